@@ -1,0 +1,132 @@
+#include "common/AtomicFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "common/FileError.h"
+
+namespace pf {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 18;
+
+std::string RandomSuffix() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int i = 0; i < 8; ++i) {
+        suffix.push_back(kDigits[generator() % 36]);
+    }
+    return suffix;
+}
+
+// A new file keeps the permissions of the file it replaces, or gets the usual ones.
+mode_t ModeFor(const std::filesystem::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        return info.st_mode & 07777;
+    }
+    return 0666;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
+    const mode_t mode = ModeFor(target_);
+    const std::filesystem::path folder = target_.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate =
+            folder / ("." + target_.filename().string() + "." + RandomSuffix() + ".tmp");
+        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ >= 0) {
+            temporary_ = std::move(candidate);
+            if (mode != 0666) {
+                ::fchmod(fd_, mode);
+            }
+            buffer_.reserve(kBufferSize);
+            return;
+        }
+        if (errno != EEXIST) {
+            throw FileError::FromErrno(target_, "write", errno);
+        }
+    }
+    throw FileError::FromErrno(target_, "write", EEXIST);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Discard();
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+    if (fd_ < 0) {
+        throw FileError::FromErrno(target_, "write", EBADF);
+    }
+    if (buffer_.size() + bytes.size() > kBufferSize) {
+        Flush();
+        if (bytes.size() >= kBufferSize) {
+            buffer_.assign(bytes);
+            Flush();
+            return;
+        }
+    }
+    buffer_.append(bytes);
+}
+
+void AtomicFileWriter::Flush() {
+    const char* data = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd_, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            Discard();
+            throw FileError::FromErrno(target_, "write", error);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    buffer_.clear();
+}
+
+void AtomicFileWriter::Commit() {
+    if (fd_ < 0) {
+        throw FileError::FromErrno(target_, "write", EBADF);
+    }
+    Flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        throw FileError::FromErrno(target_, "write", error);
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        throw FileError::FromErrno(target_, "write", error);
+    }
+    temporary_.clear();
+}
+
+void AtomicFileWriter::Discard() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+}  // namespace pf

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+// Writes a file whole or not at all. The bytes go to a temporary file in the target's folder,
+// through a large buffer; Commit() renames it over the target. Until then the old file stays
+// as it was, and a writer destroyed without Commit() (an error, an exception) removes the
+// temporary file. Every failure throws FileError naming the target and the system's reason.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path target);
+    ~AtomicFileWriter();
+
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+    const std::filesystem::path& target() const { return target_; }
+
+private:
+    void Flush();
+    void Discard() noexcept;
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+}  // namespace pf

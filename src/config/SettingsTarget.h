@@ -1,0 +1,58 @@
+#pragma once
+
+// What a settings file is loaded into and saved from: the wizard's controls in the main
+// window, or the command line's JobSettings. The loader does all the parsing; a target only
+// holds values and runs the reactions that setting a control has.
+
+#include <string>
+
+namespace pf {
+
+enum class SettingsText {
+    InputFolder,
+    OutputFolder,
+    Keyword,
+    SynonymList,  // the text of edtSynonymList, not SynonymListPath
+    Header,
+    Middle,
+    Footer,
+    TB1,
+    TB2,
+    TB3,
+    TB4,
+    TB5,
+};
+
+enum class SettingsCheckBox { Swap, Synonym, Insert, InsertHeader, PlaceHeader, InsertMiddle, InsertFooter };
+
+enum class SettingsCount { NumParag, NumArt, Copies };
+
+class SettingsTarget {
+public:
+    virtual ~SettingsTarget() = default;
+
+    virtual std::string Text(SettingsText which) const = 0;
+    // Sets a text as it stands. For InputFolder this only puts the text into the field.
+    virtual void SetText(SettingsText which, const std::string& value) = 0;
+
+    // Called after SetText(InputFolder) when the text names an existing folder: clears the
+    // source article list and scans the folder into it, every row checked.
+    virtual void ScanInputFolder(const std::string& folder) = 0;
+
+    virtual bool CheckBox(SettingsCheckBox which) const = 0;
+    // Sets the box and runs its click reaction every time, also when the state is unchanged.
+    virtual void SetCheckBox(SettingsCheckBox which, bool checked) = 0;
+
+    virtual bool LevelRadio(int level) const = 0;  // level 0 to 5
+    // true checks this box and clears the other five; false clears only this one.
+    virtual void SetLevelRadio(int level, bool checked) = 0;
+
+    virtual int Count(SettingsCount which) const = 0;
+    virtual void SetCount(SettingsCount which, int value) = 0;  // value already clamped
+
+    // Makes the text of edtSynonymList the current synonym list (an empty text means the app
+    // folder's synonyms.syn), records it for the next start and reloads the groups.
+    virtual void SwitchSynonymList(const std::string& path) = 0;
+};
+
+}  // namespace pf
