@@ -1,0 +1,46 @@
+#pragma once
+
+// Every option of a run, the plain-data form of the wizard's controls. Texts are the
+// program's 8-bit bytes; multi-line texts use CR LF between lines.
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace pf {
+
+struct JobSettings {
+    std::string InputFolder;
+    std::string OutputFolder;
+    bool Swap = false;
+    bool Synonym = false;
+    bool Insert = false;
+    std::string Keyword;
+    int NumParag = 1;
+    int NumArt = 1;
+    std::string SynonymListPath;
+    // 0 to 5; nullopt when no level radio box is checked (0 %, copies still written).
+    std::optional<int> ReplacementLevel = 1;
+    int Copies = 1;
+    bool InsertHeader = false;
+    bool PlaceHeader = false;
+    bool InsertMiddle = false;
+    bool InsertFooter = false;
+    std::string Header;
+    std::string Middle;
+    std::string Footer;
+    std::array<std::string, 5> TB;  // TB1 to TB5
+};
+
+inline constexpr int kMinCount = 1;
+inline constexpr int kMaxCount = 1000000;
+
+// One row of the source article list.
+struct SourceArticle {
+    std::string FileName;
+    std::string FirstLine;
+    std::string FullPath;
+    bool Checked = true;
+};
+
+}  // namespace pf
