@@ -3,6 +3,7 @@
 // The groups of a synonym list as a run uses them: the file's lines in file order, with an
 // index so that a look-up costs the same for 20 groups and for 200,000.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,12 +22,55 @@ public:
     // The lines of the file (text-file rules). Throws FileError when it cannot be read.
     static SynonymGroups FromFile(const std::filesystem::path& path);
 
+    // The lines of a file's bytes (text-file rules), without a copy per line.
+    static SynonymGroups FromBytes(std::string_view bytes);
+
     // PickSynonym: the first line in file order that holds w as a whole member (w already
     // cleaned and lower-cased); one of its lower-cased members drawn uniformly, empty pieces
     // included. nullopt when no line matches or the matching line is empty.
     std::optional<std::string> PickSynonym(std::string_view w, RandomSource& random) const;
 
+    // The index of the first line in file order whose "/" + line + "/" (lower-cased) contains
+    // "/" + w + "/", or nullopt.
+    std::optional<std::size_t> FindGroup(std::string_view w) const;
+
+    // The lower-cased members of line `index`, as SplitByChar('/') gives them.
+    std::vector<std::string> Members(std::size_t index) const;
+
     std::size_t size() const;
+
+private:
+    static constexpr std::uint32_t kNoLine = UINT32_MAX;
+
+    // One member of the index: its bytes sit in line `line` of text_, `offset` bytes into the
+    // framed line. An empty slot has line == kNoLine.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t line = kNoLine;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+
+    void AddLine(std::string_view line);
+    void IndexLine(std::uint32_t index);
+    void InsertMember(std::uint32_t line, std::uint32_t offset, std::uint32_t length);
+    void GrowIndex();
+    std::string_view SlotText(const Slot& slot) const;
+    std::string_view FramedLine(std::size_t index) const;
+    std::string_view Line(std::size_t index) const;
+    std::optional<std::size_t> ScanForFramedWord(std::string_view w) const;
+
+    // Every line lower-cased and framed as "/" + l + "/", one after the other.
+    std::string text_;
+    // Where each framed line starts in text_, plus one entry for the end.
+    std::vector<std::size_t> starts_{0};
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    // The first line that matches the empty word (empty, or with a leading, trailing or
+    // doubled "/").
+    std::uint32_t firstEmptyMatch_ = kNoLine;
+    // Set when a list too large for the index's 32-bit fields has to be searched line by line.
+    bool scanOnly_ = false;
 };
 
 }  // namespace pf

@@ -1,0 +1,240 @@
+#include "wordlists/SynonymGroups.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "common/StringUtils.h"
+#include "common/TextFile.h"
+
+namespace pf {
+
+namespace {
+
+std::uint32_t HashOf(std::string_view text) {
+    const std::size_t h = std::hash<std::string_view>{}(text);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Calls visit for every line of the bytes, split as SplitLines splits them.
+template <typename Visit>
+void ForEachLine(std::string_view bytes, Visit visit) {
+    const std::size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos) {
+        bytes = bytes.substr(0, nul);
+    }
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            visit(bytes.substr(start, i - start));
+            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes.size()) {
+        visit(bytes.substr(start));
+    }
+}
+
+}  // namespace
+
+SynonymGroups::SynonymGroups(std::vector<std::string> lines) {
+    std::size_t total = 0;
+    for (const auto& line : lines) {
+        total += line.size() + 2;
+    }
+    text_.reserve(total);
+    starts_.reserve(lines.size() + 1);
+    for (auto& line : lines) {
+        AddLine(line);
+        std::string().swap(line);  // hand the memory back as we go
+    }
+}
+
+SynonymGroups SynonymGroups::FromFile(const std::filesystem::path& path) {
+    return FromBytes(ReadFileBytes(path));
+}
+
+SynonymGroups SynonymGroups::FromBytes(std::string_view bytes) {
+    SynonymGroups groups;
+    groups.text_.reserve(bytes.size() + bytes.size() / 8 + 16);
+    ForEachLine(bytes, [&groups](std::string_view line) { groups.AddLine(line); });
+    return groups;
+}
+
+std::size_t SynonymGroups::size() const {
+    return starts_.size() - 1;
+}
+
+void SynonymGroups::AddLine(std::string_view line) {
+    const std::size_t index = size();
+    text_.push_back('/');
+    for (const char c : line) {
+        text_.push_back(LowerAsciiChar(c));
+    }
+    text_.push_back('/');
+    starts_.push_back(text_.size());
+    if (index < kNoLine) {
+        IndexLine(static_cast<std::uint32_t>(index));
+    } else {
+        scanOnly_ = true;
+    }
+}
+
+std::string_view SynonymGroups::FramedLine(std::size_t index) const {
+    return std::string_view(text_).substr(starts_[index], starts_[index + 1] - starts_[index]);
+}
+
+std::string_view SynonymGroups::Line(std::size_t index) const {
+    const std::string_view framed = FramedLine(index);
+    return framed.substr(1, framed.size() - 2);
+}
+
+void SynonymGroups::IndexLine(std::uint32_t index) {
+    const std::string_view framed = FramedLine(index);
+    // "/" + l + "/" holds "//" exactly when l is empty, starts or ends with "/", or has "//".
+    if (firstEmptyMatch_ == kNoLine && framed.find("//") != std::string_view::npos) {
+        firstEmptyMatch_ = index;
+    }
+    if (framed.size() > UINT32_MAX) {
+        scanOnly_ = true;
+        return;
+    }
+    // Every member stands between two slashes of the framed line; empty ones are found by
+    // firstEmptyMatch_ instead.
+    std::size_t begin = 1;
+    while (begin < framed.size()) {
+        const std::size_t end = framed.find('/', begin);
+        if (end > begin) {
+            InsertMember(index, static_cast<std::uint32_t>(begin),
+                         static_cast<std::uint32_t>(end - begin));
+        }
+        begin = end + 1;
+    }
+}
+
+std::string_view SynonymGroups::SlotText(const Slot& slot) const {
+    return std::string_view(text_).substr(starts_[slot.line] + slot.offset, slot.length);
+}
+
+void SynonymGroups::InsertMember(std::uint32_t line, std::uint32_t offset, std::uint32_t length) {
+    if ((used_ + 1) * 10 > slots_.size() * 7) {
+        GrowIndex();
+    }
+    const std::string_view member = std::string_view(text_).substr(starts_[line] + offset, length);
+    const std::uint32_t hash = HashOf(member);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.line == kNoLine) {
+            slot = Slot{hash, line, offset, length};
+            ++used_;
+            return;
+        }
+        if (slot.hash == hash && SlotText(slot) == member) {
+            return;  // an earlier line already holds it, and the first line wins
+        }
+    }
+}
+
+void SynonymGroups::GrowIndex() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.line == kNoLine) {
+            continue;
+        }
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].line != kNoLine) {
+            i = (i + 1) & mask;
+        }
+        slots_[i] = slot;
+    }
+}
+
+std::optional<std::size_t> SynonymGroups::ScanForFramedWord(std::string_view w) const {
+    std::string pattern;
+    pattern.reserve(w.size() + 2);
+    pattern.push_back('/');
+    pattern.append(w);
+    pattern.push_back('/');
+    const std::string_view text(text_);
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = text.find(pattern, from);
+        if (at == std::string_view::npos) {
+            return std::nullopt;
+        }
+        // A find in the joined text can run across two framed lines; only a match inside one
+        // line counts.
+        const auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
+        const std::size_t line = static_cast<std::size_t>(next - starts_.begin()) - 1;
+        if (at + pattern.size() <= *next) {
+            return line;
+        }
+        from = at + 1;
+    }
+}
+
+std::optional<std::size_t> SynonymGroups::FindGroup(std::string_view w) const {
+    if (w.empty()) {
+        if (firstEmptyMatch_ != kNoLine) {
+            return firstEmptyMatch_;
+        }
+        return scanOnly_ ? ScanForFramedWord(w) : std::nullopt;
+    }
+    if (scanOnly_ || w.find('/') != std::string_view::npos) {
+        return ScanForFramedWord(w);
+    }
+    if (slots_.empty()) {
+        return std::nullopt;
+    }
+    const std::uint32_t hash = HashOf(w);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.line == kNoLine) {
+            return std::nullopt;
+        }
+        if (slot.hash == hash && SlotText(slot) == w) {
+            return slot.line;
+        }
+    }
+}
+
+std::vector<std::string> SynonymGroups::Members(std::size_t index) const {
+    return SplitByChar('/', Line(index));
+}
+
+std::optional<std::string> SynonymGroups::PickSynonym(std::string_view w,
+                                                      RandomSource& random) const {
+    const std::optional<std::size_t> found = FindGroup(w);
+    if (!found) {
+        return std::nullopt;
+    }
+    const std::string_view l = Line(*found);
+    // As many members as SplitByChar gives: one per "/", plus a last one when l does not end
+    // with "/". Counted without splitting, so only the drawn member is copied.
+    std::size_t count = static_cast<std::size_t>(std::count(l.begin(), l.end(), '/'));
+    if (!l.empty() && l.back() != '/') {
+        ++count;
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    std::size_t wanted = static_cast<std::size_t>(random.Below(count));
+    std::size_t begin = 0;
+    while (wanted > 0) {
+        begin = l.find('/', begin) + 1;
+        --wanted;
+    }
+    const std::size_t end = l.find('/', begin);
+    return std::string(
+        l.substr(begin, end == std::string_view::npos ? l.size() - begin : end - begin));
+}
+
+}  // namespace pf

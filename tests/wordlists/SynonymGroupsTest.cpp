@@ -1,0 +1,170 @@
+#include "wordlists/SynonymGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "common/FileError.h"
+#include "common/StringUtils.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+// The lookup exactly as the text of the rule puts it: a linear scan with the framed substring
+// test. The index must agree with it for every word.
+std::optional<std::size_t> ReferenceFindGroup(const std::vector<std::string>& lines,
+                                              const std::string& w) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string framed = "/" + LowerAscii(lines[i]) + "/";
+        if (framed.find("/" + w + "/") != std::string::npos) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Draws until every member of the group has turned up (or a limit is hit).
+std::set<std::string> DrawMany(const SynonymGroups& groups, const std::string& w) {
+    FixedRandom random(42);
+    std::set<std::string> seen;
+    for (int i = 0; i < 400; ++i) {
+        const auto pick = groups.PickSynonym(w, random);
+        if (!pick) {
+            ADD_FAILURE() << "no synonym for '" << w << "'";
+            break;
+        }
+        seen.insert(*pick);
+    }
+    return seen;
+}
+
+TEST(SynonymGroupsTest, FindsTheFirstMatchingLineLikeTheFramedSubstringTest) {
+    const std::vector<std::string> lines = {
+        "Big/Large",
+        "fast/quick",
+        "",
+        "slow/sluggish/",
+        "a//b",
+        "/lead",
+        "big/huge",
+        "x/y/z",
+        "new york/nyc",
+        "bigger/arg",
+        "caf\xC3\x89/cafe",
+        "quick/rapid",
+        "a/b/c/d",
+        "/",
+        "p/q//",
+    };
+    const SynonymGroups groups{std::vector<std::string>(lines)};
+    ASSERT_EQ(groups.size(), lines.size());
+    const std::vector<std::string> words = {
+        "big",         "large", "huge",    "arg",  "quick",    "rapid", "",          "slow",
+        "sluggish",    "a",     "b",       "lead", "new york", "nyc",   "x/y",       "y/z",
+        "x/y/z",       "a/b",   "b/c/d",   "/",    "//",       "big/",  "sluggish/", "caf\xC3\x89",
+        "caf\xC3\xA9", "cafe",  "missing", "x/",   "/y",       "q/",    "a/b/c/d/e",
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(groups.FindGroup(w), ReferenceFindGroup(lines, w)) << "word '" << w << "'";
+    }
+}
+
+TEST(SynonymGroupsTest, IndexAgreesWithTheScanOnAGeneratedList) {
+    // Many overlapping groups drawn from a small vocabulary, so that most words occur in
+    // several lines and the first-line rule is exercised hard.
+    FixedRandom random(7);
+    const std::vector<std::string> vocabulary = {"a", "B", "c", "dd", "Ee", "f f", "", "g"};
+    std::vector<std::string> lines;
+    for (int i = 0; i < 500; ++i) {
+        std::string line;
+        const auto pieces = 1 + random.Below(4);
+        for (std::uint64_t p = 0; p < pieces; ++p) {
+            if (p > 0)
+                line += '/';
+            line += vocabulary[random.Below(vocabulary.size())];
+        }
+        lines.push_back(line);
+    }
+    const SynonymGroups groups{std::vector<std::string>(lines)};
+    for (const std::string w : {"a", "b", "c", "dd", "ee", "f f", "", "g", "a/b", "dd/", "zz"}) {
+        EXPECT_EQ(groups.FindGroup(w), ReferenceFindGroup(lines, w)) << "word '" << w << "'";
+    }
+}
+
+TEST(SynonymGroupsTest, DrawsLowerCasedMembersOfTheFirstGroupOnly) {
+    const SynonymGroups groups(std::vector<std::string>{"Big/Large", "big/huge/enormous"});
+    EXPECT_EQ(DrawMany(groups, "big"), (std::set<std::string>{"big", "large"}));
+    EXPECT_EQ(DrawMany(groups, "huge"), (std::set<std::string>{"big", "huge", "enormous"}));
+}
+
+TEST(SynonymGroupsTest, EmptyPiecesAreMembersButATrailingSlashAddsNone) {
+    const SynonymGroups groups(std::vector<std::string>{"slow/sluggish/", "a//b", "/lead"});
+    EXPECT_EQ(groups.Members(0), (std::vector<std::string>{"slow", "sluggish"}));
+    EXPECT_EQ(DrawMany(groups, "slow"), (std::set<std::string>{"slow", "sluggish"}));
+    EXPECT_EQ(DrawMany(groups, "a"), (std::set<std::string>{"a", "", "b"}));
+    EXPECT_EQ(DrawMany(groups, "lead"), (std::set<std::string>{"", "lead"}));
+    // The trailing slash lets the first line match the empty word.
+    EXPECT_EQ(groups.FindGroup(""), std::optional<std::size_t>(0));
+}
+
+TEST(SynonymGroupsTest, AnEmptyLineMatchesOnlyTheEmptyWordAndGivesNoSynonym) {
+    const SynonymGroups groups(std::vector<std::string>{"", "big/large", "x//y"});
+    FixedRandom random(1);
+    EXPECT_EQ(groups.FindGroup(""), std::optional<std::size_t>(0));
+    EXPECT_EQ(groups.PickSynonym("", random), std::nullopt);
+    ASSERT_TRUE(groups.PickSynonym("big", random).has_value());
+    EXPECT_EQ(groups.PickSynonym("nothing", random), std::nullopt);
+}
+
+TEST(SynonymGroupsTest, NonAsciiCapitalsAreNotLowerCased) {
+    const SynonymGroups groups(std::vector<std::string>{"\xC3\x89t\xC3\xA9/Summer"});
+    FixedRandom random(3);
+    EXPECT_EQ(groups.PickSynonym("\xC3\xA9t\xC3\xA9", random), std::nullopt);
+    EXPECT_TRUE(groups.PickSynonym("\xC3\x89t\xC3\xA9", random).has_value());
+    EXPECT_TRUE(groups.PickSynonym("summer", random).has_value());
+}
+
+TEST(SynonymGroupsTest, DrawIsUniformOverMembers) {
+    const SynonymGroups groups(std::vector<std::string>{"a/b/c/d"});
+    FixedRandom random(99);
+    std::map<std::string, int> counts;
+    for (int i = 0; i < 40000; ++i) {
+        ++counts[*groups.PickSynonym("c", random)];
+    }
+    ASSERT_EQ(counts.size(), 4u);
+    for (const auto& [member, n] : counts) {
+        EXPECT_NEAR(n, 10000, 600) << member;
+    }
+}
+
+TEST(SynonymGroupsTest, FileIsReadByTheTextFileRules) {
+    test::TempDir dir;
+    // Lone CR, lone LF, CR LF, and a NUL that ends the text.
+    const std::string bytes("one/two\rthree/four\nfive/six\r\nseven/eight\0nine/ten", 46);
+    const auto file = dir.Write("nul.syn", bytes);
+    const auto groups = SynonymGroups::FromFile(file);
+    EXPECT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups.FindGroup("eight"), std::optional<std::size_t>(3));
+    EXPECT_EQ(groups.FindGroup("nine"), std::nullopt);
+
+    const auto endsWithBreak = SynonymGroups::FromBytes("a/b\r\n");
+    EXPECT_EQ(endsWithBreak.size(), 1u);
+    EXPECT_EQ(endsWithBreak.FindGroup(""), std::nullopt);
+    EXPECT_EQ(SynonymGroups::FromBytes("a/b\r\nc/d").size(), 2u);
+}
+
+TEST(SynonymGroupsTest, UnreadableFileThrowsFileErrorNamingIt) {
+    test::TempDir dir;
+    const auto missing = dir / "absent.syn";
+    try {
+        SynonymGroups::FromFile(missing);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("absent.syn"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace pf
