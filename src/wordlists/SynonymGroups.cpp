@@ -71,11 +71,14 @@ std::size_t SynonymGroups::size() const {
 
 void SynonymGroups::AddLine(std::string_view line) {
     const std::size_t index = size();
-    text_.push_back('/');
+    const std::size_t at = text_.size();
+    text_.resize(at + line.size() + 2);
+    char* out = text_.data() + at;
+    *out++ = '/';
     for (const char c : line) {
-        text_.push_back(LowerAsciiChar(c));
+        *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    text_.push_back('/');
+    *out = '/';
     starts_.push_back(text_.size());
     if (index < kNoLine) {
         IndexLine(static_cast<std::uint32_t>(index));
@@ -99,42 +102,40 @@ void SynonymGroups::IndexLine(std::uint32_t index) {
     if (firstEmptyMatch_ == kNoLine && framed.find("//") != std::string_view::npos) {
         firstEmptyMatch_ = index;
     }
-    if (framed.size() > UINT32_MAX) {
-        scanOnly_ = true;
-        return;
-    }
     // Every member stands between two slashes of the framed line; empty ones are found by
     // firstEmptyMatch_ instead.
+    const std::size_t lineStart = starts_[index];
     std::size_t begin = 1;
     while (begin < framed.size()) {
         const std::size_t end = framed.find('/', begin);
         if (end > begin) {
-            InsertMember(index, static_cast<std::uint32_t>(begin),
-                         static_cast<std::uint32_t>(end - begin));
+            InsertMember(index, lineStart + begin, framed.substr(begin, end - begin));
         }
         begin = end + 1;
     }
 }
 
-std::string_view SynonymGroups::SlotText(const Slot& slot) const {
-    return std::string_view(text_).substr(starts_[slot.line] + slot.offset, slot.length);
+bool SynonymGroups::SlotHolds(const Slot& slot, std::string_view member) const {
+    // text_ ends with "/", so the byte after a member that fits is always there.
+    return text_.size() - slot.offset > member.size() &&
+           std::string_view(text_).substr(slot.offset, member.size()) == member &&
+           text_[slot.offset + member.size()] == '/';
 }
 
-void SynonymGroups::InsertMember(std::uint32_t line, std::uint32_t offset, std::uint32_t length) {
+void SynonymGroups::InsertMember(std::uint32_t line, std::size_t offset, std::string_view member) {
     if ((used_ + 1) * 10 > slots_.size() * 7) {
         GrowIndex();
     }
-    const std::string_view member = std::string_view(text_).substr(starts_[line] + offset, length);
     const std::uint32_t hash = HashOf(member);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
         if (slot.line == kNoLine) {
-            slot = Slot{hash, line, offset, length};
+            slot = Slot{offset, line, hash};
             ++used_;
             return;
         }
-        if (slot.hash == hash && SlotText(slot) == member) {
+        if (slot.hash == hash && SlotHolds(slot, member)) {
             return;  // an earlier line already holds it, and the first line wins
         }
     }
@@ -200,7 +201,7 @@ std::optional<std::size_t> SynonymGroups::FindGroup(std::string_view w) const {
         if (slot.line == kNoLine) {
             return std::nullopt;
         }
-        if (slot.hash == hash && SlotText(slot) == w) {
+        if (slot.hash == hash && SlotHolds(slot, w)) {
             return slot.line;
         }
     }

@@ -42,20 +42,19 @@ public:
 private:
     static constexpr std::uint32_t kNoLine = UINT32_MAX;
 
-    // One member of the index: its bytes sit in line `line` of text_, `offset` bytes into the
-    // framed line. An empty slot has line == kNoLine.
+    // One member of the index: its bytes start at `offset` in text_ and end at the next "/".
+    // An empty slot has line == kNoLine.
     struct Slot {
-        std::uint32_t hash = 0;
+        std::uint64_t offset = 0;
         std::uint32_t line = kNoLine;
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
+        std::uint32_t hash = 0;
     };
 
     void AddLine(std::string_view line);
     void IndexLine(std::uint32_t index);
-    void InsertMember(std::uint32_t line, std::uint32_t offset, std::uint32_t length);
+    void InsertMember(std::uint32_t line, std::size_t offset, std::string_view member);
     void GrowIndex();
-    std::string_view SlotText(const Slot& slot) const;
+    bool SlotHolds(const Slot& slot, std::string_view member) const;
     std::string_view FramedLine(std::size_t index) const;
     std::string_view Line(std::size_t index) const;
     std::optional<std::size_t> ScanForFramedWord(std::string_view w) const;
@@ -69,7 +68,7 @@ private:
     // The first line that matches the empty word (empty, or with a leading, trailing or
     // doubled "/").
     std::uint32_t firstEmptyMatch_ = kNoLine;
-    // Set when a list too large for the index's 32-bit fields has to be searched line by line.
+    // Set when a list of more lines than the index can number has to be searched instead.
     bool scanOnly_ = false;
 };
 
