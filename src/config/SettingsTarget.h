@@ -23,7 +23,15 @@ enum class SettingsText {
     TB5,
 };
 
-enum class SettingsCheckBox { Swap, Synonym, Insert, InsertHeader, PlaceHeader, InsertMiddle, InsertFooter };
+enum class SettingsCheckBox {
+    Swap,
+    Synonym,
+    Insert,
+    InsertHeader,
+    PlaceHeader,
+    InsertMiddle,
+    InsertFooter
+};
 
 enum class SettingsCount { NumParag, NumArt, Copies };
 

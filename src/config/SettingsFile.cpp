@@ -1,0 +1,220 @@
+#include "config/SettingsFile.h"
+
+#include <array>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "common/StringUtils.h"
+#include "config/TagDocument.h"
+
+namespace pf {
+
+namespace {
+
+enum class EntryKind {
+    InputFolder,  // a text; an existing folder is scanned as well
+    Text,         // a single-line text as typed
+    MultiLine,    // a memo's text, one trailing line break dropped when written
+    SynonymList,  // a text that then becomes the current synonym list
+    CheckBox,
+    Count,
+    Level,
+};
+
+struct Entry {
+    const char* tag;
+    EntryKind kind;
+    int which;  // the SettingsText, SettingsCheckBox or SettingsCount, or the level
+};
+
+constexpr int Of(SettingsText which) {
+    return static_cast<int>(which);
+}
+constexpr int Of(SettingsCheckBox which) {
+    return static_cast<int>(which);
+}
+constexpr int Of(SettingsCount which) {
+    return static_cast<int>(which);
+}
+
+// The entries in the order in which they are written and read.
+constexpr std::array<Entry, 28> kEntries = {{
+    {"InputFolder", EntryKind::InputFolder, Of(SettingsText::InputFolder)},
+    {"OutputFolder", EntryKind::Text, Of(SettingsText::OutputFolder)},
+    {"Swap", EntryKind::CheckBox, Of(SettingsCheckBox::Swap)},
+    {"Synonym", EntryKind::CheckBox, Of(SettingsCheckBox::Synonym)},
+    {"Insert", EntryKind::CheckBox, Of(SettingsCheckBox::Insert)},
+    {"Keyword", EntryKind::Text, Of(SettingsText::Keyword)},
+    {"NumParag", EntryKind::Count, Of(SettingsCount::NumParag)},
+    {"NumArt", EntryKind::Count, Of(SettingsCount::NumArt)},
+    {"SynonymList", EntryKind::SynonymList, Of(SettingsText::SynonymList)},
+    {"Copies", EntryKind::Count, Of(SettingsCount::Copies)},
+    {"Perc0", EntryKind::Level, 0},
+    {"Perc1", EntryKind::Level, 1},
+    {"Perc2", EntryKind::Level, 2},
+    {"Perc3", EntryKind::Level, 3},
+    {"Perc4", EntryKind::Level, 4},
+    {"Perc5", EntryKind::Level, 5},
+    {"InsertHeader", EntryKind::CheckBox, Of(SettingsCheckBox::InsertHeader)},
+    {"PlaceHeader", EntryKind::CheckBox, Of(SettingsCheckBox::PlaceHeader)},
+    {"chkMiddle", EntryKind::CheckBox, Of(SettingsCheckBox::InsertMiddle)},
+    {"chkFooter", EntryKind::CheckBox, Of(SettingsCheckBox::InsertFooter)},
+    {"Header", EntryKind::MultiLine, Of(SettingsText::Header)},
+    {"Middle", EntryKind::MultiLine, Of(SettingsText::Middle)},
+    {"Footer", EntryKind::MultiLine, Of(SettingsText::Footer)},
+    {"TB1", EntryKind::MultiLine, Of(SettingsText::TB1)},
+    {"TB2", EntryKind::MultiLine, Of(SettingsText::TB2)},
+    {"TB3", EntryKind::MultiLine, Of(SettingsText::TB3)},
+    {"TB4", EntryKind::MultiLine, Of(SettingsText::TB4)},
+    {"TB5", EntryKind::MultiLine, Of(SettingsText::TB5)},
+}};
+
+std::string Quoted(std::string_view value) {
+    std::string text = "'";
+    text.append(value);
+    text.append("'");
+    return text;
+}
+
+// Splits a decimal whole number into its sign and digits; false when the text is none.
+bool SplitWholeNumber(std::string_view value, bool& negative, std::string_view& digits) {
+    negative = false;
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
+        negative = value.front() == '-';
+        value.remove_prefix(1);
+    }
+    if (value.empty()) {
+        return false;
+    }
+    for (const char c : value) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    digits = value;
+    return true;
+}
+
+bool IsFolder(const std::string& text) {
+    if (text.empty()) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(text), error);
+}
+
+}  // namespace
+
+bool ParseSettingsBoolean(std::string_view value) {
+    if (EqualsIgnoringAsciiCase(value, "true")) {
+        return true;
+    }
+    if (EqualsIgnoringAsciiCase(value, "false")) {
+        return false;
+    }
+    bool negative = false;
+    std::string_view digits;
+    if (!SplitWholeNumber(value, negative, digits)) {
+        throw SettingsValueError(Quoted(value) + " is not a valid boolean value");
+    }
+    return digits.find_first_not_of('0') != std::string_view::npos;
+}
+
+int ParseSettingsInteger(std::string_view value) {
+    bool negative = false;
+    std::string_view digits;
+    if (!SplitWholeNumber(value, negative, digits)) {
+        throw SettingsValueError(Quoted(value) + " is not a valid integer value");
+    }
+    // Accumulate only up to the upper bound: any longer number is clamped the same way.
+    long long magnitude = 0;
+    for (const char c : digits) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > kMaxSettingsCount) {
+            break;
+        }
+    }
+    if (negative || magnitude < kMinSettingsCount) {
+        return kMinSettingsCount;
+    }
+    return magnitude > kMaxSettingsCount ? kMaxSettingsCount : static_cast<int>(magnitude);
+}
+
+std::string EncodeSettingsBoolean(bool value) {
+    return value ? "-1" : "0";
+}
+
+void SaveSettingsFile(const std::filesystem::path& path, const SettingsTarget& target) {
+    std::vector<std::string> entries;
+    entries.reserve(kEntries.size());
+    for (const Entry& entry : kEntries) {
+        std::string value;
+        switch (entry.kind) {
+            case EntryKind::InputFolder:
+            case EntryKind::Text:
+            case EntryKind::SynonymList:
+                value = target.Text(static_cast<SettingsText>(entry.which));
+                break;
+            case EntryKind::MultiLine:
+                value = StripTrailingCrLf(target.Text(static_cast<SettingsText>(entry.which)));
+                break;
+            case EntryKind::CheckBox:
+                value = EncodeSettingsBoolean(
+                    target.CheckBox(static_cast<SettingsCheckBox>(entry.which)));
+                break;
+            case EntryKind::Count:
+                value = ToDecimal(target.Count(static_cast<SettingsCount>(entry.which)));
+                break;
+            case EntryKind::Level:
+                value = EncodeSettingsBoolean(target.LevelRadio(entry.which));
+                break;
+        }
+        entries.push_back(TagEntry(entry.tag, value));
+    }
+    WriteTagDocument(path, entries);
+}
+
+bool LoadSettingsFile(const std::filesystem::path& path, SettingsTarget& target) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return false;
+    }
+    // Anything else that exists (or cannot even be looked at) is read, so that a folder or an
+    // unreadable file is reported by the read with the system's reason.
+    TagReader reader = TagReader::FromFile(path);
+    for (const Entry& entry : kEntries) {
+        std::string value = reader.Value(entry.tag);
+        switch (entry.kind) {
+            case EntryKind::InputFolder:
+                target.SetText(SettingsText::InputFolder, value);
+                if (IsFolder(value)) {
+                    target.ScanInputFolder(value);
+                }
+                break;
+            case EntryKind::Text:
+            case EntryKind::MultiLine:
+                target.SetText(static_cast<SettingsText>(entry.which), value);
+                break;
+            case EntryKind::SynonymList:
+                target.SetText(SettingsText::SynonymList, value);
+                target.SwitchSynonymList(value);
+                break;
+            case EntryKind::CheckBox:
+                target.SetCheckBox(static_cast<SettingsCheckBox>(entry.which),
+                                   ParseSettingsBoolean(value));
+                break;
+            case EntryKind::Count:
+                target.SetCount(static_cast<SettingsCount>(entry.which),
+                                ParseSettingsInteger(value));
+                break;
+            case EntryKind::Level:
+                target.SetLevelRadio(entry.which, ParseSettingsBoolean(value));
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace pf

@@ -1,0 +1,48 @@
+#pragma once
+
+// Settings files (*.set): every option of the wizard as a tag document of 28 entries, read and
+// applied one entry at a time through a SettingsTarget.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "config/SettingsTarget.h"
+
+namespace pf {
+
+// A boolean or integer value of a settings file that does not convert. what() is the message
+// to show, e.g. "'abc' is not a valid integer value".
+class SettingsValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A decimal whole number, optionally signed (0 is false, any other number true), or "True" /
+// "False" in any case. Anything else, the empty text included, throws SettingsValueError.
+bool ParseSettingsBoolean(std::string_view value);
+
+// The range of the counts (NumParag, NumArt, Copies).
+inline constexpr int kMinSettingsCount = 1;
+inline constexpr int kMaxSettingsCount = 1000000;
+
+// A decimal whole number, optionally signed, clamped into kMinSettingsCount to
+// kMaxSettingsCount (numbers too large for an int are clamped too). Anything else throws
+// SettingsValueError.
+int ParseSettingsInteger(std::string_view value);
+
+// "-1" for true, "0" for false.
+std::string EncodeSettingsBoolean(bool value);
+
+// Writes the 28 entries from what the target's controls hold, replacing the file whole or not
+// at all. Throws FileError naming the file.
+void SaveSettingsFile(const std::filesystem::path& path, const SettingsTarget& target);
+
+// Reads the entries in their fixed order and applies each one to the target as soon as it is
+// read. Does nothing and returns false when no file exists at the path. A value that does not
+// convert throws SettingsValueError: the entries before it have been applied, the later ones
+// not. A file that cannot be read throws FileError.
+bool LoadSettingsFile(const std::filesystem::path& path, SettingsTarget& target);
+
+}  // namespace pf

@@ -1,0 +1,436 @@
+#include "config/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <optional>
+
+#include "common/FileError.h"
+#include "config/TagDocument.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+// A target that behaves like the wizard's controls and records every call in order.
+class RecordingTarget : public SettingsTarget {
+public:
+    std::map<SettingsText, std::string> texts;
+    std::map<SettingsCheckBox, bool> boxes;
+    std::array<bool, 6> levels{false, true, false, false, false, false};
+    std::map<SettingsCount, int> counts{
+        {SettingsCount::NumParag, 1}, {SettingsCount::NumArt, 1}, {SettingsCount::Copies, 1}};
+    std::vector<std::string> calls;
+
+    std::string Text(SettingsText which) const override {
+        const auto it = texts.find(which);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    void SetText(SettingsText which, const std::string& value) override {
+        texts[which] = value;
+        calls.push_back("text " + std::to_string(static_cast<int>(which)) + "=" + value);
+    }
+    void ScanInputFolder(const std::string& folder) override { calls.push_back("scan " + folder); }
+    bool CheckBox(SettingsCheckBox which) const override {
+        const auto it = boxes.find(which);
+        return it != boxes.end() && it->second;
+    }
+    void SetCheckBox(SettingsCheckBox which, bool checked) override {
+        boxes[which] = checked;
+        calls.push_back("box " + std::to_string(static_cast<int>(which)) + "=" +
+                        (checked ? "1" : "0"));
+    }
+    bool LevelRadio(int level) const override { return levels[static_cast<std::size_t>(level)]; }
+    void SetLevelRadio(int level, bool checked) override {
+        if (checked) {
+            levels.fill(false);
+        }
+        levels[static_cast<std::size_t>(level)] = checked;
+        calls.push_back("level " + std::to_string(level) + "=" + (checked ? "1" : "0"));
+    }
+    int Count(SettingsCount which) const override { return counts.at(which); }
+    void SetCount(SettingsCount which, int value) override {
+        counts[which] = value;
+        calls.push_back("count " + std::to_string(static_cast<int>(which)) + "=" +
+                        std::to_string(value));
+    }
+    void SwitchSynonymList(const std::string& path) override { calls.push_back("switch " + path); }
+
+    std::optional<int> Level() const {
+        for (int i = 0; i < 6; ++i) {
+            if (levels[static_cast<std::size_t>(i)])
+                return i;
+        }
+        return std::nullopt;
+    }
+};
+
+// The entries a settings file holds, in order, with every value given; tests change some.
+std::vector<std::pair<std::string, std::string>> DefaultEntries() {
+    return {{"InputFolder", ""},
+            {"OutputFolder", "out"},
+            {"Swap", "0"},
+            {"Synonym", "0"},
+            {"Insert", "0"},
+            {"Keyword", "kw"},
+            {"NumParag", "3"},
+            {"NumArt", "4"},
+            {"SynonymList", "list.syn"},
+            {"Copies", "2"},
+            {"Perc0", "0"},
+            {"Perc1", "-1"},
+            {"Perc2", "0"},
+            {"Perc3", "0"},
+            {"Perc4", "0"},
+            {"Perc5", "0"},
+            {"InsertHeader", "0"},
+            {"PlaceHeader", "0"},
+            {"chkMiddle", "0"},
+            {"chkFooter", "0"},
+            {"Header", "h"},
+            {"Middle", "m"},
+            {"Footer", "f"},
+            {"TB1", "1"},
+            {"TB2", "2"},
+            {"TB3", "3"},
+            {"TB4", "4"},
+            {"TB5", "5"}};
+}
+
+std::string Document(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string text;
+    for (const auto& [tag, value] : entries) {
+        text += TagEntry(tag, value) + "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> With(std::string tag, std::string value) {
+    auto entries = DefaultEntries();
+    for (auto& entry : entries) {
+        if (entry.first == tag)
+            entry.second = value;
+    }
+    return entries;
+}
+
+TEST(SettingsValueTest, Booleans) {
+    const std::pair<const char*, bool> valid[] = {
+        {"-1", true},
+        {"0", false},
+        {"1", true},
+        {"True", true},
+        {"tRUE", true},
+        {"FALSE", false},
+        {"false", false},
+        {"+7", true},
+        {"-0", false},
+        {"000", false},
+        {"99999999999999999999999", true},
+    };
+    for (const auto& [text, expected] : valid) {
+        EXPECT_EQ(ParseSettingsBoolean(text), expected) << text;
+    }
+    for (const char* text : {"", "yes", "1.0", " 1", "1 ", "-", "+", "tru", "0x1", "True\r\n"}) {
+        try {
+            ParseSettingsBoolean(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const SettingsValueError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("'") + text + "' is not a valid boolean value");
+        }
+    }
+}
+
+TEST(SettingsValueTest, IntegersAreClamped) {
+    const std::pair<const char*, int> valid[] = {
+        {"5", 5},
+        {"+5", 5},
+        {"007", 7},
+        {"0", 1},
+        {"-3", 1},
+        {"1000000", 1000000},
+        {"1000001", 1000000},
+        {"5000000", 1000000},
+        {"2147483648", 1000000},
+        {"99999999999999999999999999", 1000000},
+        {"-99999999999999999999999999", 1},
+    };
+    for (const auto& [text, expected] : valid) {
+        EXPECT_EQ(ParseSettingsInteger(text), expected) << text;
+    }
+    for (const char* text : {"", "abc", "1.5", "1e3", " 4", "4 ", "--1", "true", "+"}) {
+        try {
+            ParseSettingsInteger(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const SettingsValueError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("'") + text + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(SettingsFileTest, SavedFileHoldsTheEntriesInOrderWithTheirEncodings) {
+    test::TempDir dir;
+    RecordingTarget target;
+    target.texts[SettingsText::InputFolder] = "in";
+    target.texts[SettingsText::SynonymList] = "typed.syn";
+    target.texts[SettingsText::Header] = "line1\r\nline2\r\n";
+    target.texts[SettingsText::TB3] = "block\r\n\r\n";
+    target.boxes[SettingsCheckBox::Insert] = true;
+    target.boxes[SettingsCheckBox::InsertFooter] = true;
+    target.levels = {false, false, false, true, false, false};
+    target.counts[SettingsCount::NumArt] = 250;
+    const auto path = dir / "job.set";
+    SaveSettingsFile(path, target);
+    EXPECT_EQ(test::ReadBytes(path),
+              "<%%InputFolder%%>in<%%/InputFolder%%>\r\n"
+              "<%%OutputFolder%%><%%/OutputFolder%%>\r\n"
+              "<%%Swap%%>0<%%/Swap%%>\r\n"
+              "<%%Synonym%%>0<%%/Synonym%%>\r\n"
+              "<%%Insert%%>-1<%%/Insert%%>\r\n"
+              "<%%Keyword%%><%%/Keyword%%>\r\n"
+              "<%%NumParag%%>1<%%/NumParag%%>\r\n"
+              "<%%NumArt%%>250<%%/NumArt%%>\r\n"
+              "<%%SynonymList%%>typed.syn<%%/SynonymList%%>\r\n"
+              "<%%Copies%%>1<%%/Copies%%>\r\n"
+              "<%%Perc0%%>0<%%/Perc0%%>\r\n"
+              "<%%Perc1%%>0<%%/Perc1%%>\r\n"
+              "<%%Perc2%%>0<%%/Perc2%%>\r\n"
+              "<%%Perc3%%>-1<%%/Perc3%%>\r\n"
+              "<%%Perc4%%>0<%%/Perc4%%>\r\n"
+              "<%%Perc5%%>0<%%/Perc5%%>\r\n"
+              "<%%InsertHeader%%>0<%%/InsertHeader%%>\r\n"
+              "<%%PlaceHeader%%>0<%%/PlaceHeader%%>\r\n"
+              "<%%chkMiddle%%>0<%%/chkMiddle%%>\r\n"
+              "<%%chkFooter%%>-1<%%/chkFooter%%>\r\n"
+              "<%%Header%%>line1\r\nline2<%%/Header%%>\r\n"
+              "<%%Middle%%><%%/Middle%%>\r\n"
+              "<%%Footer%%><%%/Footer%%>\r\n"
+              "<%%TB1%%><%%/TB1%%>\r\n"
+              "<%%TB2%%><%%/TB2%%>\r\n"
+              "<%%TB3%%>block\r\n<%%/TB3%%>\r\n"
+              "<%%TB4%%><%%/TB4%%>\r\n"
+              "<%%TB5%%><%%/TB5%%>\r\n");
+}
+
+TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
+    test::TempDir dir;
+    RecordingTarget saved;
+    const SettingsText allTexts[] = {
+        SettingsText::InputFolder, SettingsText::OutputFolder, SettingsText::Keyword,
+        SettingsText::SynonymList, SettingsText::Header,       SettingsText::Middle,
+        SettingsText::Footer,      SettingsText::TB1,          SettingsText::TB2,
+        SettingsText::TB3,         SettingsText::TB4,          SettingsText::TB5};
+    int n = 0;
+    for (const auto which : allTexts) {
+        saved.texts[which] = "v" + std::to_string(n++) + "\xE9";  // bytes of any encoding
+    }
+    saved.texts[SettingsText::Middle] = "a\r\nb\r\n";
+    for (const auto which : {SettingsCheckBox::Swap, SettingsCheckBox::Insert,
+                             SettingsCheckBox::PlaceHeader, SettingsCheckBox::InsertMiddle}) {
+        saved.boxes[which] = true;
+    }
+    saved.levels = {false, false, false, false, false, true};
+    saved.counts = {
+        {SettingsCount::NumParag, 7}, {SettingsCount::NumArt, 1000000}, {SettingsCount::Copies, 3}};
+    const auto path = dir / "round.set";
+    SaveSettingsFile(path, saved);
+
+    RecordingTarget loaded;
+    ASSERT_TRUE(LoadSettingsFile(path, loaded));
+    for (const auto which : allTexts) {
+        const std::string expected = which == SettingsText::Middle ? "a\r\nb" : saved.texts[which];
+        EXPECT_EQ(loaded.Text(which), expected) << static_cast<int>(which);
+    }
+    for (const auto which :
+         {SettingsCheckBox::Swap, SettingsCheckBox::Synonym, SettingsCheckBox::Insert,
+          SettingsCheckBox::InsertHeader, SettingsCheckBox::PlaceHeader,
+          SettingsCheckBox::InsertMiddle, SettingsCheckBox::InsertFooter}) {
+        EXPECT_EQ(loaded.CheckBox(which), saved.CheckBox(which)) << static_cast<int>(which);
+    }
+    EXPECT_EQ(loaded.Level(), std::optional<int>(5));
+    EXPECT_EQ(loaded.counts, saved.counts);
+}
+
+TEST(SettingsFileTest, EntriesAreAppliedInOrderAsTheyAreRead) {
+    test::TempDir dir;
+    const auto folder = dir / "articles";
+    std::filesystem::create_directory(folder);
+    const auto path = dir.Write("a.set", Document(With("InputFolder", folder.string())));
+    RecordingTarget target;
+    ASSERT_TRUE(LoadSettingsFile(path, target));
+    const std::vector<std::string> expected = {"text 0=" + folder.string(),
+                                               "scan " + folder.string(),
+                                               "text 1=out",
+                                               "box 0=0",
+                                               "box 1=0",
+                                               "box 2=0",
+                                               "text 2=kw",
+                                               "count 0=3",
+                                               "count 1=4",
+                                               "text 3=list.syn",
+                                               "switch list.syn",
+                                               "count 2=2",
+                                               "level 0=0",
+                                               "level 1=1",
+                                               "level 2=0",
+                                               "level 3=0",
+                                               "level 4=0",
+                                               "level 5=0",
+                                               "box 3=0",
+                                               "box 4=0",
+                                               "box 5=0",
+                                               "box 6=0",
+                                               "text 4=h",
+                                               "text 5=m",
+                                               "text 6=f",
+                                               "text 7=1",
+                                               "text 8=2",
+                                               "text 9=3",
+                                               "text 10=4",
+                                               "text 11=5"};
+    EXPECT_EQ(target.calls, expected);
+}
+
+TEST(SettingsFileTest, MissingFolderIsNotScannedAndEmptySynonymListStillSwitches) {
+    test::TempDir dir;
+    auto entries = With("InputFolder", (dir / "absent").string());
+    for (auto& entry : entries) {
+        if (entry.first == "SynonymList")
+            entry.second = "";
+    }
+    RecordingTarget target;
+    ASSERT_TRUE(LoadSettingsFile(dir.Write("a.set", Document(entries)), target));
+    for (const auto& call : target.calls) {
+        EXPECT_NE(call.rfind("scan", 0), 0u) << call;
+    }
+    EXPECT_NE(std::find(target.calls.begin(), target.calls.end(), "switch "), target.calls.end());
+    EXPECT_EQ(target.Text(SettingsText::InputFolder), (dir / "absent").string());
+}
+
+TEST(SettingsFileTest, LevelBoxesLastTrueWinsAndAllFalseLeavesNone) {
+    test::TempDir dir;
+    struct Case {
+        std::array<const char*, 6> values;
+        std::optional<int> level;
+    };
+    const Case cases[] = {
+        {{"0", "0", "0", "0", "0", "0"}, std::nullopt},
+        {{"-1", "0", "True", "0", "0", "0"}, 2},
+        {{"1", "1", "1", "1", "1", "1"}, 5},
+        {{"0", "0", "0", "-1", "0", "0"}, 3},
+    };
+    for (const auto& c : cases) {
+        auto entries = DefaultEntries();
+        for (int i = 0; i < 6; ++i) {
+            for (auto& entry : entries) {
+                if (entry.first == "Perc" + std::to_string(i))
+                    entry.second = c.values[static_cast<std::size_t>(i)];
+            }
+        }
+        RecordingTarget target;
+        LoadSettingsFile(dir.Write("levels.set", Document(entries)), target);
+        EXPECT_EQ(target.Level(), c.level) << c.values[0] << c.values[1] << c.values[2];
+    }
+}
+
+TEST(SettingsFileTest, BadValueStopsTheLoadAtThatEntry) {
+    test::TempDir dir;
+    struct Case {
+        std::string file;
+        std::string message;
+        std::string lastCall;  // the last thing applied before the error
+    };
+    auto withoutNumArt = DefaultEntries();
+    withoutNumArt.erase(withoutNumArt.begin() + 7);
+    auto reordered = DefaultEntries();
+    std::swap(reordered[2], reordered[3]);  // Synonym before Swap
+    const Case cases[] = {
+        {Document(With("Swap", "yes")), "'yes' is not a valid boolean value", "text 1=out"},
+        {Document(With("Copies", "two")), "'two' is not a valid integer value", "switch list.syn"},
+        {Document(withoutNumArt), "'' is not a valid integer value", "count 0=3"},
+        {Document(reordered), "'' is not a valid boolean value", "box 0=0"},
+        {Document(With("chkFooter", "")), "'' is not a valid boolean value", "box 5=0"},
+    };
+    for (const auto& c : cases) {
+        RecordingTarget target;
+        target.texts[SettingsText::Header] = "old header";
+        try {
+            LoadSettingsFile(dir.Write("bad.set", c.file), target);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const SettingsValueError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        ASSERT_FALSE(target.calls.empty());
+        EXPECT_EQ(target.calls.back(), c.lastCall) << c.message;
+        EXPECT_EQ(target.Text(SettingsText::Header), "old header");
+    }
+}
+
+TEST(SettingsFileTest, CountsAreClampedWhenLoaded) {
+    test::TempDir dir;
+    auto entries = With("NumArt", "5000000");
+    entries[6].second = "0";                      // NumParag
+    entries[9].second = "-99999999999999999999";  // Copies
+    RecordingTarget target;
+    LoadSettingsFile(dir.Write("c.set", Document(entries)), target);
+    EXPECT_EQ(target.counts.at(SettingsCount::NumParag), 1);
+    EXPECT_EQ(target.counts.at(SettingsCount::NumArt), 1000000);
+    EXPECT_EQ(target.counts.at(SettingsCount::Copies), 1);
+}
+
+TEST(SettingsFileTest, DamagedFilesNeverCrash) {
+    test::TempDir dir;
+    const std::string damaged[] = {
+        std::string("<%%InputFolder%%>a\0b<%%/InputFolder%%>", 38),
+        std::string(3'000'000, 'x'),
+        "\xFF\xFE<%%Swap%%>-1",
+        "<%%InputFolder%%><%%InputFolder%%><%%/InputFolder%%>",
+        "",
+    };
+    for (const auto& bytes : damaged) {
+        RecordingTarget target;
+        try {
+            LoadSettingsFile(dir.Write("damaged.set", bytes), target);
+            ADD_FAILURE() << "a damaged file loaded without an error";
+        } catch (const SettingsValueError& error) {
+            EXPECT_NE(std::string(error.what()).find("is not a valid boolean value"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(SettingsFileTest, MissingFileDoesNothingAndUnreadableOneThrowsFileError) {
+    test::TempDir dir;
+    RecordingTarget target;
+    EXPECT_FALSE(LoadSettingsFile(dir / "none.set", target));
+    EXPECT_TRUE(target.calls.empty());
+    std::filesystem::create_directory(dir / "folder.set");
+    EXPECT_THROW(LoadSettingsFile(dir / "folder.set", target), FileError);
+}
+
+TEST(SettingsFileTest, FailedSaveNamesTheFileAndKeepsWhatWasThere) {
+    test::TempDir dir;
+    RecordingTarget target;
+    // A folder cannot be replaced by the file (whoever runs the test), and its contents stay.
+    const auto kept = dir.Write("busy.set/inside.txt", "old contents");
+    const std::filesystem::path targets[] = {dir / "busy.set", dir / "no-folder" / "new.set"};
+    for (const auto& path : targets) {
+        try {
+            SaveSettingsFile(path, target);
+            ADD_FAILURE() << "saved to " << path;
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find(path.filename().string()), std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(kept), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file left behind
+}
+
+}  // namespace
+}  // namespace pf
