@@ -1,0 +1,36 @@
+#include "wordlists/IgnoreList.h"
+
+#include "common/StringUtils.h"
+#include "common/TextFile.h"
+
+namespace pf {
+
+IgnoreList::IgnoreList(std::filesystem::path appFolder) : appFolder_(std::move(appFolder)) {}
+
+void IgnoreList::StartupLoad() {
+    keywords_.Assign(ReadTextLinesIfExists(FilePath()));
+}
+
+bool IgnoreList::AddIgnoredKeyword(std::string_view text) {
+    std::string keyword = TrimBlanks(text);
+    bool added = false;
+    if (!keyword.empty() && keywords_.IndexOf(keyword) < 0) {
+        keywords_.SetSelectedIndex(keywords_.Add(std::move(keyword)));
+        added = true;
+    }
+    SaveIgnoreList();
+    return added;
+}
+
+void IgnoreList::RemoveCheckedKeywords() {
+    for (const int index : keywords_.CheckedFromLast()) {
+        keywords_.Delete(index);
+    }
+    SaveIgnoreList();
+}
+
+void IgnoreList::SaveIgnoreList() const {
+    keywords_.SaveToFile(FilePath());
+}
+
+}  // namespace pf
