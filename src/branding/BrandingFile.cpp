@@ -1,0 +1,116 @@
+#include <stdexcept>
+
+#include "branding/AesLib/BrandingPassPhrase.h"
+#include "branding/Branding.h"
+#include "common/AesFile.h"
+#include "common/FileError.h"
+#include "common/TextFile.h"
+#include "config/TagDocument.h"
+
+namespace pf {
+
+namespace {
+
+std::filesystem::path BrandingFilePath(const std::filesystem::path& appFolder) {
+    return appFolder / kBrandingFileName;
+}
+
+bool BrandingFileExists(const std::filesystem::path& appFolder) {
+    std::error_code error;
+    return std::filesystem::exists(BrandingFilePath(appFolder), error);
+}
+
+BrandingFileState StateFor(CipherResult check) {
+    switch (check) {
+        case CipherResult::Ok:
+            return BrandingFileState::Read;
+        case CipherResult::WrongPassPhrase:
+            return BrandingFileState::WrongPassPhrase;
+        case CipherResult::AuthenticationFailed:
+            return BrandingFileState::AuthenticationFailed;
+        case CipherResult::Damaged:
+            return BrandingFileState::Damaged;
+        default:
+            return BrandingFileState::Unreadable;
+    }
+}
+
+bool IsTagName(std::string_view tag) {
+    if (tag.empty()) {
+        return false;
+    }
+    for (const char c : tag) {
+        const bool letterOrDigit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+BrandingDocument OpenBrandingFile(const std::filesystem::path& appFolder) {
+    BrandingDocument document;
+    if (!BrandingFileExists(appFolder)) {
+        return document;
+    }
+    const auto path = BrandingFilePath(appFolder);
+    try {
+        DecryptedContainer decrypted = DecryptContainerFile(path, BrandingPassPhrase());
+        document.state = StateFor(decrypted.check);
+        // Read as a text file: lines split at any line break, a NUL byte ends the text.
+        document.text = JoinLinesCrLf(SplitLines(decrypted.plain));
+        if (decrypted.check != CipherResult::Ok) {
+            document.problem = "Branding file \"" + path.string() +
+                               "\": " + std::string(DescribeCipherResult(decrypted.check));
+        }
+    } catch (const std::exception& error) {
+        document.state = BrandingFileState::Unreadable;
+        document.text.clear();
+        document.problem = error.what();
+    }
+    return document;
+}
+
+std::string ReadLastNewsId(const std::filesystem::path& appFolder) {
+    BrandingDocument document = OpenBrandingFile(appFolder);
+    std::string state = std::move(document.text);
+    return ExtractTagValue(state, OpeningTag("LastNewsId"), ClosingTag("LastNewsId"));
+}
+
+StoreOutcome StoreBrandingValue(const std::filesystem::path& appFolder, std::string_view tag,
+                                std::string_view value) {
+    if (!IsTagName(tag)) {
+        throw std::invalid_argument("A tag name is made of ASCII letters and digits, not \"" +
+                                    std::string(tag) + "\"");
+    }
+    if (value.find_first_of("\r\n") != std::string_view::npos) {
+        throw std::invalid_argument("The value of " + std::string(tag) + " must be a single line");
+    }
+    if (!BrandingFileExists(appFolder)) {
+        return StoreOutcome::NoBrandingFile;
+    }
+    const auto path = BrandingFilePath(appFolder);
+    const DecryptedContainer decrypted = DecryptContainerFile(path, BrandingPassPhrase());
+    if (decrypted.check != CipherResult::Ok) {
+        // Rewriting it would replace the publisher's values with a file holding only this line.
+        return StoreOutcome::NotStored;
+    }
+    std::vector<std::string> lines = SplitLines(decrypted.plain);
+    ReplaceTagLine(lines, OpeningTag(tag), ClosingTag(tag), value);
+    EncryptToContainerFile(JoinLinesCrLf(lines), path, BrandingPassPhrase());
+    return StoreOutcome::Stored;
+}
+
+StoreOutcome StoreLastNewsId(const std::filesystem::path& appFolder, std::string_view newsId) {
+    return StoreBrandingValue(appFolder, "LastNewsId", newsId);
+}
+
+StoreOutcome StoreSynFileName(const std::filesystem::path& appFolder,
+                              std::string_view synonymListPath) {
+    return StoreBrandingValue(appFolder, "SynFileName", synonymListPath);
+}
+
+}  // namespace pf
