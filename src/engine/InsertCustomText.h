@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/JobSettings.h"
+#include "engine/RunContext.h"
+
+namespace pf {
+
+// Puts the header, middle text, footer and the non-blank text blocks into one article and
+// writes it into the output folder under the article's own name (in place when it already
+// lies there). A missing or empty article is skipped. Throws FileError when a file cannot be
+// read or written.
+void InsertCustomText(const JobSettings& settings, const std::string& articlePath,
+                      RunContext& context);
+
+// The article's lines with the texts inserted; each inserted text is one item, whatever line
+// breaks it holds.
+std::vector<std::string> InsertTexts(std::vector<std::string> items, const JobSettings& settings);
+
+}  // namespace pf

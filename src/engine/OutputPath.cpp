@@ -1,0 +1,47 @@
+#include "engine/OutputPath.h"
+
+#include "common/FileError.h"
+
+namespace pf {
+
+namespace {
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+}  // namespace
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (!path.empty() && !IsSeparator(path.back())) {
+        path += static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    path.append(name);
+    return path;
+}
+
+std::string FileNameOf(const std::string& path) {
+    std::size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1])) {
+        --start;
+    }
+    return path.substr(start);
+}
+
+std::string OutputFilePath(const std::string& outputFolder, std::string_view name) {
+    std::string path = JoinPath(outputFolder, name);
+    for (const char c : name) {
+        if (IsSeparator(c) || c == '\0') {
+            throw FileError(
+                path, "Cannot write file \"" + path + "\": the file name holds a folder separator");
+        }
+    }
+    return path;
+}
+
+}  // namespace pf

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+// folder, the platform's separator (unless folder already ends with one) and name.
+std::string JoinPath(const std::string& folder, std::string_view name);
+
+// The name of a file without its folder.
+std::string FileNameOf(const std::string& path);
+
+// The path of a file that a transform writes into the output folder. The name must be a plain
+// file name: a name that holds a folder separator would put the file somewhere else (outside
+// the output folder, even), so it throws FileError naming the path instead.
+std::string OutputFilePath(const std::string& outputFolder, std::string_view name);
+
+}  // namespace pf

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/Random.h"
+#include "engine/JobSettings.h"
+#include "engine/RunContext.h"
+#include "wordlists/IgnoredKeywords.h"
+#include "wordlists/SynonymGroups.h"
+
+namespace pf {
+
+// Writes settings.Copies copies of one article into the output folder, each with its own
+// random share of words replaced by synonyms, and appends their paths to SynonymOutputs.
+// Every call ends with one closing log line. Throws FileError when a file cannot be read or
+// written.
+void ReplaceSynonyms(const JobSettings& settings, const std::string& articlePath,
+                     RunContext& context);
+
+// The word as the look-ups see it: without ; - ) ( . ? inverted question marks, CR and LF,
+// ASCII letters in lower case.
+std::string CleanWord(std::string_view word);
+
+// A new word for the word, or nothing. The synonym replaces the first occurrence of the
+// cleaned word inside it, so punctuation around the word stays.
+std::optional<std::string> ReplaceWord(std::string_view word, const SynonymGroups& groups,
+                                       const IgnoredKeywords& ignored, RandomSource& random);
+
+// words * percentage / 100, rounded to the nearest whole number, a half to the even one.
+std::int64_t WordsToChange(std::int64_t words, int percentage);
+
+// "name copy n.ext": the copy number goes before the extension (from the last dot).
+std::string CopyFileName(const std::string& fileName, int copyNumber);
+
+// The words of a text: the pieces between single spaces (two spaces in a row give an empty
+// word; the text after the last space is a word only when it is not empty).
+std::vector<std::string_view> SplitWords(std::string_view text);
+
+}  // namespace pf

@@ -1,0 +1,60 @@
+#include "engine/RunContext.h"
+
+#include <QDateTime>
+#include <stdexcept>
+
+namespace pf {
+
+std::string FormatLogTimeStamp(std::chrono::system_clock::time_point when, const QLocale& locale) {
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds);
+    const QString stamp = locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                          locale.toString(local.time(), QLocale::LongFormat);
+    return stamp.toLocal8Bit().toStdString();
+}
+
+RunContext::RunContext(RunObserver& observer, std::filesystem::path appFolder)
+    : observer_(observer),
+      appFolder_(std::move(appFolder)),
+      ownRandom_(std::make_unique<FastRandom>()),
+      random_(ownRandom_.get()),
+      clock_([] { return std::chrono::system_clock::now(); }),
+      locale_(QLocale::system()) {}
+
+RunContext::~RunContext() = default;
+
+void RunContext::AddLogLine(std::string_view message) {
+    const auto now = clock_();
+    const std::int64_t second =
+        std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    if (second != lastStampSecond_) {
+        lastStamp_ = FormatLogTimeStamp(now, locale_);
+        lastStampSecond_ = second;
+    }
+    std::string line;
+    line.reserve(lastStamp_.size() + message.size());
+    line.append(lastStamp_);
+    line.append(message);
+    observer_.AddLogLine(line);
+}
+
+RunScope::RunScope(RunContext& context) : context_(context) {
+    if (context_.running_) {
+        throw std::runtime_error("A run is already in progress");
+    }
+    context_.running_ = true;
+    context_.SwapOutputs.clear();
+    context_.SynonymOutputs.clear();
+    context_.StopRequested.store(false);
+    context_.wordLists_.Clear();
+}
+
+RunScope::~RunScope() {
+    context_.SwapOutputs.clear();
+    context_.SynonymOutputs.clear();
+    context_.wordLists_.Clear();
+    context_.running_ = false;
+}
+
+}  // namespace pf

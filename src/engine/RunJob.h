@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/JobSettings.h"
+#include "engine/RunContext.h"
+
+namespace pf {
+
+// The action of "Process Now!": the swap, the synonym replacement and the insertion, as the
+// settings choose them, each working on the newest version of every article. Works on a
+// snapshot of the settings and of the checked rows, so the window may change its controls
+// while the run services it. A file that cannot be read or written ends the run with
+// FileError (the files written before stay); a second start while this context runs throws
+// std::runtime_error.
+void RunJob(const JobSettings& settings, const std::vector<SourceArticle>& articles,
+            RunContext& context);
+
+}  // namespace pf

@@ -1,0 +1,42 @@
+#pragma once
+
+// The synonym list and the keywords to ignore, read for every article of a run. Parsing a
+// list of 200,000 groups for each article would cost more than the articles themselves, so
+// the parsed list is kept while the file's path, size and modification time stay the same;
+// an edit made during the run (the word-list pages stay usable) is seen at the next article.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "wordlists/IgnoredKeywords.h"
+#include "wordlists/SynonymGroups.h"
+
+namespace pf {
+
+class WordListCache {
+public:
+    // The groups of the list file. Throws FileError when it cannot be read.
+    const SynonymGroups& Synonyms(const std::filesystem::path& path);
+    // The keywords to ignore; a missing file is an empty list.
+    const IgnoredKeywords& Ignored(const std::filesystem::path& path);
+
+    void Clear();
+
+private:
+    struct FileStamp {
+        std::filesystem::path path;
+        bool exists = false;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified{};
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(const std::filesystem::path& path);
+
+    std::optional<FileStamp> synonymsStamp_;
+    SynonymGroups synonyms_;
+    std::optional<FileStamp> ignoredStamp_;
+    IgnoredKeywords ignored_;
+};
+
+}  // namespace pf

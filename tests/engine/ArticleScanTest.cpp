@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "common/FileError.h"
+#include "engine/ArticleScan.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::TempDir;
+using Strings = std::vector<std::string>;
+
+class RecordingScan : public ScanObserver {
+public:
+    void AddRow(SourceArticle row) override { rows.push_back(std::move(row)); }
+    void ServiceUserInterface() override {
+        ++services;
+        if (cancelAfterServices > 0 && services >= cancelAfterServices) {
+            cancel = true;
+        }
+    }
+    bool CancelRequested() const override { return cancel; }
+
+    Strings Paths(const std::filesystem::path& base) const {
+        Strings paths;
+        for (const auto& row : rows) {
+            paths.push_back(std::filesystem::path(row.FullPath).lexically_relative(base).string());
+        }
+        return paths;
+    }
+
+    std::vector<SourceArticle> rows;
+    int services = 0;
+    int cancelAfterServices = 0;
+    bool cancel = false;
+};
+
+TEST(ScanArticleFolder, ListsTxtFilesInNameOrderWithSubfoldersInPlace) {
+    TempDir dir;
+    dir.Write("b.txt", "b");
+    dir.Write("A.TXT", "a");
+    dir.Write("c/inner.txt", "inner");
+    dir.Write("c/deeper/z.txt", "z");
+    dir.Write("d.txt", "d");
+    dir.Write("_under.txt", "u");  // "_" sorts after the letters, as capitals compare
+    dir.Write("e.txt.bak", "no");
+    dir.Write("noext", "no");
+    dir.Write("other/a.txt", "same name");
+    RecordingScan scan;
+    EXPECT_TRUE(ScanArticleFolder(dir.path().string(), scan));
+    EXPECT_EQ(scan.Paths(dir.path()), (Strings{"A.TXT", "b.txt", "c/deeper/z.txt", "c/inner.txt",
+                                               "d.txt", "other/a.txt", "_under.txt"}));
+    const auto& first = scan.rows[0];
+    EXPECT_EQ(first.FileName, "A.TXT");
+    EXPECT_EQ(first.FirstLine, "a");
+    EXPECT_EQ(first.FullPath, (dir.path() / "A.TXT").string());
+    EXPECT_TRUE(std::all_of(scan.rows.begin(), scan.rows.end(),
+                            [](const SourceArticle& row) { return row.Checked; }));
+}
+
+TEST(ScanArticleFolder, SkipsHiddenEntriesAndSymbolicLinks) {
+    TempDir dir;
+    dir.Write(".txt", "hidden by its dot");
+    dir.Write(".hidden.txt", "hidden");
+    dir.Write(".folder/in.txt", "inside a hidden folder");
+    dir.Write("real/r.txt", "r");
+    dir.Write("shown.txt", "s");
+    std::filesystem::create_symlink(dir / "shown.txt", dir / "link.txt");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "linked");
+    RecordingScan scan;
+    ScanArticleFolder(dir.path().string(), scan);
+    EXPECT_EQ(scan.Paths(dir.path()), (Strings{"real/r.txt", "shown.txt"}));
+}
+
+TEST(ScanArticleFolder, ServicesTheInterfaceAndCanBeCancelled) {
+    TempDir dir;
+    for (const char* name : {"1.txt", "2.txt", "3.txt", "4.txt"}) {
+        dir.Write(name, name);
+    }
+    RecordingScan full;
+    ScanArticleFolder(dir.path().string(), full);
+    // Once for the folder, then before every entry and after every row.
+    EXPECT_EQ(full.services, 1 + 4 + 4);
+
+    RecordingScan cancelled;
+    cancelled.cancelAfterServices = 4;  // after the second row
+    EXPECT_FALSE(ScanArticleFolder(dir.path().string(), cancelled));
+    EXPECT_EQ(cancelled.Paths(dir.path()), (Strings{"1.txt", "2.txt"}));
+}
+
+TEST(ScanArticleFolder, AnUnreadableFileStopsTheScanAndKeepsTheRowsSoFar) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop root";
+    }
+    TempDir dir;
+    dir.Write("a.txt", "a");
+    const auto locked = dir.Write("b.txt", "b");
+    dir.Write("c.txt", "c");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    RecordingScan scan;
+    try {
+        ScanArticleFolder(dir.path().string(), scan);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("b.txt"), std::string::npos);
+    }
+    EXPECT_EQ(scan.Paths(dir.path()), Strings{"a.txt"});
+}
+
+TEST(ScanArticleFolder, AMissingFolderIsAnErrorNamingIt) {
+    TempDir dir;
+    RecordingScan scan;
+    EXPECT_THROW(ScanArticleFolder((dir / "none").string(), scan), FileError);
+}
+
+TEST(ReadFirstLine, GivesTheFirstNonEmptyLineAsItStands) {
+    TempDir dir;
+    const struct {
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"", ""},
+        {"\r\n\n\r\r\n", ""},
+        {"   \r\nnext", "   "},
+        {"\r\n\r\nTitle here \r\nbody", "Title here "},
+        {"\nlast line without break", "last line without break"},
+        {std::string("\r\n\0title", 8), ""},                       // a NUL ends the text
+        {std::string(100000, '\n') + "far down\r\n", "far down"},  // beyond one read
+    };
+    for (const auto& c : cases) {
+        const auto path = dir.Write("f.txt", c.bytes);
+        EXPECT_EQ(ReadFirstLine(path), c.expected);
+    }
+    EXPECT_THROW(ReadFirstLine(dir / "missing.txt"), FileError);
+}
+
+TEST(ScanRules, AttributeRuleTakesOnlyTheListedBits) {
+    const struct {
+        std::uint32_t attributes;
+        bool taken;
+    } cases[] = {
+        {0x00, true},   {0x01, true},   {0x04, true},   {0x10, true},   {0x20, true},
+        {0x40, true},   {0x75, true},   {0x02, false},  {0x22, false},  {0x80, false},
+        {0x100, false}, {0x400, false}, {0x410, false}, {0x800, false}, {0x2020, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsTakenByAttributes(c.attributes), c.taken) << std::hex << c.attributes;
+    }
+}
+
+TEST(ScanRules, TxtExtensionAndOrder) {
+    EXPECT_TRUE(HasTxtExtension("a.TXT"));
+    EXPECT_TRUE(HasTxtExtension(".txt"));
+    EXPECT_TRUE(HasTxtExtension("my.notes.Txt"));
+    EXPECT_FALSE(HasTxtExtension("a.txt.bak"));
+    EXPECT_FALSE(HasTxtExtension("a"));
+    EXPECT_FALSE(HasTxtExtension("atxt"));
+
+    Strings names = {"b", "_x", "B", "a", "ab", "A", "aB"};
+    std::sort(names.begin(), names.end(),
+              [](const std::string& l, const std::string& r) { return ScanOrderLess(l, r); });
+    EXPECT_EQ(names, (Strings{"A", "a", "aB", "ab", "B", "b", "_x"}));
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,40 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace pf::test {
+
+std::chrono::system_clock::time_point FixedTime() {
+    const QDateTime local(QDate(2026, 3, 7), QTime(14, 5, 9));
+    return std::chrono::system_clock::time_point(
+        std::chrono::milliseconds(local.toMSecsSinceEpoch()));
+}
+
+std::string FixedStamp() {
+    return FormatLogTimeStamp(FixedTime(), QLocale::c());
+}
+
+std::string Logged(const std::string& message) {
+    return FixedStamp() + message;
+}
+
+TestRun::TestRun(const std::filesystem::path& appFolder, std::unique_ptr<RandomSource> source)
+    : random(std::move(source)), context(observer, appFolder) {
+    context.UseRandomSource(*random);
+    context.UseClock([] { return FixedTime(); });
+    context.UseLocale(QLocale::c());
+}
+
+std::vector<std::string> TestRun::Messages() const {
+    const std::string stamp = FixedStamp();
+    std::vector<std::string> messages;
+    for (const std::string& line : observer.lines) {
+        EXPECT_EQ(line.substr(0, stamp.size()), stamp) << line;
+        messages.push_back(line.substr(std::min(stamp.size(), line.size())));
+    }
+    return messages;
+}
+
+}  // namespace pf::test

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "common/FileError.h"
+#include "engine/InsertCustomText.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::TestRun;
+using Strings = std::vector<std::string>;
+
+JobSettings WithTexts() {
+    JobSettings settings;
+    settings.Header = "H";
+    settings.Middle = "M";
+    settings.Footer = "F";
+    return settings;
+}
+
+TEST(InsertTexts, PlacesEveryTextAsTheRulesCountItems) {
+    const Strings sixLines = {"L0", "L1", "L2", "L3", "L4", "L5"};
+    JobSettings all = WithTexts();
+    all.InsertHeader = all.InsertMiddle = all.InsertFooter = true;
+    all.TB = {"B1", "  \r\n\t", "B2", "", ""};  // the blank block neither goes in nor counts
+
+    JobSettings below = WithTexts();
+    below.InsertHeader = below.PlaceHeader = true;
+    JobSettings belowAndMiddle = below;
+    belowAndMiddle.InsertMiddle = true;
+
+    JobSettings fiveBlocks;
+    fiveBlocks.TB = {"1", "2", "3", "4", "5"};
+    JobSettings oneBlock;
+    oneBlock.TB = {"", "", " B ", "", ""};  // kept as it stands, not trimmed
+
+    JobSettings longHeader = WithTexts();
+    longHeader.InsertHeader = longHeader.InsertMiddle = true;
+    longHeader.Header = "h1\r\nh2\r\nh3";
+    longHeader.Middle = "";
+
+    const struct {
+        const char* what;
+        Strings article;
+        JobSettings settings;
+        Strings expected;
+    } cases[] = {
+        {"worked example",
+         sixLines,
+         all,
+         {"H", "L0", "L1", "B1", "M", "L2", "L3", "B2", "L4", "L5", "F"}},
+        {"header below a one-line article", {"T"}, below, {"T", "H"}},
+        {"then the middle between title and header", {"T"}, belowAndMiddle, {"T", "M", "H"}},
+        {"five blocks, three lines: b is 0", {"a", "b", "c"}, fiveBlocks, {"a", "b", "c"}},
+        {"one block, four lines", {"a", "b", "c", "d"}, oneBlock, {"a", "b", " B ", "c", "d"}},
+        {"one block, five lines",
+         {"a", "b", "c", "d", "e"},
+         oneBlock,
+         {"a", "b", " B ", "c", "d", "e"}},
+        {"a header of three lines is one item",
+         {"a", "b", "c"},
+         longHeader,
+         {"h1\r\nh2\r\nh3", "a", "", "b", "c"}},
+        {"nothing chosen", {"a", "b"}, JobSettings{}, {"a", "b"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InsertTexts(c.article, c.settings), c.expected) << c.what;
+    }
+}
+
+class InsertCustomTextTest : public ::testing::Test {
+protected:
+    InsertCustomTextTest() {
+        std::filesystem::create_directory(dir / "out");
+        settings.OutputFolder = (dir / "out").string();
+    }
+    TempDir dir;
+    JobSettings settings = WithTexts();
+    TestRun run{dir.path()};
+};
+
+TEST_F(InsertCustomTextTest, WritesTheArticleUnderItsOwnNameAndLogsEachText) {
+    settings.InsertHeader = settings.InsertMiddle = settings.InsertFooter = true;
+    settings.Header = "Head\r\nline two";
+    const auto source = dir.Write("in/a.txt", "Title\nBody");
+    InsertCustomText(settings, source.string(), run.context);
+    // The header counts as one item: the middle goes to 3 div 2 = 1, before the title.
+    EXPECT_EQ(ReadBytes(dir / "out" / "a.txt"), "Head\r\nline two\r\nM\r\nTitle\r\nBody\r\nF\r\n");
+    EXPECT_EQ(ReadBytes(source), "Title\nBody");  // a source elsewhere stays untouched
+    EXPECT_EQ(run.Messages(), (Strings{": Inserting Header in a.txt", ": Inserting Middle in a.txt",
+                                       ": Inserting Footer in a.txt"}));
+    EXPECT_EQ(run.observer.services, 3);
+}
+
+TEST_F(InsertCustomTextTest, WithNothingChosenTheArticleIsCopiedWithCrLf) {
+    const auto source = dir.Write("in/a.txt", "one\rtwo\n\nthree");
+    InsertCustomText(settings, source.string(), run.context);
+    EXPECT_EQ(ReadBytes(dir / "out" / "a.txt"), "one\r\ntwo\r\n\r\nthree\r\n");
+    EXPECT_TRUE(run.observer.lines.empty());
+}
+
+TEST_F(InsertCustomTextTest, AnArticleInTheOutputFolderIsRewrittenInPlace) {
+    settings.InsertFooter = true;
+    const auto article = dir.Write("out/a.txt", "text\r\n");
+    InsertCustomText(settings, article.string(), run.context);
+    EXPECT_EQ(ReadBytes(article), "text\r\nF\r\n");
+}
+
+TEST_F(InsertCustomTextTest, MissingOrEmptyArticlesAreSkippedSilently) {
+    settings.InsertHeader = true;
+    InsertCustomText(settings, (dir / "in" / "none.txt").string(), run.context);
+    InsertCustomText(settings, dir.Write("in/empty.txt", "").string(), run.context);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+    EXPECT_TRUE(run.observer.lines.empty());
+}
+
+TEST_F(InsertCustomTextTest, AFailedWriteLeavesTheArticleWhole) {
+    settings.InsertFooter = true;
+    const auto article = dir.Write("out/a.txt", "text\r\n");
+    // The output folder is another one, where the article's name is taken by a folder.
+    std::filesystem::create_directories(dir / "other" / "a.txt");
+    settings.OutputFolder = (dir / "other").string();
+    EXPECT_THROW(InsertCustomText(settings, article.string(), run.context), FileError);
+    EXPECT_EQ(ReadBytes(article), "text\r\n");
+}
+
+}  // namespace
+}  // namespace pf

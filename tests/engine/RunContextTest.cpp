@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <algorithm>
+#include <stdexcept>
+
+#include "EngineTestSupport.h"
+#include "engine/RemainingIndices.h"
+#include "engine/RunJob.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::FixedTime;
+using test::RecordingObserver;
+
+TEST(LogTimeStamp, IsTheShortDateASpaceAndTheLongTime) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const std::string zone =
+        QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)).timeZoneAbbreviation().toStdString();
+    EXPECT_EQ(FormatLogTimeStamp(FixedTime(), us), "3/7/26 2:05:09 PM " + zone);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(FormatLogTimeStamp(FixedTime(), german), "07.03.26 14:05:09 " + zone);
+}
+
+TEST(RunContext, BuildsWholeLinesFromTheClockAndFollowsIt) {
+    RecordingObserver observer;
+    RunContext context(observer, "/nonexistent");
+    auto now = FixedTime();
+    context.UseClock([&] { return now; });
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    context.UseLocale(us);
+
+    context.AddLogLine(": Process completed");
+    now += std::chrono::milliseconds(400);  // same second as far as the stamp goes
+    context.AddLogLine(": second");
+    now += std::chrono::seconds(2);
+    context.AddLogLine(": later");
+
+    ASSERT_EQ(observer.lines.size(), 3u);
+    const std::string first = FormatLogTimeStamp(FixedTime(), us);
+    EXPECT_EQ(observer.lines[0], first + ": Process completed");
+    EXPECT_EQ(observer.lines[1], first + ": second");
+    EXPECT_EQ(observer.lines[2], FormatLogTimeStamp(now, us) + ": later");
+    EXPECT_NE(observer.lines[2].substr(0, first.size()), first);
+}
+
+TEST(RunContext, AStartClearsStopAndOutputsAndASecondStartIsRefused) {
+    test::TempDir dir;
+    test::TestRun run(dir.path());
+    RunContext& context = run.context;
+    context.StopRequested = true;
+    context.SwapOutputs = {"old"};
+    context.SynonymOutputs = {"old"};
+    JobSettings settings;  // no action: the run only starts and ends
+    bool refused = false;
+    {
+        RunScope scope(context);
+        EXPECT_FALSE(context.Stopped());
+        EXPECT_TRUE(context.SwapOutputs.empty());
+        EXPECT_TRUE(context.SynonymOutputs.empty());
+        EXPECT_TRUE(context.Running());
+        try {
+            RunJob(settings, {}, context);
+        } catch (const std::runtime_error&) {
+            refused = true;
+        }
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(context.Running());
+    RunJob(settings, {}, context);  // the context can run again afterwards
+}
+
+// The draw without repetition must hand out exactly what erasing from a list would.
+TEST(RemainingIndices, TakesTheSameEntriesAsErasingFromAList) {
+    for (const std::size_t size : {1u, 2u, 7u, 64u, 100u, 1000u}) {
+        RemainingIndices remaining;
+        remaining.Reset(size);
+        FastRandom random(size);
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::size_t> model(size);
+            for (std::size_t i = 0; i < size; ++i) {
+                model[i] = i;
+            }
+            std::vector<std::size_t> taken;
+            const std::size_t draws = round == 0 ? size : size / 2 + 1;
+            for (std::size_t d = 0; d < draws; ++d) {
+                ASSERT_EQ(remaining.Count(), model.size());
+                const auto rank = static_cast<std::size_t>(random.Below(model.size()));
+                const std::size_t expected = model[rank];
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(rank));
+                ASSERT_EQ(remaining.TakeAt(rank), expected) << "size " << size;
+                taken.push_back(expected);
+            }
+            for (const std::size_t index : taken) {
+                remaining.Restore(index);
+            }
+            ASSERT_EQ(remaining.Count(), size);
+        }
+    }
+}
+
+TEST(RemainingIndices, RefusesARankBeyondTheRemainingOnes) {
+    RemainingIndices remaining;
+    remaining.Reset(2);
+    remaining.TakeAt(1);
+    EXPECT_THROW(remaining.TakeAt(1), std::out_of_range);
+    EXPECT_EQ(remaining.TakeAt(0), 0u);
+    EXPECT_EQ(remaining.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "EngineTestSupport.h"
+#include "common/FileError.h"
+#include "engine/RunJob.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::TestRun;
+using Strings = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
+
+// Every file of a folder (not below it), by name.
+Files FilesIn(const std::filesystem::path& folder) {
+    Files files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = ReadBytes(entry.path());
+    }
+    return files;
+}
+
+class RunJobTest : public ::testing::Test {
+protected:
+    RunJobTest() {
+        std::filesystem::create_directory(dir / "out");
+        std::filesystem::create_directory(dir / "app");
+        articles = {Row(dir.Write("in/a.txt", "Big dog\r\n\r\nFast cat\r\n")),
+                    Row(dir.Write("in/sub/b.txt", "Slow cow\n"))};
+        settings.InputFolder = (dir / "in").string();
+        settings.OutputFolder = (dir / "out").string();
+        settings.Keyword = "k";
+        settings.NumParag = 2;
+        settings.NumArt = 2;
+        settings.SynonymListPath =
+            dir.Write("app/synonyms.syn", "large/big\r\nquick/fast\r\n").string();
+        settings.ReplacementLevel = 3;
+        settings.InsertHeader = true;
+        settings.InsertFooter = true;
+        settings.Header = "H";
+        settings.Footer = "F";
+    }
+
+    static SourceArticle Row(const std::filesystem::path& path) {
+        SourceArticle row;
+        row.FileName = path.filename().string();
+        row.FullPath = path.string();
+        return row;
+    }
+
+    TempDir dir;
+    std::vector<SourceArticle> articles;
+    JobSettings settings;
+    TestRun run{dir.path() / "app"};
+};
+
+Strings SwapLines() {
+    return {": Preparing to swap articles.", ": Creating article 1 of 2", ": Saving article k1.txt",
+            ": Creating article 2 of 2",     ": Saving article k2.txt",   ": Process completed"};
+}
+Strings CopyLines(const std::string& name, int toChange, int words) {
+    return {
+        ": Creating copy 1 of " + name,
+        ": Changing " + std::to_string(toChange) + " of " + std::to_string(words) + " words (45%)",
+        ": Process completed"};
+}
+Strings InsertLines(const std::string& name) {
+    return {": Inserting Header in " + name, ": Inserting Footer in " + name};
+}
+Strings Join(std::initializer_list<Strings> parts) {
+    Strings all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// Every draw is 0, so each swapped article takes the pool's first two paragraphs and each
+// copy replaces the first replaceable word by its group's first member.
+TEST_F(RunJobTest, EveryCombinationOfActionsWritesTheFilesAndLinesItShould) {
+    const std::string swapped = "Big dog\r\n\r\nFast cat\r\n";
+    const std::string replaced = "large dog\r\n\r\nFast cat\r\n";
+    const std::string cow = "Slow cow\r\n";  // no word of it has a group
+    auto framed = [](const std::string& text) { return "H\r\n" + text + "F\r\n"; };
+    const struct {
+        bool swap, synonym, insert;
+        Files files;
+        Strings lines;
+    } cases[] = {
+        {true, false, false, {{"k1.txt", swapped}, {"k2.txt", swapped}}, SwapLines()},
+        {false,
+         true,
+         false,
+         {{"a copy 1.txt", replaced}, {"b copy 1.txt", cow}},
+         Join({CopyLines("a.txt", 1, 3), CopyLines("b.txt", 1, 2)})},
+        {false,
+         false,
+         true,
+         {{"a.txt", framed(swapped)}, {"b.txt", framed(cow)}},
+         Join({InsertLines("a.txt"), InsertLines("b.txt")})},
+        {true,
+         true,
+         false,
+         {{"k1.txt", swapped},
+          {"k2.txt", swapped},
+          {"k1 copy 1.txt", replaced},
+          {"k2 copy 1.txt", replaced}},
+         Join({SwapLines(), CopyLines("k1.txt", 1, 3), CopyLines("k2.txt", 1, 3)})},
+        {true,
+         false,
+         true,
+         {{"k1.txt", framed(swapped)}, {"k2.txt", framed(swapped)}},
+         Join({SwapLines(), InsertLines("k1.txt"), InsertLines("k2.txt")})},
+        {false,
+         true,
+         true,
+         {{"a copy 1.txt", framed(replaced)}, {"b copy 1.txt", framed(cow)}},
+         Join({CopyLines("a.txt", 1, 3), CopyLines("b.txt", 1, 2), InsertLines("a copy 1.txt"),
+               InsertLines("b copy 1.txt")})},
+        {true,
+         true,
+         true,
+         {{"k1.txt", swapped},
+          {"k2.txt", swapped},
+          {"k1 copy 1.txt", framed(replaced)},
+          {"k2 copy 1.txt", framed(replaced)}},
+         Join({SwapLines(), CopyLines("k1.txt", 1, 3), CopyLines("k2.txt", 1, 3),
+               InsertLines("k1 copy 1.txt"), InsertLines("k2 copy 1.txt")})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.swap ? "swap " : "") + (c.synonym ? "synonym " : "") +
+                     (c.insert ? "insert" : ""));
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directory(dir / "out");
+        TestRun fresh(dir.path() / "app");
+        JobSettings job = settings;
+        job.Swap = c.swap;
+        job.Synonym = c.synonym;
+        job.Insert = c.insert;
+        RunJob(job, articles, fresh.context);
+        EXPECT_EQ(FilesIn(dir / "out"), c.files);
+        EXPECT_EQ(fresh.Messages(), c.lines);
+        EXPECT_TRUE(fresh.context.SwapOutputs.empty());  // the lists belong to the run
+        EXPECT_EQ(ReadBytes(dir / "in" / "a.txt"), "Big dog\r\n\r\nFast cat\r\n");
+    }
+}
+
+TEST_F(RunJobTest, AStopDuringTheSwapSkipsTheLaterStages) {
+    settings.Swap = settings.Synonym = settings.Insert = true;
+    run.context.StopRequested = true;  // a stop before the run is forgotten when it starts
+    run.observer.onService = [&] {
+        if (run.observer.lines.size() == 4) {  // ": Creating article 2 of 2"
+            run.context.StopRequested = true;
+        }
+    };
+    RunJob(settings, articles, run.context);
+    EXPECT_EQ(FilesIn(dir / "out"),
+              (Files{{"k1.txt", "Big dog\r\n\r\nFast cat\r\n"}, {"k2.txt", ""}}));
+    EXPECT_EQ(run.Messages().back(), ": Process was stopped by user");
+    EXPECT_EQ(run.Messages().size(), 6u);
+}
+
+TEST_F(RunJobTest, AStopDuringTheSynonymStageClosesEveryRemainingArticle) {
+    settings.Synonym = settings.Insert = true;
+    articles.push_back(Row(dir.Write("in/c.txt", "Big\r\n")));
+    run.observer.onService = [&] {
+        if (run.observer.lines.size() == 2) {  // a.txt's ": Changing ..." line
+            run.context.StopRequested = true;
+        }
+    };
+    RunJob(settings, articles, run.context);
+    EXPECT_EQ(FilesIn(dir / "out"), (Files{{"a copy 1.txt", "Big dog\r\n\r\nFast cat\r\n"}}));
+    EXPECT_EQ(run.Messages(),
+              (Strings{": Creating copy 1 of a.txt", ": Changing 1 of 3 words (45%)",
+                       ": Process was stopped by user", ": Process was stopped by user",
+                       ": Process was stopped by user"}));
+}
+
+TEST_F(RunJobTest, LevelZeroLeavesTheInsertionNothingToWorkOn) {
+    settings.Synonym = settings.Insert = true;
+    settings.ReplacementLevel = 0;
+    RunJob(settings, articles, run.context);
+    EXPECT_TRUE(FilesIn(dir / "out").empty());
+    EXPECT_EQ(run.Messages(), (Strings{": Process completed", ": Process completed"}));
+}
+
+TEST_F(RunJobTest, InsertionIntoTheSourceFolderRewritesTheArticleAndSameNamesCollide) {
+    settings.Insert = true;
+    settings.InsertFooter = false;
+    settings.OutputFolder = (dir / "in").string();
+    articles.push_back(Row(dir.Write("in/other/a.txt", "second a\r\n")));
+    RunJob(settings, articles, run.context);
+    EXPECT_EQ(ReadBytes(dir / "in" / "a.txt"), "H\r\nsecond a\r\n");  // the later one wins
+    EXPECT_EQ(ReadBytes(dir / "in" / "other" / "a.txt"), "second a\r\n");
+}
+
+TEST_F(RunJobTest, AFileErrorEndsTheRunAndKeepsWhatWasWritten) {
+    settings.Synonym = settings.Insert = true;
+    std::filesystem::create_directory(dir / "in" / "dir.txt");  // exists, cannot be read
+    articles.insert(articles.begin() + 1, Row(dir / "in" / "dir.txt"));
+    try {
+        RunJob(settings, articles, run.context);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("dir.txt"), std::string::npos);
+    }
+    // a.txt's copy stays, without the custom text: the insertion never ran.
+    EXPECT_EQ(FilesIn(dir / "out"), (Files{{"a copy 1.txt", "large dog\r\n\r\nFast cat\r\n"}}));
+    EXPECT_FALSE(run.context.Running());
+    EXPECT_TRUE(run.context.SynonymOutputs.empty());
+}
+
+TEST_F(RunJobTest, ChangesToTheSettingsDuringARunDoNotReachIt) {
+    settings.Swap = true;
+    run.observer.onService = [&] {
+        settings.NumArt = 5;
+        settings.Keyword = "changed";
+        articles.clear();
+    };
+    RunJob(settings, articles, run.context);
+    EXPECT_EQ(FilesIn(dir / "out").size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "k2.txt"));
+}
+
+}  // namespace
+}  // namespace pf
