@@ -17,6 +17,9 @@ namespace {
 using test::ReadBytes;
 using test::TempDir;
 
+// Eleven letters: never the build's ten-letter pass phrase, and of the same strength.
+constexpr const char* kOtherPassPhrase = "elevenwords";
+
 struct CliRun {
     int exitCode;
     std::string out;
@@ -70,7 +73,7 @@ TEST(BrandCommand, DecryptSaysWhichCheckFailedAndWritesNothing) {
         std::vector<std::string> extra;
         const char* says;
     } cases[] = {
-        {"good.dat", {"--pass-phrase", "wrongwords"}, "pass phrase check failed"},
+        {"good.dat", {"--pass-phrase", kOtherPassPhrase}, "pass phrase check failed"},
         {"tampered.dat", {}, "authentication code check failed"},
         {"short.dat", {}, "damaged"},
     };

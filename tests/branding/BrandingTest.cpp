@@ -17,6 +17,9 @@ using Lines = std::vector<std::string>;
 using test::ReadBytes;
 using test::TempDir;
 
+// Eleven letters: never the build's ten-letter pass phrase, and of the same strength.
+constexpr const char* kOtherPassPhrase = "elevenwords";
+
 void WriteBrandingFile(const TempDir& dir, const Lines& lines) {
     EncryptToContainerFile(JoinLinesCrLf(lines), dir / kBrandingFileName, BrandingPassPhrase());
 }
@@ -406,7 +409,7 @@ TEST(LoadBranding, BrokenBrandingFilesStartTheProgramWithEmptyValues) {
 
     TempDir otherPassPhrase;
     EncryptToContainerFile(JoinLinesCrLf(FullDocument()), otherPassPhrase / kBrandingFileName,
-                           "abcdefghij");
+                           kOtherPassPhrase);
     const LoadedBranding wrong = Load(otherPassPhrase);
     EXPECT_EQ(wrong.FileState, BrandingFileState::WrongPassPhrase);
     EXPECT_EQ(wrong.Info, BrandingInfo{});
@@ -468,7 +471,8 @@ TEST(StoreBranding, FilesFailingTheirChecksAreLeftUntouched) {
     std::string tampered = ReadBytes(source / kBrandingFileName);
     tampered[25] ^= 0x10;
     TempDir otherPassPhrase;
-    EncryptToContainerFile(JoinLinesCrLf(FullDocument()), otherPassPhrase / "x.dat", "abcdefghij");
+    EncryptToContainerFile(JoinLinesCrLf(FullDocument()), otherPassPhrase / "x.dat",
+                           kOtherPassPhrase);
 
     const struct {
         const char* what;

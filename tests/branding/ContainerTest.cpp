@@ -19,6 +19,9 @@ namespace {
 using test::ReadBytes;
 using test::TempDir;
 
+// Eleven letters: never the build's ten-letter pass phrase, and of the same strength.
+constexpr const char* kOtherPassPhrase = "elevenwords";
+
 std::string RandomBytes(std::size_t count, std::uint32_t seed) {
     std::mt19937 generator(seed);
     std::string bytes(count, '\0');
@@ -76,7 +79,7 @@ TEST(AesFile, DefaultPassPhraseIsTheBuildSetting) {
     const auto decrypted = DecryptContainerFile(dir / "box.dat", BrandingPassPhrase());
     EXPECT_EQ(decrypted.check, CipherResult::Ok);
     EXPECT_EQ(decrypted.plain, "Parafold");
-    EXPECT_EQ(DecryptContainerFile(dir / "box.dat", "abcdefghij").check,
+    EXPECT_EQ(DecryptContainerFile(dir / "box.dat", kOtherPassPhrase).check,
               CipherResult::WrongPassPhrase);
 }
 
