@@ -155,6 +155,20 @@ TEST(SynonymGroupsTest, FileIsReadByTheTextFileRules) {
     EXPECT_EQ(SynonymGroups::FromBytes("a/b\r\nc/d").size(), 2u);
 }
 
+TEST(SynonymGroupsTest, HugeLineIsIndexedWhole) {
+    std::string line;
+    for (int i = 0; i < 200000; ++i) {
+        line += "w" + std::to_string(i) + "/";
+    }
+    line += "Last";
+    const auto groups = SynonymGroups::FromBytes("a/b\n" + line + "\nw7/other\n");
+    EXPECT_EQ(groups.FindGroup("w0"), std::optional<std::size_t>(1));
+    EXPECT_EQ(groups.FindGroup("w7"), std::optional<std::size_t>(1));
+    EXPECT_EQ(groups.FindGroup("last"), std::optional<std::size_t>(1));
+    EXPECT_EQ(groups.FindGroup("other"), std::optional<std::size_t>(2));
+    EXPECT_EQ(groups.Members(1).size(), 200001u);
+}
+
 TEST(SynonymGroupsTest, UnreadableFileThrowsFileErrorNamingIt) {
     test::TempDir dir;
     const auto missing = dir / "absent.syn";

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "common/FileError.h"
 #include "support/TempDir.h"
@@ -72,6 +75,43 @@ TEST(SynonymListTest, SaveWritesSortedLinesAndAFailureKeepsTheEdit) {
         EXPECT_NE(std::string(error.what()).find("list.syn"), std::string::npos);
     }
     EXPECT_EQ(list.Groups().Items(), std::vector<std::string>{"kept"});
+}
+
+// Lets no file of this process grow beyond a few bytes while it lives, so that a write fails
+// part way whoever runs the test.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(SynonymListTest, WriteFailingPartWayLeavesTheOldFileWhole) {
+    test::TempDir dir;
+    dir.Write("synonyms.syn", "old/list\r\n");
+    SynonymList list(dir.path());
+    list.StartupLoad("");
+    list.Groups().Add(std::string(4096, 'x') + "/long");
+    {
+        FileSizeLimit limit(64);
+        EXPECT_THROW(list.SaveSynonymList(), FileError);
+    }
+    EXPECT_EQ(test::ReadBytes(dir / "synonyms.syn"), "old/list\r\n");
+    EXPECT_EQ(list.Groups().Count(), 2);
+    list.SaveSynonymList();
+    EXPECT_EQ(test::ReadBytes(dir / "synonyms.syn").size(), 4096u + 5 + 2 + 10);
 }
 
 TEST(IgnoreListTest, AddTrimsRefusesDuplicatesAndAlwaysSaves) {
