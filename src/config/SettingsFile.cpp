@@ -96,6 +96,46 @@ bool SplitWholeNumber(std::string_view value, bool& negative, std::string_view& 
     return true;
 }
 
+// A decimal number: an optional sign, digits with an optional fraction, an optional exponent
+// ("-1", "2.5", ".5", "1e3"). nonZero tells whether its value is other than 0.
+bool ReadDecimalNumber(std::string_view value, bool& nonZero) {
+    std::size_t i = 0;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+        ++i;
+    }
+    bool anyDigit = false;
+    nonZero = false;
+    bool inFraction = false;
+    for (; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            nonZero = nonZero || c != '0';
+        } else if (c == '.' && !inFraction) {
+            inFraction = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) {
+        return false;
+    }
+    if (i < value.size() && (value[i] == 'e' || value[i] == 'E')) {
+        ++i;
+        if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+            ++i;
+        }
+        const std::size_t exponentStart = i;
+        while (i < value.size() && value[i] >= '0' && value[i] <= '9') {
+            ++i;
+        }
+        if (i == exponentStart) {
+            return false;
+        }
+    }
+    return i == value.size();
+}
+
 bool IsFolder(const std::string& text) {
     if (text.empty()) {
         return false;
@@ -113,12 +153,11 @@ bool ParseSettingsBoolean(std::string_view value) {
     if (EqualsIgnoringAsciiCase(value, "false")) {
         return false;
     }
-    bool negative = false;
-    std::string_view digits;
-    if (!SplitWholeNumber(value, negative, digits)) {
+    bool nonZero = false;
+    if (!ReadDecimalNumber(value, nonZero)) {
         throw SettingsValueError(Quoted(value) + " is not a valid boolean value");
     }
-    return digits.find_first_not_of('0') != std::string_view::npos;
+    return nonZero;
 }
 
 int ParseSettingsInteger(std::string_view value) {

@@ -19,7 +19,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A decimal whole number, optionally signed (0 is false, any other number true), or "True" /
+// A decimal number such as "-1", "0" or "2.5" (0 is false, any other number true), or "True" /
 // "False" in any case. Anything else, the empty text included, throws SettingsValueError.
 bool ParseSettingsBoolean(std::string_view value);
 

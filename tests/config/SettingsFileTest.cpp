@@ -127,12 +127,19 @@ TEST(SettingsValueTest, Booleans) {
         {"+7", true},
         {"-0", false},
         {"000", false},
+        {"0.0", false},
+        {"0.5", true},
+        {".5", true},
+        {"2.", true},
+        {"1e3", true},
+        {"0E-2", false},
         {"99999999999999999999999", true},
     };
     for (const auto& [text, expected] : valid) {
         EXPECT_EQ(ParseSettingsBoolean(text), expected) << text;
     }
-    for (const char* text : {"", "yes", "1.0", " 1", "1 ", "-", "+", "tru", "0x1", "True\r\n"}) {
+    for (const char* text :
+         {"", "yes", " 1", "1 ", "-", "+", ".", "1.2.3", "1e", "e3", "tru", "0x1", "True\r\n"}) {
         try {
             ParseSettingsBoolean(text);
             ADD_FAILURE() << "accepted '" << text << "'";
