@@ -1,0 +1,238 @@
+// parafold-cli run: loads a settings file as "Load Configuration" does, makes the checks of the
+// wizard's first page and runs the job, printing the run log as it grows.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <ostream>
+#include <system_error>
+
+#include "cli/CliSettingsTarget.h"
+#include "cli/Command.h"
+#include "common/Encoding.h"
+#include "common/FileError.h"
+#include "config/SettingsFile.h"
+#include "engine/ArticleScan.h"
+#include "engine/RunContext.h"
+#include "engine/RunJob.h"
+
+namespace pf::cli {
+
+namespace {
+
+constexpr int kExitStopped = 130;
+
+// Ctrl-C: the first one asks the run to stop, as the Stop button does; the second ends the
+// process at once. Only lock-free atomics are touched here.
+std::atomic<std::atomic<bool>*> g_stopFlag{nullptr};
+std::atomic<int> g_interrupts{0};
+
+extern "C" void OnInterrupt(int) {
+    if (g_interrupts.fetch_add(1) >= 1) {
+        ::_exit(kExitStopped);
+    }
+    if (std::atomic<bool>* flag = g_stopFlag.load()) {
+        flag->store(true);
+    }
+}
+
+class InterruptHandler {
+public:
+    explicit InterruptHandler(std::atomic<bool>& stopFlag) {
+        g_interrupts = 0;
+        g_stopFlag = &stopFlag;
+        previous_ = std::signal(SIGINT, OnInterrupt);
+    }
+    ~InterruptHandler() {
+        std::signal(SIGINT, previous_ == SIG_ERR ? SIG_DFL : previous_);
+        g_stopFlag = nullptr;
+    }
+    InterruptHandler(const InterruptHandler&) = delete;
+    InterruptHandler& operator=(const InterruptHandler&) = delete;
+
+    static bool Interrupted() { return g_interrupts.load() > 0; }
+
+private:
+    void (*previous_)(int) = SIG_DFL;
+};
+
+// The run log on stdout, line by line as the log view shows it, and the gauge as a bar on a
+// terminal's stderr. Output is flushed at most every 20 ms, so a run of a million lines is
+// not slowed down by the terminal.
+class ConsoleRunObserver : public RunObserver {
+public:
+    ConsoleRunObserver(std::ostream& out, std::ostream& err, bool showBar)
+        : out_(out), err_(err), showBar_(showBar) {}
+
+    void SetContext(RunContext* context) { context_ = context; }
+
+    void AddLogLine(const std::string& line) override {
+        pending_ += ToValidUtf8(line);
+        pending_ += '\n';
+    }
+    void SetGaugeMaximum(std::int64_t maximum) override { maximum_ = maximum; }
+    void SetGaugePosition(std::int64_t position) override { position_ = position; }
+
+    void ServiceUserInterface() override {
+        // A Ctrl-C that came before the run cleared the flag still counts.
+        if (context_ != nullptr && InterruptHandler::Interrupted()) {
+            context_->StopRequested = true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastFlush_ >= std::chrono::milliseconds(20)) {
+            lastFlush_ = now;
+            Flush(true);
+        }
+    }
+
+    // Writes what is pending; the bar is drawn again below the lines when wanted.
+    void Flush(bool drawBar) {
+        if (!pending_.empty()) {
+            ClearBar();
+            out_ << pending_;
+            out_.flush();
+            pending_.clear();
+        }
+        if (showBar_ && drawBar) {
+            DrawBar();
+        } else {
+            ClearBar();
+        }
+    }
+
+private:
+    void DrawBar() {
+        constexpr int kWidth = 40;
+        const std::int64_t maximum = maximum_ > 0 ? maximum_ : 0;
+        const std::int64_t position = std::clamp<std::int64_t>(position_, 0, maximum);
+        const int filled = maximum > 0 ? static_cast<int>(position * kWidth / maximum) : 0;
+        const int percent = maximum > 0 ? static_cast<int>(position * 100 / maximum) : 0;
+        err_ << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] "
+             << percent << "%\x1b[K";
+        err_.flush();
+        barShown_ = true;
+    }
+    void ClearBar() {
+        if (barShown_) {
+            err_ << "\r\x1b[K";
+            err_.flush();
+            barShown_ = false;
+        }
+    }
+
+    std::ostream& out_;
+    std::ostream& err_;
+    bool showBar_;
+    bool barShown_ = false;
+    RunContext* context_ = nullptr;
+    std::string pending_;
+    std::int64_t maximum_ = 100;
+    std::int64_t position_ = 0;
+    std::chrono::steady_clock::time_point lastFlush_{};
+};
+
+class RowList : public ScanObserver {
+public:
+    explicit RowList(std::vector<SourceArticle>& rows) : rows_(rows) {}
+    void AddRow(SourceArticle row) override { rows_.push_back(std::move(row)); }
+    void ServiceUserInterface() override {}
+
+private:
+    std::vector<SourceArticle>& rows_;
+};
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+// The checks of the wizard's first page, in their order; empty when all pass.
+std::string FirstPageCheck(const JobSettings& settings) {
+    if (!IsFolder(settings.InputFolder)) {
+        return "Please select a valid Input Folder";
+    }
+    if (!IsFolder(settings.OutputFolder)) {
+        return "Please select a valid Output Folder";
+    }
+    if (!settings.Swap && !settings.Synonym && !settings.Insert) {
+        return "Please select at least one action";
+    }
+    return {};
+}
+
+int Run(const std::filesystem::path& appFolder, const std::string& file, CommandContext& context) {
+    // Every article found in the input folder is checked, as after Load Configuration. The
+    // branding file is left alone: it records the list for the next start of the window.
+    CliSettingsTarget target(appFolder,
+                             [](const std::string& folder, std::vector<SourceArticle>& rows) {
+                                 RowList list(rows);
+                                 ScanArticleFolder(folder, list);
+                             });
+    try {
+        if (!LoadSettingsFile(file, target)) {
+            context.err << "parafold-cli run: settings file \"" << file << "\" does not exist\n";
+            return kExitUsage;
+        }
+    } catch (const SettingsValueError& error) {
+        context.err << error.what() << "\n";
+        return kExitUsage;
+    } catch (const FileError& error) {
+        // The settings file itself does not load: bad input. An article of the input folder
+        // that cannot be read while it is listed: a file error.
+        context.err << error.what() << "\n";
+        return std::filesystem::path(file) == error.path() ? kExitUsage : kExitFailure;
+    }
+    if (const std::string failed = FirstPageCheck(target.Settings()); !failed.empty()) {
+        context.err << failed << "\n";
+        return kExitUsage;
+    }
+
+    const bool onTerminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    ConsoleRunObserver observer(context.out, context.err, onTerminal);
+    RunContext run(observer, appFolder);
+    observer.SetContext(&run);
+    int result = kExitOk;
+    {
+        InterruptHandler interrupts(run.StopRequested);
+        try {
+            RunJob(target.Settings(), target.Articles(), run);
+            result = run.Stopped() ? kExitStopped : kExitOk;
+        } catch (const FileError& error) {
+            observer.Flush(false);
+            context.err << error.what() << "\n";
+            return kExitFailure;
+        }
+    }
+    observer.Flush(false);
+    return result;
+}
+
+int RunRun(CommandContext& context) {
+    std::vector<std::string> args = context.args;
+    const std::filesystem::path appFolder = TakeAppFolder(args);
+    for (const std::string& arg : args) {
+        if (arg.rfind("--", 0) == 0) {
+            throw UsageError{"unknown option " + arg};
+        }
+    }
+    if (args.size() != 1) {
+        throw UsageError{"run needs one settings file"};
+    }
+    return Run(appFolder, args[0], context);
+}
+
+const CommandRegistration registration{{
+    "run",
+    "run FILE [--app-folder DIR]",
+    "loads a settings file and processes its articles as \"Process Now!\" does, printing the "
+    "run log (exit 130 when stopped with Ctrl-C)",
+    RunRun,
+}};
+
+}  // namespace
+
+}  // namespace pf::cli

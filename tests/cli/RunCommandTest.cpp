@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "cli/Cli.h"
+#include "config/TagDocument.h"
+#include "support/TempDir.h"
+
+namespace pf::cli {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using Strings = std::vector<std::string>;
+
+struct Result {
+    int exit;
+    std::string out;
+    std::string err;
+};
+
+Result RunCliWith(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exit = RunCli(args, out, err);
+    return {exit, out.str(), err.str()};
+}
+
+// A settings file with every entry, the given values in place of the defaults.
+std::string SettingsFile(const std::map<std::string, std::string>& values) {
+    static const std::vector<std::pair<std::string, std::string>> defaults = {
+        {"InputFolder", ""},   {"OutputFolder", ""}, {"Swap", "0"},      {"Synonym", "0"},
+        {"Insert", "0"},       {"Keyword", ""},      {"NumParag", "1"},  {"NumArt", "1"},
+        {"SynonymList", ""},   {"Copies", "1"},      {"Perc0", "0"},     {"Perc1", "-1"},
+        {"Perc2", "0"},        {"Perc3", "0"},       {"Perc4", "0"},     {"Perc5", "0"},
+        {"InsertHeader", "0"}, {"PlaceHeader", "0"}, {"chkMiddle", "0"}, {"chkFooter", "0"},
+        {"Header", ""},        {"Middle", ""},       {"Footer", ""},     {"TB1", ""},
+        {"TB2", ""},           {"TB3", ""},          {"TB4", ""},        {"TB5", ""},
+    };
+    std::string text;
+    for (const auto& [tag, value] : defaults) {
+        const auto given = values.find(tag);
+        text += TagEntry(tag, given == values.end() ? value : given->second) + "\r\n";
+    }
+    return text;
+}
+
+// The messages of the printed log lines: each line is a time stamp, then ": " and the text.
+Strings Messages(const std::string& out) {
+    Strings messages;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(": ");
+        EXPECT_GT(colon, 0u) << line;  // a time stamp comes first
+        messages.push_back(colon == std::string::npos ? line : line.substr(colon));
+    }
+    return messages;
+}
+
+class RunCommandTest : public ::testing::Test {
+protected:
+    RunCommandTest() {
+        dir.Write("in/a.txt", "One big paragraph\r\n");
+        dir.Write("in/sub/.hidden.txt", "never listed\r\n");
+        std::filesystem::create_directories(dir / "out");
+        std::filesystem::create_directories(dir / "app");
+        dir.Write("app/synonyms.syn", "big/large\r\n");
+    }
+
+    std::string Settings(std::map<std::string, std::string> values) {
+        values.emplace("InputFolder", (dir / "in").string());
+        values.emplace("OutputFolder", (dir / "out").string());
+        return dir.Write("job.set", SettingsFile(values)).string();
+    }
+
+    Result RunJob(const std::string& settingsFile) {
+        return RunCliWith({"run", settingsFile, "--app-folder", (dir / "app").string()});
+    }
+
+    TempDir dir;
+};
+
+TEST_F(RunCommandTest, RunsTheJobOfASettingsFileAndPrintsItsLog) {
+    const Result result = RunJob(Settings({{"Swap", "-1"},
+                                           {"Synonym", "-1"},
+                                           {"Insert", "-1"},
+                                           {"Keyword", "dogs"},
+                                           {"NumArt", "2"},
+                                           {"Perc1", "0"},
+                                           {"Perc3", "-1"},
+                                           {"chkFooter", "-1"},
+                                           {"Footer", "The end"}}));
+    EXPECT_EQ(result.exit, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Messages(result.out),
+              (Strings{": Preparing to swap articles.", ": Creating article 1 of 2",
+                       ": Saving article dogs1.txt", ": Creating article 2 of 2",
+                       ": Saving article dogs2.txt", ": Process completed",
+                       ": Creating copy 1 of dogs1.txt", ": Changing 1 of 3 words (45%)",
+                       ": Process completed", ": Creating copy 1 of dogs2.txt",
+                       ": Changing 1 of 3 words (45%)", ": Process completed",
+                       ": Inserting Footer in dogs1 copy 1.txt",
+                       ": Inserting Footer in dogs2 copy 1.txt"}));
+    EXPECT_EQ(ReadBytes(dir / "out" / "dogs1.txt"), "One big paragraph\r\n");
+    // "big" is the only word with a group, so whichever words were drawn, the copy reads:
+    const std::set<std::string> copies = {"One big paragraph\r\nThe end\r\n",
+                                          "One large paragraph\r\nThe end\r\n"};
+    EXPECT_TRUE(copies.count(ReadBytes(dir / "out" / "dogs1 copy 1.txt")));
+    EXPECT_TRUE(copies.count(ReadBytes(dir / "out" / "dogs2 copy 1.txt")));
+}
+
+TEST_F(RunCommandTest, SettingsThatDoNotLoadOrPassTheChecksExitWith2) {
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> values;
+        std::string message;
+    } cases[] = {
+        {"bad boolean", {{"Swap", "yes"}}, "'yes' is not a valid boolean value"},
+        {"bad integer",
+         {{"Swap", "-1"}, {"NumArt", "many"}},
+         "'many' is not a valid integer value"},
+        {"no input folder",
+         {{"Swap", "-1"}, {"InputFolder", "/no/such/folder"}, {"OutputFolder", ""}},
+         "Please select a valid Input Folder"},
+        {"no output folder",
+         {{"Swap", "-1"}, {"OutputFolder", "/no/such/folder"}},
+         "Please select a valid Output Folder"},
+        {"no action", {}, "Please select at least one action"},
+    };
+    for (const auto& c : cases) {
+        const Result result = RunJob(Settings(c.values));
+        EXPECT_EQ(result.exit, 2) << c.what;
+        EXPECT_EQ(result.err, c.message + "\n") << c.what;
+        EXPECT_EQ(result.out, "") << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+
+    const Result missing = RunJob((dir / "none.set").string());
+    EXPECT_EQ(missing.exit, 2);
+    EXPECT_NE(missing.err.find("none.set"), std::string::npos);
+    EXPECT_EQ(RunCliWith({"run"}).exit, 2);
+    EXPECT_EQ(RunCliWith({"run", "a.set", "b.set"}).exit, 2);
+    EXPECT_EQ(RunCliWith({"run", "a.set", "--fast"}).exit, 2);
+}
+
+TEST_F(RunCommandTest, AFileErrorEndsTheRunWith1AndKeepsWhatWasWritten) {
+    std::filesystem::create_directories(dir / "out" / "dogs2.txt");  // takes the article's name
+    const Result result = RunJob(Settings({{"Swap", "-1"}, {"Keyword", "dogs"}, {"NumArt", "3"}}));
+    EXPECT_EQ(result.exit, 1);
+    EXPECT_NE(result.err.find("dogs2.txt"), std::string::npos) << result.err;
+    EXPECT_EQ(Messages(result.out).back(), ": Creating article 2 of 3");
+    EXPECT_EQ(ReadBytes(dir / "out" / "dogs1.txt"), "One big paragraph\r\n");
+}
+
+TEST_F(RunCommandTest, CtrlCStopsTheRunAsStopDoesAndExitsWith130) {
+    // Far more articles than a run can write before the interrupt arrives.
+    const std::string file =
+        Settings({{"Swap", "-1"}, {"Insert", "-1"}, {"Keyword", "n"}, {"NumArt", "1000000"}});
+    std::thread interrupter([&] {
+        while (!std::filesystem::exists(dir / "out" / "n1.txt")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::raise(SIGINT);
+    });
+    const Result result = RunJob(file);
+    interrupter.join();
+    EXPECT_EQ(result.exit, 130);
+    const Strings messages = Messages(result.out);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), ": Process was stopped by user");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out" / "n1000000.txt"));
+}
+
+}  // namespace
+}  // namespace pf::cli
