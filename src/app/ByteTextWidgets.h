@@ -1,0 +1,38 @@
+#pragma once
+
+// Edit fields that hold the program's bytes. A text set by the program (from a settings file,
+// a dialog) is kept byte for byte, whatever its encoding, until the user edits the field; only
+// then is the shown text encoded again.
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <string>
+
+namespace pf {
+
+class ByteLineEdit : public QLineEdit {
+public:
+    explicit ByteLineEdit(QWidget* parent = nullptr);
+    void SetBytes(const std::string& bytes);
+    std::string Bytes() const;
+
+private:
+    std::string bytes_;
+    bool edited_ = false;
+};
+
+// Multi-line: the bytes use CR LF between lines; a line break typed by the user is kept as
+// CR LF too.
+class ByteMemo : public QPlainTextEdit {
+public:
+    explicit ByteMemo(QWidget* parent = nullptr);
+    void SetBytes(const std::string& bytes);
+    std::string Bytes() const;
+
+private:
+    std::string bytes_;
+    bool edited_ = false;
+    bool settingText_ = false;
+};
+
+}  // namespace pf

@@ -1,0 +1,96 @@
+#pragma once
+
+// What a run and a folder scan report to the main window. Both run on the GUI thread inside
+// the handler that started them, so the window is kept painting by letting it process its
+// events at most every ~20 ms, and the log is appended in batches rather than line by line.
+
+#include <QPointer>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/RunObserver.h"
+
+class QPlainTextEdit;
+class QProgressBar;
+
+namespace pf {
+
+class SourceArticleModel;
+
+// QProgressBar takes int and shows a busy indicator for an empty range; the run's gauge may
+// exceed int and a maximum of 0 means an empty bar.
+struct GaugeBarState {
+    int maximum = 1;
+    int value = 0;
+};
+GaugeBarState MapGauge(std::int64_t maximum, std::int64_t position);
+
+// The gauge bsSkinGauge1 as the run sees it: starts at maximum 100, position 0.
+struct RunGauge {
+    std::int64_t maximum = 100;
+    std::int64_t position = 0;
+};
+void ShowGauge(QProgressBar& bar, const RunGauge& gauge);
+
+// Lets the window process its pending events, skipping calls that come within the interval.
+class UiServicer {
+public:
+    explicit UiServicer(std::chrono::milliseconds interval = std::chrono::milliseconds(20));
+    // true when events were processed.
+    bool Service();
+    void ServiceNow();
+
+private:
+    std::chrono::milliseconds interval_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// Log lines to memLog, gauge to the progress bar.
+class WindowRunObserver : public RunObserver {
+public:
+    // gauge holds the run gauge's values across runs, since a run does not reset it.
+    WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge,
+                      UiServicer& servicer);
+    ~WindowRunObserver() override;
+
+    void AddLogLine(const std::string& line) override;
+    void SetGaugeMaximum(std::int64_t maximum) override;
+    void SetGaugePosition(std::int64_t position) override;
+    void ServiceUserInterface() override;
+
+    // Shows every line and the gauge as they stand now.
+    void Flush();
+
+private:
+    void ApplyGauge();
+
+    QPointer<QPlainTextEdit> log_;
+    QPointer<QProgressBar> gaugeBar_;
+    RunGauge& gauge_;
+    UiServicer& servicer_;
+    std::string pending_;
+    std::chrono::steady_clock::time_point lastFlush_{};
+    bool gaugeDirty_ = false;
+};
+
+// Rows of a folder scan into the list model, shown in batches.
+class WindowScanObserver : public ScanObserver {
+public:
+    WindowScanObserver(SourceArticleModel& model, UiServicer& servicer,
+                       std::function<bool()> cancelRequested);
+    ~WindowScanObserver() override;
+
+    void AddRow(SourceArticle row) override;
+    void ServiceUserInterface() override;
+    bool CancelRequested() const override;
+
+private:
+    SourceArticleModel& model_;
+    UiServicer& servicer_;
+    std::function<bool()> cancelRequested_;
+    std::chrono::steady_clock::time_point lastFlush_{};
+};
+
+}  // namespace pf
