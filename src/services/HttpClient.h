@@ -1,0 +1,98 @@
+#pragma once
+
+// The program's one HTTP client. A request blocks its caller, but while it waits the client
+// calls the "service the user interface" callback at least every 20 ms, so the windows keep
+// painting and answering. Other handlers may therefore run in the middle of a request, and
+// one of them may start another request: it runs as a second transfer on the same client,
+// sharing its cookies, and drives the first one along while it waits.
+//
+// Every request uses the same settings: POST as HTTP/1.0, GET as HTTP/1.1, the browser-like
+// User-Agent and Accept headers the news service expects, redirects followed (to http and
+// https only), cookies held in memory for the life of the client, no proxy, no read time-out.
+// An HTTP error status counts as a failure.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+struct HttpResult {
+    enum class Outcome {
+        Ok,         // the whole reply arrived with a success status
+        Failed,     // no connection, bad address, HTTP error status, local write failure...
+        Cancelled,  // Cancel() or Close(), or the caller's cancel flag
+    };
+    Outcome outcome = Outcome::Failed;
+    std::string body;   // the response body of a POST (raw bytes)
+    std::string error;  // why it failed, for logs and the command line
+    long status = 0;    // the last HTTP status seen, 0 when none
+
+    bool ok() const { return outcome == Outcome::Ok; }
+    bool cancelled() const { return outcome == Outcome::Cancelled; }
+};
+
+// One text field of a multipart/form-data body. Values are sent as their bytes stand.
+struct FormField {
+    std::string name;
+    std::string value;
+};
+
+// Lets one caller cancel its own request without touching others on the same client.
+class HttpCancelFlag {
+public:
+    void Request() { requested_ = true; }
+    void Reset() { requested_ = false; }
+    bool requested() const { return requested_; }
+
+private:
+    bool requested_ = false;
+};
+
+class HttpClient {
+public:
+    using ServiceCallback = std::function<void()>;
+    // Receives the body of a GET piece by piece; false stops the transfer as a failure.
+    using BodySink = std::function<bool(std::string_view bytes)>;
+
+    static constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 5.5; Windows NT 4.0)";
+    static constexpr const char* kAccept = "text/html, */*";
+
+    explicit HttpClient(ServiceCallback service = {});
+    ~HttpClient();  // must not run while a request of this client waits
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Called while a request waits; the window passes "process pending events".
+    void SetServiceCallback(ServiceCallback service);
+
+    // Runs the service callback once (before a long step that is not a request).
+    void ServiceUserInterface();
+
+    // Blocking POST of a multipart/form-data body with the fields in their order (HTTP/1.0).
+    HttpResult PostMultipart(const std::string& url, const std::vector<FormField>& fields,
+                             const HttpCancelFlag* cancel = nullptr);
+
+    // Blocking GET (HTTP/1.1) that hands the body to sink; the body is not kept in the result.
+    HttpResult Get(const std::string& url, const BodySink& sink,
+                   const HttpCancelFlag* cancel = nullptr);
+
+    // Ends every request under way; each returns Cancelled. Later requests run normally.
+    void Cancel();
+
+    // Cancel() for good: the main window is closing, so later requests return Cancelled at
+    // once without touching the network.
+    void Close();
+    bool closed() const;
+
+    // How many requests are waiting right now (nested ones included).
+    int activeRequests() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pf

@@ -1,0 +1,93 @@
+#include "services/PublisherServices.h"
+
+#include <exception>
+
+#include "branding/Branding.h"
+
+namespace pf {
+
+std::string NewsHintText(const std::string& title) {
+    return std::string(kNewsHintHeading) + "\r\n" + title;
+}
+
+bool IsNewerNewsId(const std::string& latestId, const std::string& storedId) {
+    return NewsIdNumber(latestId) > NewsIdNumber(storedId);
+}
+
+std::string BrandingLastNewsIdStore::ReadLastNewsId() {
+    return pf::ReadLastNewsId(appFolder_);
+}
+
+void BrandingLastNewsIdStore::StoreLastNewsId(const std::string& newsId) {
+    pf::StoreLastNewsId(appFolder_, newsId);
+}
+
+PublisherServices::PublisherServices(std::filesystem::path appFolder, BrandingInfo branding,
+                                     HttpClient& client, UserMessages& messages,
+                                     ProgramLauncher& launcher, LastNewsIdStore& lastNewsId,
+                                     Callbacks callbacks, std::string updateBaseUrl)
+    : client_(client),
+      messages_(messages),
+      lastNewsId_(lastNewsId),
+      callbacks_(std::move(callbacks)),
+      requester_(std::move(branding), client, messages),
+      update_(std::move(appFolder), std::move(updateBaseUrl), client, messages, launcher,
+              callbacks_.closeMainWindow) {}
+
+void PublisherServices::Timer1Tick() {
+    // The tick comes once per run, also if the timer fires again while this one waits.
+    if (timerTicked_) {
+        return;
+    }
+    timerTicked_ = true;
+
+    if (const auto row = requester_.Row()) {
+        std::string latestId;
+        std::string title;
+        if (requester_.RequestLatestNews(row->PublID, requester_.branding().BranderCode,
+                                         row->ProductTypeCode, latestId, title)) {
+            std::string storedId;
+            try {
+                storedId = lastNewsId_.ReadLastNewsId();
+            } catch (const std::exception&) {
+                // An unreadable branding file counts as no stored id; the check shows nothing.
+            }
+            if (IsNewerNewsId(latestId, storedId) && callbacks_.showNewsHint) {
+                callbacks_.showNewsHint(NewsHintText(title));
+            }
+        }
+    }
+    if (client_.closed()) {
+        return;
+    }
+    update_.CheckForUpdates(true);
+}
+
+void PublisherServices::NewsButtonClick() {
+    // A second click while the list request waits does not start it twice.
+    if (listingNews_) {
+        return;
+    }
+    listingNews_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{listingNews_};
+
+    newsList_.clear();
+    bool listed = false;
+    if (const auto row = requester_.Row()) {
+        listed = requester_.RequestNewsList(row->PublID, requester_.branding().BranderCode,
+                                            row->ProductTypeCode, newsList_);
+    }
+    if (client_.closed() || requester_.lastCancelled()) {
+        return;
+    }
+    if (listed && !newsList_.empty() && callbacks_.showNewsWindow) {
+        callbacks_.showNewsWindow();
+        return;
+    }
+    messages_.Information(kNoNewsMessage);
+}
+
+}  // namespace pf

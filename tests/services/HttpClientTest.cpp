@@ -1,0 +1,245 @@
+#include "services/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LocalHttpServer.h"
+
+namespace pf {
+namespace {
+
+using test::CannedReply;
+using test::LocalHttpServer;
+
+std::string GetBody(HttpClient& client, const std::string& url, HttpResult* result = nullptr) {
+    std::string body;
+    HttpResult got = client.Get(url, [&body](std::string_view bytes) {
+        body.append(bytes);
+        return true;
+    });
+    if (result != nullptr) {
+        *result = got;
+    }
+    return got.ok() ? body : "<failed: " + got.error + ">";
+}
+
+TEST(HttpClientWire, PostSendsHttp10MultipartWithTheFieldsInOrder) {
+    LocalHttpServer server;
+    server.Reply("/form.php", "done");
+    HttpClient client;
+    const std::vector<FormField> fields{
+        {"memusername", "pub 7"}, {"prodcode", "X\xE9\xAF"}, {"prodtype", "BM"},
+        {"conttype", "all"},      {"newstarget", "UA"},      {"something", ""},
+    };
+    const HttpResult result = client.PostMultipart(server.Url("/form.php"), fields);
+
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.body, "done");
+    const auto requests = server.RequestsFor("/form.php");
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& request = requests[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.version, "HTTP/1.0");
+    EXPECT_EQ(request.Header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 5.5; Windows NT 4.0)");
+    EXPECT_EQ(request.Header("Accept"), "text/html, */*");
+    EXPECT_EQ(request.Header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u)
+        << request.Header("Content-Type");
+    EXPECT_FALSE(request.HasHeader("Expect"));
+    ASSERT_EQ(request.parts.size(), fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(request.parts[i].name, fields[i].name) << i;
+        EXPECT_EQ(request.parts[i].value, fields[i].value) << i;
+        EXPECT_EQ(request.parts[i].contentType, "") << "plain text part " << i;
+        EXPECT_EQ(request.parts[i].fileName, "") << i;
+    }
+}
+
+TEST(HttpClientWire, GetIsHttp11WithTheSameHeadersAndStreamsTheBody) {
+    LocalHttpServer server;
+    const std::string big(300000, 'x');
+    server.Reply("/file.inf", big + "end");
+    HttpClient client;
+
+    EXPECT_EQ(GetBody(client, server.Url("/file.inf")), big + "end");
+    const auto requests = server.RequestsFor("/file.inf");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].version, "HTTP/1.1");
+    EXPECT_EQ(requests[0].Header("User-Agent"), HttpClient::kUserAgent);
+    EXPECT_EQ(requests[0].Header("Accept"), "text/html, */*");
+}
+
+TEST(HttpClientWire, RedirectsAreFollowedForGetAndPost) {
+    LocalHttpServer server;
+    server.Reply("/old", CannedReply{302, "", {{"Location", "/new"}}, 0});
+    server.Reply("/new", "moved here");
+    HttpClient client;
+
+    EXPECT_EQ(GetBody(client, server.Url("/old")), "moved here");
+    const HttpResult posted = client.PostMultipart(server.Url("/old"), {{"a", "1"}});
+    ASSERT_TRUE(posted.ok()) << posted.error;
+    EXPECT_EQ(posted.body, "moved here");
+    EXPECT_EQ(server.RequestsFor("/new").size(), 2u);
+}
+
+TEST(HttpClientWire, RedirectToALocalFileIsRefused) {
+    LocalHttpServer server;
+    server.Reply("/sneaky", CannedReply{302, "", {{"Location", "file:///etc/hostname"}}, 0});
+    HttpClient client;
+    HttpResult result;
+    GetBody(client, server.Url("/sneaky"), &result);
+    EXPECT_EQ(result.outcome, HttpResult::Outcome::Failed);
+    const HttpResult direct = client.PostMultipart("file:///etc/hostname", {});
+    EXPECT_EQ(direct.outcome, HttpResult::Outcome::Failed);
+}
+
+TEST(HttpClientWire, CookiesSetByTheServerAreSentBackByLaterRequests) {
+    LocalHttpServer server;
+    server.Reply("/login", CannedReply{200, "OK", {{"Set-Cookie", "session=abc123; Path=/"}}, 0});
+    server.Reply("/next", "OK");
+    HttpClient client;
+
+    ASSERT_TRUE(client.PostMultipart(server.Url("/login"), {}).ok());
+    EXPECT_EQ(GetBody(client, server.Url("/next")), "OK");
+    ASSERT_TRUE(client.PostMultipart(server.Url("/next"), {}).ok());
+
+    const auto next = server.RequestsFor("/next");
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].Header("Cookie"), "session=abc123");
+    EXPECT_EQ(next[1].Header("Cookie"), "session=abc123");
+    EXPECT_FALSE(server.RequestsFor("/login")[0].HasHeader("Cookie"));
+
+    // Another client (another run) starts without them.
+    HttpClient fresh;
+    ASSERT_TRUE(fresh.PostMultipart(server.Url("/next"), {}).ok());
+    EXPECT_FALSE(server.RequestsFor("/next")[2].HasHeader("Cookie"));
+}
+
+TEST(HttpClientFailures, EveryKindOfFailureIsReportedAsFailed) {
+    LocalHttpServer server;
+    server.Reply("/broken", CannedReply{500, "OK but broken", {}, 0});
+    HttpClient client;
+    const std::vector<std::string> urls{
+        server.Url("/missing"),   // 404
+        server.Url("/broken"),    // 500 with a body
+        test::RefusingUrl("/x"),  // no connection
+        "/getlastnews.php",       // no host
+        "http://",                // invalid
+    };
+    for (const auto& url : urls) {
+        const HttpResult result = client.PostMultipart(url, {{"a", "b"}});
+        EXPECT_EQ(result.outcome, HttpResult::Outcome::Failed) << url;
+        EXPECT_EQ(result.body, "") << url;
+        HttpResult got;
+        GetBody(client, url, &got);
+        EXPECT_EQ(got.outcome, HttpResult::Outcome::Failed) << url;
+    }
+}
+
+TEST(HttpClientFailures, ASinkThatCannotStoreFailsTheDownload) {
+    LocalHttpServer server;
+    server.Reply("/file", "content");
+    HttpClient client;
+    const HttpResult refused =
+        client.Get(server.Url("/file"), [](std::string_view) { return false; });
+    EXPECT_EQ(refused.outcome, HttpResult::Outcome::Failed);
+    const HttpResult thrown = client.Get(server.Url("/file"), [](std::string_view) -> bool {
+        throw std::runtime_error("disk full");
+    });
+    EXPECT_EQ(thrown.outcome, HttpResult::Outcome::Failed);
+    EXPECT_EQ(thrown.error, "disk full");
+}
+
+TEST(HttpClientWaiting, AServerThatNeverAnswersKeepsTheCallerServicedUntilClose) {
+    test::SilentServer silent;
+    HttpClient client;
+    int serviced = 0;
+    client.SetServiceCallback([&] {
+        if (++serviced == 10) {
+            client.Close();  // the main window closes meanwhile
+        }
+    });
+    const HttpResult result = client.PostMultipart(silent.Url("/getlastnews.php"), {{"a", "b"}});
+    EXPECT_EQ(result.outcome, HttpResult::Outcome::Cancelled);
+    EXPECT_EQ(serviced, 10);
+    EXPECT_EQ(client.activeRequests(), 0);
+
+    // A closed client makes no further requests.
+    LocalHttpServer server;
+    server.Reply("/x", "OK");
+    EXPECT_EQ(client.PostMultipart(server.Url("/x"), {}).outcome, HttpResult::Outcome::Cancelled);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(HttpClientWaiting, CancelEndsTheWaitButTheClientStaysUsable) {
+    test::SilentServer silent;
+    LocalHttpServer server;
+    server.Reply("/x", "fine");
+    HttpClient client;
+    client.SetServiceCallback([&] { client.Cancel(); });
+    HttpResult got;
+    GetBody(client, silent.Url("/file"), &got);
+    EXPECT_EQ(got.outcome, HttpResult::Outcome::Cancelled);
+
+    client.SetServiceCallback({});
+    EXPECT_EQ(GetBody(client, server.Url("/x")), "fine");
+}
+
+TEST(HttpClientWaiting, ACancelFlagEndsOnlyItsOwnRequest) {
+    test::SilentServer silent;
+    LocalHttpServer server;
+    server.Reply("/slow", CannedReply{200, "slow done", {}, 300});
+    HttpClient client;
+    HttpCancelFlag flag;
+    HttpResult inner;
+    bool started = false;
+    // While the slow request waits, a second one starts and is cancelled by its own flag.
+    client.SetServiceCallback([&] {
+        if (!started) {
+            started = true;
+            int innerServiced = 0;
+            client.SetServiceCallback([&] {
+                if (++innerServiced == 3) {
+                    flag.Request();
+                }
+            });
+            inner = client.PostMultipart(silent.Url("/never"), {}, &flag);
+        }
+    });
+    const HttpResult outer = client.PostMultipart(server.Url("/slow"), {});
+    EXPECT_TRUE(started);
+    EXPECT_EQ(inner.outcome, HttpResult::Outcome::Cancelled);
+    ASSERT_TRUE(outer.ok()) << outer.error;
+    EXPECT_EQ(outer.body, "slow done");
+}
+
+TEST(HttpClientWaiting, ASecondRequestStartedWhileOneWaitsSharesTheCookies) {
+    LocalHttpServer server;
+    server.Reply("/slow", CannedReply{200, "first", {}, 300});
+    server.Reply("/login", CannedReply{200, "second", {{"Set-Cookie", "who=me"}}, 0});
+    server.Reply("/after", "third");
+    HttpClient client;
+    HttpResult nested;
+    int activeDuringNested = 0;
+    client.SetServiceCallback([&] {
+        if (activeDuringNested == 0) {
+            activeDuringNested = client.activeRequests();
+            nested = client.PostMultipart(server.Url("/login"), {});
+        }
+    });
+    const HttpResult outer = client.PostMultipart(server.Url("/slow"), {});
+    ASSERT_TRUE(outer.ok()) << outer.error;
+    ASSERT_TRUE(nested.ok()) << nested.error;
+    EXPECT_EQ(outer.body, "first");
+    EXPECT_EQ(nested.body, "second");
+    EXPECT_EQ(activeDuringNested, 1);
+
+    client.SetServiceCallback({});
+    ASSERT_TRUE(client.PostMultipart(server.Url("/after"), {}).ok());
+    EXPECT_EQ(server.RequestsFor("/after")[0].Header("Cookie"), "who=me");
+}
+
+}  // namespace
+}  // namespace pf

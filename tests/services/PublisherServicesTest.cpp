@@ -1,0 +1,186 @@
+#include "services/PublisherServices.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "LocalHttpServer.h"
+#include "ServiceFakes.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::CannedReply;
+using test::LocalHttpServer;
+using test::MemoryLastNewsIdStore;
+using test::RecordingLauncher;
+using test::RecordingMessages;
+using test::TempDir;
+
+const std::string kNewsScript = "/news/getlastnews.php";
+const std::string kUpdateFile = "/liveupdate/parafold/mainappupdate.inf";
+
+class PublisherServicesTest : public ::testing::Test {
+protected:
+    PublisherServicesTest() {
+        branding.BranderType = "Gold";
+        branding.BranderCode = "CODE";
+        branding.GoldPublID = "gold-pub";
+        branding.GoldNewsBaseURL = server.Url("/news/");
+        server.Reply(kUpdateFile, "[APPLICATION]\r\nVersion=2.0\r\n");
+    }
+
+    PublisherServices Services() {
+        PublisherServices::Callbacks callbacks;
+        callbacks.showNewsHint = [this](const std::string& text) { hints.push_back(text); };
+        callbacks.showNewsWindow = [this] {
+            windowShownWith.push_back(shownList ? *shownList : NewsList{});
+        };
+        callbacks.closeMainWindow = [this] { ++closes; };
+        return PublisherServices(folder.path(), branding, client, messages, launcher, store,
+                                 callbacks, server.Url("/liveupdate/parafold/"));
+    }
+
+    TempDir folder;
+    LocalHttpServer server;
+    HttpClient client;
+    RecordingMessages messages;
+    RecordingLauncher launcher;
+    MemoryLastNewsIdStore store;
+    BrandingInfo branding;
+    std::vector<std::string> hints;
+    const NewsList* shownList = nullptr;
+    std::vector<NewsList> windowShownWith;
+    int closes = 0;
+};
+
+TEST_F(PublisherServicesTest, TheTickAnnouncesOnlyANewerItemAndThenChecksForUpdates) {
+    struct Case {
+        std::string stored;
+        std::string reply;
+        bool announced;
+    };
+    const std::vector<Case> cases{
+        {"", "1^First news\xAFOK", true},     {"", "0^Zero\xAFOK", false},
+        {"57", "58^Spring sale\xAFOK", true}, {"57", "57^Same\xAFOK", false},
+        {"57", "12^Older\xAFOK", false},      {"57", "OK", false},
+        {"junk", "3^Three\xAFOK", true},      {"", "abc^Not a number\xAFOK", false},
+        {"", "INVALIDUSER", false},
+    };
+    for (const auto& c : cases) {
+        store.value = c.stored;
+        hints.clear();
+        messages.shown.clear();
+        server.Reply(kNewsScript, c.reply);
+        const auto updateChecksBefore = server.RequestsFor(kUpdateFile).size();
+        Services().Timer1Tick();
+        if (c.announced) {
+            EXPECT_EQ(hints, std::vector<std::string>{"You've Got A Message!\r\n" +
+                                                      LatestNewsFromReply(c.reply).title})
+                << c.reply;
+        } else {
+            EXPECT_TRUE(hints.empty()) << c.reply;
+        }
+        EXPECT_TRUE(messages.shown.empty()) << c.reply;
+        EXPECT_EQ(server.RequestsFor(kUpdateFile).size(), updateChecksBefore + 1) << c.reply;
+        EXPECT_TRUE(store.stored.empty()) << "the check stores nothing";
+    }
+}
+
+TEST_F(PublisherServicesTest, WithoutARowTheTickGoesStraightToTheUpdateCheck) {
+    for (const std::string type : {"Free", "gold", ""}) {
+        branding.BranderType = type;
+        server.Reply(kNewsScript, "9^News\xAFOK");
+        Services().Timer1Tick();
+    }
+    branding = BrandingInfo{};  // no branding file at all
+    Services().Timer1Tick();
+    EXPECT_TRUE(server.RequestsFor(kNewsScript).empty());
+    EXPECT_EQ(server.RequestsFor(kUpdateFile).size(), 4u);
+    EXPECT_TRUE(hints.empty());
+}
+
+TEST_F(PublisherServicesTest, TheTickComesOnce) {
+    server.Reply(kNewsScript, "9^News\xAFOK");
+    auto services = Services();
+    services.Timer1Tick();
+    services.Timer1Tick();
+    EXPECT_EQ(server.RequestsFor(kNewsScript).size(), 1u);
+    EXPECT_EQ(hints.size(), 1u);
+}
+
+TEST_F(PublisherServicesTest, TheNewsButtonShowsTheWindowWithTheFreshList) {
+    server.Reply(kNewsScript,
+                 "2^Two^d2\xAF"
+                 "1^One^d1\xAFOK");
+    auto services = Services();
+    services.newsList() = {"stale^record^x"};
+    shownList = &services.newsList();
+    services.NewsButtonClick();
+    EXPECT_EQ(windowShownWith, (std::vector<NewsList>{{"2^Two^d2", "1^One^d1"}}));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(server.RequestsFor(kNewsScript)[0].parts[3].value, "all");
+}
+
+TEST_F(PublisherServicesTest, TheNewsButtonSaysThereIsNoNewsOtherwise) {
+    const RecordingMessages::Shown noNews{"information", "There's no news for this application!"};
+    struct Case {
+        std::string reply;
+        std::vector<RecordingMessages::Shown> shown;
+    };
+    const std::vector<Case> cases{
+        {"OK", {noNews}},
+        {"INVALIDUSER",
+         {{"warning", "There is a trouble with the Publisher Id. Contact your provider."}, noNews}},
+        {"<html>error page</html>", {noNews}},
+    };
+    for (const auto& c : cases) {
+        server.Reply(kNewsScript, c.reply);
+        messages.shown.clear();
+        auto services = Services();
+        services.newsList() = {"stale^record^x"};
+        services.NewsButtonClick();
+        EXPECT_EQ(messages.shown, c.shown) << c.reply;
+        EXPECT_TRUE(services.newsList().empty()) << c.reply;
+    }
+    branding.BranderType = "Free";
+    messages.shown.clear();
+    Services().NewsButtonClick();
+    EXPECT_EQ(messages.shown, std::vector<RecordingMessages::Shown>{noNews});
+    EXPECT_TRUE(windowShownWith.empty());
+}
+
+TEST_F(PublisherServicesTest, ClosingTheWindowDuringTheListRequestShowsNothing) {
+    test::SilentServer silent;
+    branding.GoldNewsBaseURL = silent.Url("/news/");
+    int serviced = 0;
+    client.SetServiceCallback([&] {
+        if (++serviced == 3) {
+            client.Close();
+        }
+    });
+    auto services = Services();
+    services.NewsButtonClick();
+    services.CheckForUpdates(false);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(windowShownWith.empty());
+    EXPECT_TRUE(server.RequestsFor(kUpdateFile).empty());
+}
+
+TEST_F(PublisherServicesTest, AnUpdateFoundByTheTickClosesTheProgramAfterConsent) {
+    server.Reply(kNewsScript, "OK");
+    server.Reply(kUpdateFile, "[APPLICATION]\r\nVersion=2.1\r\n");
+    folder.Write("Updater.exe", "x");
+    messages.answers = {true, true};
+    Services().Timer1Tick();
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].arguments,
+              (std::vector<std::string>{server.Url("/liveupdate/parafold/"), "2.0", "A"}));
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+}  // namespace pf
