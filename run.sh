@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARAFOLD_BUILD_TESTS=OFF
 cmake --build build/release
-exec build/release/src/cli/parafold-cli --help
+exec build/release/src/app/parafold

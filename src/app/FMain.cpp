@@ -276,7 +276,7 @@ QWidget* TfrmMain::BuildToolBar() {
     };
     btnNews = pictureButton("btnNews", "Check News", QStyle::SP_MessageBoxInformation);
     btnUpdate = pictureButton("btnUpdate", "Check Updates", QStyle::SP_BrowserReload);
-    btnHelp = pictureButton("btnHelp", "Help", QStyle::SP_DialogHelpButton);
+    btnHelp = pictureButton("btnHelp", "Help", QStyle::SP_TitleBarContextHelpButton);
     layout->addWidget(btnNews);
     layout->addWidget(btnUpdate);
     layout->addWidget(btnHelp);
