@@ -1,0 +1,125 @@
+#include "CorpusGenerator.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/Random.h"
+
+namespace pf::bench {
+
+namespace {
+
+// A pronounceable word for a number: distinct numbers give distinct words.
+std::string WordFor(std::size_t number, const char* prefix) {
+    static const char* const kSyllables[] = {"ka", "lo", "mi", "nu", "pe", "ra", "si", "to",
+                                             "va", "ze", "bo", "du", "fi", "ge", "hu", "jo"};
+    std::string word = prefix;
+    do {
+        word += kSyllables[number % 16];
+        number /= 16;
+    } while (number != 0);
+    return word;
+}
+
+std::string VocabularyWord(std::size_t index) {
+    return WordFor(index, "v");
+}
+
+std::ofstream OpenForWriting(const std::filesystem::path& file) {
+    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+    if (!stream) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+    return stream;
+}
+
+}  // namespace
+
+std::size_t WriteSwapSources(const std::filesystem::path& folder, const SwapCorpus& corpus) {
+    std::filesystem::create_directories(folder);
+    FastRandom random(1);
+    std::size_t poolBytes = 0;
+    for (std::size_t f = 0; f < corpus.files; ++f) {
+        auto stream = OpenForWriting(folder / ("source" + std::to_string(f) + ".txt"));
+        for (std::size_t p = 0; p < corpus.paragraphsPerFile; ++p) {
+            std::string paragraph;
+            const std::size_t words = 20 + random.Below(21);
+            for (std::size_t w = 0; w < words; ++w) {
+                if (w > 0) {
+                    paragraph += ' ';
+                }
+                paragraph += WordFor(random.Below(5000), "p");
+            }
+            paragraph += '.';
+            poolBytes += paragraph.size();
+            stream << paragraph << "\r\n\r\n";
+        }
+    }
+    return poolBytes;
+}
+
+void WriteSynonymSources(const std::filesystem::path& folder, const SynonymCorpus& corpus) {
+    std::filesystem::create_directories(folder);
+    FastRandom random(2);
+    for (std::size_t a = 0; a < corpus.articles; ++a) {
+        auto stream = OpenForWriting(folder / ("article" + std::to_string(a) + ".txt"));
+        for (std::size_t w = 0; w < corpus.wordsPerArticle; ++w) {
+            std::string word = VocabularyWord(random.Below(corpus.vocabulary));
+            const std::uint64_t form = random.Below(10);
+            if (form == 0) {
+                word[0] = static_cast<char>(word[0] - 'a' + 'A');
+            } else if (form == 1) {
+                word += '.';
+            }
+            stream << word;
+            if (w + 1 == corpus.wordsPerArticle) {
+                stream << "\r\n";
+            } else if (w % 60 == 59) {
+                stream << "\r\n";
+            } else {
+                stream << ' ';
+            }
+        }
+    }
+}
+
+void WriteSynonymList(const std::filesystem::path& file, const SynonymCorpus& corpus,
+                      std::size_t groups) {
+    constexpr std::size_t kMembers = 5;
+    const std::size_t vocabularyGroups = corpus.vocabulary / kMembers;
+    if (groups < vocabularyGroups) {
+        throw std::runtime_error("a synonym list needs at least the vocabulary's groups");
+    }
+    auto stream = OpenForWriting(file);
+    const std::size_t spacing = groups / vocabularyGroups;
+    std::size_t nextVocabularyGroup = 0;
+    std::size_t fillerWord = 0;
+    for (std::size_t line = 0; line < groups; ++line) {
+        const bool holdsVocabulary = line % spacing == 0 && nextVocabularyGroup < vocabularyGroups;
+        for (std::size_t m = 0; m < kMembers; ++m) {
+            if (m > 0) {
+                stream << '/';
+            }
+            if (holdsVocabulary) {
+                stream << VocabularyWord(nextVocabularyGroup * kMembers + m);
+            } else {
+                stream << WordFor(fillerWord++, "x");
+            }
+        }
+        if (holdsVocabulary) {
+            ++nextVocabularyGroup;
+        }
+        stream << "\r\n";
+    }
+}
+
+void WriteIgnoredKeywords(const std::filesystem::path& file) {
+    auto stream = OpenForWriting(file);
+    for (std::size_t i = 0; i < 10; ++i) {
+        stream << VocabularyWord(i * 97) << "\r\n";
+    }
+}
+
+}  // namespace pf::bench

@@ -1,0 +1,41 @@
+#pragma once
+
+// A synthetic corpus for the benchmarks: source articles for the swap and for the synonym
+// replacement, synonym lists of any size and a list of keywords to ignore. Everything is drawn
+// from a fixed seed, so two runs measure the same input.
+
+#include <cstddef>
+#include <filesystem>
+
+namespace pf::bench {
+
+struct SwapCorpus {
+    std::size_t files = 100;
+    std::size_t paragraphsPerFile = 100;  // 10,000 paragraphs in all
+};
+
+struct SynonymCorpus {
+    std::size_t articles = 1000;
+    std::size_t wordsPerArticle = 500;
+    std::size_t vocabulary = 1000;  // the words the articles are made of
+};
+
+// Source articles of one paragraph per line, blank lines between them. Returns the pool's
+// size in bytes (the non-blank lines).
+std::size_t WriteSwapSources(const std::filesystem::path& folder, const SwapCorpus& corpus);
+
+// Articles of vocabulary words, some capitalised or followed by a full stop, about 60 words
+// to a line.
+void WriteSynonymSources(const std::filesystem::path& folder, const SynonymCorpus& corpus);
+
+// A synonym list of `groups` lines of five members. The first 200 groups hold the articles'
+// vocabulary (five words each); they are spread evenly through a larger list, whose other
+// groups are words that never occur in the articles. So every list size gives the same
+// replacements to make, and only the look-up differs.
+void WriteSynonymList(const std::filesystem::path& file, const SynonymCorpus& corpus,
+                      std::size_t groups);
+
+// Ten vocabulary words as keywords to ignore.
+void WriteIgnoredKeywords(const std::filesystem::path& file);
+
+}  // namespace pf::bench
