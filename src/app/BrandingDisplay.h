@@ -1,0 +1,59 @@
+#pragma once
+
+// What the branding file changes in the main window, and the publisher's clickable places:
+// the banner, Make Money, Help, the two link labels, links on the welcome page and the About
+// box. The window makes one at creation, after reading the branding file, and keeps it.
+
+#include <QObject>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "branding/Branding.h"
+#include "common/OpenInBrowser.h"
+
+namespace pf {
+
+class TfrmMain;
+
+class BrandingDisplay : public QObject {
+    Q_OBJECT
+public:
+    using BrowserFinder = std::function<std::optional<BrowserCommand>()>;
+
+    // Applies branding to window (caption, news button, Make Money caption, welcome page and
+    // Timer1, banner, links, skin, icon) and connects the clickable places. The window's
+    // widgets are found by their names.
+    BrandingDisplay(TfrmMain& window, LoadedBranding branding);
+
+    const BrandingInfo& Info() const { return branding_.Info; }
+    const LoadedBranding& Branding() const { return branding_; }
+
+    // How the browser is found; the system's registered browser unless set.
+    void SetBrowserFinder(BrowserFinder finder) { findBrowser_ = std::move(finder); }
+
+    void imgBannerClick();
+    void btnMakeMoneyClick();
+    void btnHelpClick();
+    void btnAboutClick();
+    // A click on a link label or on a link of the welcome page: only web and mail addresses
+    // are opened.
+    void OpenLink(const std::string& address);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Apply();
+    void ApplyBanner();
+    void ApplyLinks();
+    void ApplySkinAndIcon();
+    void Connect();
+    bool Open(const std::string& address);
+
+    TfrmMain& window_;
+    LoadedBranding branding_;
+    BrowserFinder findBrowser_;
+};
+
+}  // namespace pf

@@ -1,0 +1,108 @@
+#include "app/KeywordsPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/ByteTextWidgets.h"
+#include "common/UserMessages.h"
+#include "wordlists/FEditSyn.h"
+#include "wordlists/IgnoreList.h"
+
+namespace pf {
+
+namespace {
+
+QPushButton* NamedButton(const char* caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    return button;
+}
+
+}  // namespace
+
+KeywordsPage::KeywordsPage(IgnoreList& list, UserMessages& messages, QWidget* parent)
+    : QWidget(parent), list_(list), messages_(messages) {
+    setObjectName(QStringLiteral("KeywordsPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* keywordRow = new QHBoxLayout;
+    edtIKeyword = new ByteLineEdit(this);
+    edtIKeyword->setObjectName(QStringLiteral("edtIKeyword"));
+    edtIKeyword->setAccessibleName(QStringLiteral("Keyword"));
+    auto* keywordLabel = new QLabel(QStringLiteral("Keyword:"), this);
+    keywordLabel->setBuddy(edtIKeyword);
+    btnAdd = NamedButton("Add", "btnAdd", this);
+    keywordRow->addWidget(keywordLabel);
+    keywordRow->addWidget(edtIKeyword, 1);
+    keywordRow->addWidget(btnAdd);
+    layout->addLayout(keywordRow);
+
+    model_ = new SortedCheckListModel(list_.Keywords(), this);
+    lbxIgnore = NewCheckListView(*model_, "lbxIgnore", QStringLiteral("Keywords"), this);
+    auto* listLabel = new QLabel(QStringLiteral("Keywords"), this);
+    listLabel->setBuddy(lbxIgnore);
+    layout->addWidget(listLabel);
+    layout->addWidget(lbxIgnore, 1);
+    binding_ = new CheckListBinding(*lbxIgnore, *model_);
+
+    auto* buttonRow = new QHBoxLayout;
+    btnISelAll = NamedButton("Select All", "btnISelAll", this);
+    btnIUnSelAll = NamedButton("Unselect All", "btnIUnSelAll", this);
+    btnIRemove = NamedButton("Remove Selected Keywords", "btnIRemove", this);
+    buttonRow->addWidget(btnISelAll);
+    buttonRow->addWidget(btnIUnSelAll);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(btnIRemove);
+    layout->addLayout(buttonRow);
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { AddIgnoredKeyword(); });
+    connect(edtIKeyword, &QLineEdit::returnPressed, this, [this] { AddIgnoredKeyword(); });
+    connect(btnIRemove, &QPushButton::clicked, this, [this] { btnIRemoveClick(); });
+    connect(btnISelAll, &QPushButton::clicked, this, [this] { btnISelAllClick(); });
+    connect(btnIUnSelAll, &QPushButton::clicked, this, [this] { btnIUnSelAllClick(); });
+
+    ShowKeywords();
+}
+
+void KeywordsPage::ShowKeywords() {
+    binding_->Reload();
+}
+
+void KeywordsPage::AddIgnoredKeyword() {
+    try {
+        list_.AddIgnoredKeyword(edtIKeyword->Bytes());
+    } catch (const std::exception& error) {
+        binding_->Reload();  // the keyword is listed even when the file could not be written
+        messages_.Error(error.what());
+        return;
+    }
+    binding_->Reload();
+}
+
+void KeywordsPage::btnIRemoveClick() {
+    try {
+        list_.RemoveCheckedKeywords();
+    } catch (const std::exception& error) {
+        binding_->Reload();
+        messages_.Error(error.what());
+        return;
+    }
+    binding_->Reload();
+}
+
+void KeywordsPage::btnISelAllClick() {
+    list_.Keywords().SetAllChecked(true);
+    model_->ChecksChanged();
+}
+
+void KeywordsPage::btnIUnSelAllClick() {
+    list_.Keywords().SetAllChecked(false);
+    model_->ChecksChanged();
+}
+
+}  // namespace pf

@@ -1,0 +1,69 @@
+#pragma once
+
+// The synonym manager page: the current synonym list file and its groups. Every change of the
+// groups is written to the file at once; a failed write is shown and the change kept.
+
+#include <QWidget>
+#include <string>
+
+class QListView;
+class QPushButton;
+
+namespace pf {
+
+class ByteLineEdit;
+class CheckListBinding;
+class FileDialogs;
+class ModalRunner;
+class SortedCheckListModel;
+class SynonymList;
+class UserMessages;
+
+class SynonymManagerPage : public QWidget {
+public:
+    SynonymManagerPage(SynonymList& list, UserMessages& messages, FileDialogs& dialogs,
+                       ModalRunner& modal, QWidget* parent = nullptr);
+
+    // Shows the list's current path and groups (after its start-up load).
+    void ShowCurrentList();
+
+    // Makes another file the current list, as Browse does: edtSynonymList shows path, the
+    // list switches and the groups show. Throws what the switch throws (FileError), with the
+    // page showing the list's state.
+    void SwitchSynonymList(const std::string& path);
+
+    // edtSynonymList: the settings files store and restore its text.
+    ByteLineEdit& SynonymListEdit() { return *edtSynonymList; }
+
+private:
+    void btnBrowseSynonymClick();
+    void btnNewGroupClick();
+    void bsSkinButton2Click();
+    void btnRemoveClick();
+    void btnSelectAllClick();
+    void btnUnselectAllClick();
+
+    // SaveSynonymList, with a failure shown to the user.
+    void SaveAndReport();
+    // Runs body and shows a file error it throws.
+    template <typename Body>
+    void ReportingErrors(Body body);
+
+    SynonymList& list_;
+    UserMessages& messages_;
+    FileDialogs& dialogs_;
+    ModalRunner& modal_;
+    SortedCheckListModel* model_ = nullptr;
+    CheckListBinding* binding_ = nullptr;
+
+    ByteLineEdit* edtSynonymList = nullptr;
+    QPushButton* btnBrowseSynonym = nullptr;
+    QListView* lbxSynonyms = nullptr;
+    QPushButton* btnSelectAll = nullptr;
+    QPushButton* btnUnselectAll = nullptr;
+    QPushButton* btnNewGroup = nullptr;
+    QPushButton* bsSkinButton2 = nullptr;
+    QPushButton* btnRemove = nullptr;
+};
+
+}  // namespace pf
