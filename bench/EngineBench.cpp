@@ -7,7 +7,6 @@
 //
 // --small runs a tenth of every scenario (a quick check that everything works).
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +40,9 @@ double SecondsSince(Clock::time_point start) {
 class CountingObserver : public RunObserver {
 public:
     void AddLogLine(const std::string& line) override {
-        ++lines;
+        if (++lines == 2) {
+            secondLine = Clock::now();  // the swap's first article begins: the pool is built
+        }
         bytes += line.size();
     }
     void SetGaugeMaximum(std::int64_t) override {}
@@ -51,6 +52,7 @@ public:
     std::size_t lines = 0;
     std::size_t bytes = 0;
     std::size_t services = 0;
+    Clock::time_point secondLine{};
 };
 
 // Keeps the whole log as one text, the way a log view holds it.
@@ -88,6 +90,9 @@ Scale ScaleFor(bool small) {
 
 // ---- the measured runs, each in a child process ----
 
+// Seconds from the start of the run to its second log line (for the swap: building the pool).
+double g_beforeSecondLine = 0;
+
 double RunJobIn(const std::filesystem::path& work, JobSettings settings,
                 const std::filesystem::path& input) {
     RowList scan;
@@ -97,7 +102,9 @@ double RunJobIn(const std::filesystem::path& work, JobSettings settings,
     settings.InputFolder = input.string();
     const auto start = Clock::now();
     RunJob(settings, scan.rows, context);
-    return SecondsSince(start);
+    const double seconds = SecondsSince(start);
+    g_beforeSecondLine = std::chrono::duration<double>(observer.secondLine - start).count();
+    return seconds;
 }
 
 double ChildSwap(const std::filesystem::path& work, const Scale& scale, const char* input) {
@@ -134,6 +141,18 @@ double ChildLog(const std::filesystem::path& work, std::size_t lines) {
     return seconds;
 }
 
+// The peak resident memory of this process since it was started (exec'd). The rusage of a
+// child would also count the pages it shared with the parent before exec.
+long PeakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    throw std::runtime_error("no VmHWM in /proc/self/status");
+}
+
 int RunChild(const std::string& scenario, const std::filesystem::path& work, const Scale& scale) {
     double seconds = 0;
     if (scenario == "swap") {
@@ -151,7 +170,7 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
     } else {
         throw std::runtime_error("unknown scenario " + scenario);
     }
-    std::cout << seconds << "\n";
+    std::cout << seconds << " " << PeakResidentKiB() << " " << g_beforeSecondLine << "\n";
     return 0;
 }
 
@@ -160,6 +179,7 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
 struct Measured {
     double seconds = 0;  // the run itself, as the child timed it
     double peakMiB = 0;  // the child's peak resident memory
+    double beforeSecondLine = 0;
 };
 
 Measured Spawn(const std::string& self, const std::string& scenario,
@@ -196,14 +216,14 @@ Measured Spawn(const std::string& self, const std::string& scenario,
     }
     ::close(pipeFds[0]);
     int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error("scenario " + scenario + " failed");
     }
     Measured measured;
-    measured.seconds = std::stod(output);
-    measured.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    long peakKiB = 0;
+    std::istringstream(output) >> measured.seconds >> peakKiB >> measured.beforeSecondLine;
+    measured.peakMiB = static_cast<double>(peakKiB) / 1024.0;
     return measured;
 }
 
@@ -304,8 +324,9 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
     const double largePoolMiB = static_cast<double>(largePoolBytes) / 1048576.0;
     Line("  the same from a pool of 100000 paragraphs (" + Fixed(largePoolMiB) + " MiB): run " +
          Fixed(largePool.seconds) + " s (" + Fixed(largePool.seconds / swap.seconds) +
-         " x the small pool's), peak memory " + Fixed(largePool.peakMiB, 1) + " MiB (limit " +
-         Fixed(largePoolMiB + 64, 1) + " MiB)");
+         " x the small pool's; building the pools took " + Fixed(swap.beforeSecondLine) + " and " +
+         Fixed(largePool.beforeSecondLine) + " s of the two runs), peak memory " +
+         Fixed(largePool.peakMiB, 1) + " MiB (limit " + Fixed(largePoolMiB + 64, 1) + " MiB)");
     Line("");
 
     // Synonym replacement with both lists.
