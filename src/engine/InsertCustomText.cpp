@@ -54,8 +54,7 @@ Items InsertTexts(Items items, const JobSettings& settings) {
 
 void InsertCustomText(const JobSettings& settings, const std::string& articlePath,
                       RunContext& context) {
-    std::error_code error;
-    if (articlePath.empty() || !std::filesystem::exists(articlePath, error)) {
+    if (!FileExists(articlePath)) {
         return;
     }
     Items lines = ReadTextLines(articlePath);

@@ -25,6 +25,13 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
     return path;
 }
 
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return !path.empty() && std::filesystem::exists(status) &&
+           !std::filesystem::is_directory(status);
+}
+
 std::string FileNameOf(const std::string& path) {
     std::size_t start = path.size();
     while (start > 0 && !IsSeparator(path[start - 1])) {

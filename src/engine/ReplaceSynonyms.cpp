@@ -39,11 +39,6 @@ bool IsRemovedByCleanWord(char c) {
     }
 }
 
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error);
-}
-
 // The share of words the level asks for; no level selected means 0 % (copies still written).
 int PercentageOf(const std::optional<int>& level) {
     return level ? 15 * *level : 0;

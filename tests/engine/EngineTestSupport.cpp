@@ -16,6 +16,12 @@ std::string FixedStamp() {
     return FormatLogTimeStamp(FixedTime(), QLocale::c());
 }
 
+std::filesystem::path UnreadableFile(const std::filesystem::path& at) {
+    std::filesystem::create_directories(at.parent_path());
+    std::filesystem::create_symlink("/proc/self/mem", at);
+    return at;
+}
+
 std::string Logged(const std::string& message) {
     return FixedStamp() + message;
 }

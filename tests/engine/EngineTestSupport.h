@@ -81,6 +81,10 @@ struct TestRun {
     RunContext context;
 };
 
+// A file that exists but whose reading fails, also for root: a link to this process's memory,
+// whose first page is never mapped.
+std::filesystem::path UnreadableFile(const std::filesystem::path& at);
+
 // A line as the log holds it: the fixed time stamp followed by the message.
 std::string Logged(const std::string& message);
 

@@ -113,6 +113,8 @@ TEST_F(InsertCustomTextTest, MissingOrEmptyArticlesAreSkippedSilently) {
     settings.InsertHeader = true;
     InsertCustomText(settings, (dir / "in" / "none.txt").string(), run.context);
     InsertCustomText(settings, dir.Write("in/empty.txt", "").string(), run.context);
+    std::filesystem::create_directories(dir / "in" / "folder.txt");
+    InsertCustomText(settings, (dir / "in" / "folder.txt").string(), run.context);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
     EXPECT_TRUE(run.observer.lines.empty());
 }

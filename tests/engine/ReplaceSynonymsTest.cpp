@@ -212,6 +212,7 @@ TEST_F(ReplaceSynonymsTest, NothingToDoLogsOnlyTheClosingLine) {
     } cases[] = {
         {"level 0", 0, settings.SynonymListPath, article},
         {"missing list", 1, (dir / "none.syn").string(), article},
+        {"a folder as the list", 1, (dir / "lists").string(), article},
         {"missing article", 1, settings.SynonymListPath, (dir / "in" / "none.txt").string()},
     };
     for (const auto& c : cases) {
@@ -270,8 +271,12 @@ TEST_F(ReplaceSynonymsTest, AListEditedDuringTheRunIsReadForTheNextArticle) {
 TEST_F(ReplaceSynonymsTest, FilesThatCannotBeReadOrWrittenEndTheCallWithTheirName) {
     {
         JobSettings job = settings;
-        job.SynonymListPath = (dir / "lists").string();  // a folder
+        job.SynonymListPath = test::UnreadableFile(dir / "lists" / "bad.syn").string();
         EXPECT_THROW(ReplaceSynonyms(job, Article("big"), run.context), FileError);
+        EXPECT_THROW(
+            ReplaceSynonyms(settings, test::UnreadableFile(dir / "in" / "bad.txt").string(),
+                            run.context),
+            FileError);
     }
     {
         JobSettings job = settings;

@@ -201,13 +201,12 @@ TEST_F(RunJobTest, InsertionIntoTheSourceFolderRewritesTheArticleAndSameNamesCol
 
 TEST_F(RunJobTest, AFileErrorEndsTheRunAndKeepsWhatWasWritten) {
     settings.Synonym = settings.Insert = true;
-    std::filesystem::create_directory(dir / "in" / "dir.txt");  // exists, cannot be read
-    articles.insert(articles.begin() + 1, Row(dir / "in" / "dir.txt"));
+    articles.insert(articles.begin() + 1, Row(test::UnreadableFile(dir / "in" / "bad.txt")));
     try {
         RunJob(settings, articles, run.context);
         FAIL() << "no error";
     } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find("dir.txt"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("bad.txt"), std::string::npos);
     }
     // a.txt's copy stays, without the custom text: the insertion never ran.
     EXPECT_EQ(FilesIn(dir / "out"), (Files{{"a copy 1.txt", "large dog\r\n\r\nFast cat\r\n"}}));
