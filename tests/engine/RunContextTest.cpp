@@ -16,12 +16,12 @@ using test::FixedTime;
 using test::RecordingObserver;
 
 TEST(LogTimeStamp, IsTheShortDateASpaceAndTheLongTime) {
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    // The long time format of these locales ends with the time zone's abbreviation.
     const std::string zone =
         QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)).timeZoneAbbreviation().toStdString();
-    EXPECT_EQ(FormatLogTimeStamp(FixedTime(), us), "3/7/26 2:05:09 PM " + zone);
-    const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(FormatLogTimeStamp(FixedTime(), german), "07.03.26 14:05:09 " + zone);
+    EXPECT_EQ(FormatLogTimeStamp(FixedTime(), QLocale(QLocale::German, QLocale::Germany)),
+              "07.03.26 14:05:09 " + zone);
+    EXPECT_EQ(FormatLogTimeStamp(FixedTime(), QLocale::c()), "7 Mar 2026 14:05:09 " + zone);
 }
 
 TEST(RunContext, BuildsWholeLinesFromTheClockAndFollowsIt) {
