@@ -15,6 +15,7 @@
 #include "services/LiveUpdate.h"
 #include "services/NewsProtocol.h"
 #include "services/NewsRequests.h"
+#include "services/UpdateSettings.h"
 
 namespace pf {
 
@@ -60,7 +61,8 @@ public:
 
     PublisherServices(std::filesystem::path appFolder, BrandingInfo branding, HttpClient& client,
                       UserMessages& messages, ProgramLauncher& launcher,
-                      LastNewsIdStore& lastNewsId, Callbacks callbacks, std::string updateBaseUrl);
+                      LastNewsIdStore& lastNewsId, Callbacks callbacks,
+                      std::string updateBaseUrl = kUpdateBaseURL);
 
     // The one tick of the start-up timer: announce a newer news item, then the silent update
     // check. Failures show nothing.

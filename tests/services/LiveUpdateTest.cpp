@@ -15,8 +15,8 @@ namespace {
 
 using test::CannedReply;
 using test::LocalHttpServer;
-using test::RecordingLauncher;
-using test::RecordingMessages;
+using test::services::RecordingLauncher;
+using test::services::RecordingMessages;
 using test::TempDir;
 
 std::string Description(const std::string& version) {

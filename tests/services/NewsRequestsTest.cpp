@@ -13,7 +13,7 @@ namespace {
 
 using test::CannedReply;
 using test::LocalHttpServer;
-using test::RecordingMessages;
+using test::services::RecordingMessages;
 
 const std::string kTroubleAccessing =
     "There is a trouble accessing the news site. Contact your provider.";

@@ -15,9 +15,9 @@ namespace {
 
 using test::CannedReply;
 using test::LocalHttpServer;
-using test::MemoryLastNewsIdStore;
-using test::RecordingLauncher;
-using test::RecordingMessages;
+using test::services::MemoryLastNewsIdStore;
+using test::services::RecordingLauncher;
+using test::services::RecordingMessages;
 using test::TempDir;
 
 const std::string kNewsScript = "/news/getlastnews.php";

@@ -14,7 +14,7 @@
 #include "common/UserMessages.h"
 #include "services/PublisherServices.h"
 
-namespace pf::test {
+namespace pf::test::services {
 
 class RecordingMessages : public UserMessages {
 public:
@@ -81,4 +81,4 @@ public:
     int reads = 0;
 };
 
-}  // namespace pf::test
+}  // namespace pf::test::services

@@ -1,0 +1,72 @@
+#pragma once
+
+// The news window: the list of news items of the last list request and the text of the one the
+// user chooses. Choosing an item fetches its text (the window keeps answering meanwhile) and
+// records it as the news item opened last.
+
+#include <QDialog>
+#include <optional>
+#include <string>
+
+#include "common/UserMessages.h"
+#include "services/HttpClient.h"
+#include "services/NewsProtocol.h"
+#include "services/NewsRequests.h"
+#include "services/PublisherServices.h"
+
+class QPushButton;
+class QTextBrowser;
+class QTreeWidget;
+
+namespace pf {
+
+class TfrmNews : public QDialog {
+    Q_OBJECT
+public:
+    // Everything is borrowed and must outlive the window. The rows are built from newsList when
+    // the window is first shown (or FormShow is called).
+    TfrmNews(const NewsList& newsList, NewsRequester& requester, LastNewsIdStore& lastNewsId,
+             UserMessages& messages, QWidget* parent = nullptr);
+    // The same with the main window's services.
+    explicit TfrmNews(PublisherServices& services, QWidget* parent = nullptr);
+
+    // Builds the rows once: title, then date and id; no row selected, no text shown.
+    void FormShow();
+
+    // True while the text of an item is being fetched.
+    bool Busy() const { return busy_; }
+
+    // Closing while a text is being fetched cancels that request first.
+    void done(int result) override;
+
+    QTreeWidget* lvwItems = nullptr;
+    QTextBrowser* prfEditorNews = nullptr;
+    QPushButton* btnExit = nullptr;
+
+    // Columns of lvwItems; the id column is never shown.
+    static constexpr int kTitleColumn = 0;
+    static constexpr int kPublishedColumn = 1;
+    static constexpr int kIdColumn = 2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWindow();
+    void lvwItemsChange();
+    void btnExitClick();
+    void SetWaitCursor(bool waiting);
+
+    const NewsList& newsList_;
+    NewsRequester& requester_;
+    LastNewsIdStore& lastNewsId_;
+    UserMessages& messages_;
+    HttpCancelFlag cancel_;
+    bool busy_ = false;
+    bool rowsBuilt_ = false;
+    bool centred_ = false;
+    std::optional<int> pendingResult_;
+};
+
+}  // namespace pf
