@@ -11,6 +11,7 @@
 #include "app/ByteTextWidgets.h"
 #include "app/FileDialogs.h"
 #include "app/ModalRunner.h"
+#include "common/TextFile.h"
 #include "common/UserMessages.h"
 #include "wordlists/FEditSyn.h"
 #include "wordlists/SynonymList.h"
@@ -91,10 +92,23 @@ void SynonymManagerPage::SwitchSynonymList(const std::string& path) {
     try {
         list_.SwitchSynonymList(path);
     } catch (...) {
+        // A switch can fail after the path has changed but before the groups were loaded
+        // (recording the path for the next start failed). The groups shown and saved must
+        // then be the new file's, or the next edit would write the old list over it.
+        LoadGroupsOfCurrentPath();
         binding_->Reload();
         throw;
     }
     binding_->Reload();
+}
+
+void SynonymManagerPage::LoadGroupsOfCurrentPath() {
+    auto& groups = list_.Groups();
+    try {
+        groups.Assign(ReadTextLinesIfExists(list_.SynonymListPath()));
+    } catch (const std::exception&) {
+        groups.Clear();
+    }
 }
 
 template <typename Body>

@@ -12,6 +12,7 @@
 
 #include "app/ByteTextWidgets.h"
 #include "app/SynonymManagerPage.h"
+#include "common/FileError.h"
 #include "helpers/FakeUi.h"
 #include "support/TempDir.h"
 #include "wordlists/FEditSyn.h"
@@ -209,7 +210,12 @@ TEST_F(GroupEditorTest, ControlsCarryTheirCaptionsAndNames) {
 class SynonymPageTest : public ::testing::Test {
 protected:
     SynonymPageTest()
-        : list(folder.path(), [this](const std::string& path) { stored.push_back(path); }) {}
+        : list(folder.path(), [this](const std::string& path) {
+              if (failStore) {
+                  throw FileError(folder / "dbsettings.dat", "Cannot write the branding file");
+              }
+              stored.push_back(path);
+          }) {}
 
     void ShowPage(const std::string& fileBytes = {}) {
         if (!fileBytes.empty()) {
@@ -242,6 +248,7 @@ protected:
 
     test::TempDir folder;
     Lines stored;
+    bool failStore = false;
     SynonymList list;
     test::FakeUi fakes;
     std::unique_ptr<SynonymManagerPage> page;
@@ -383,6 +390,22 @@ TEST_F(SynonymPageTest, BrowseSwitchesToTheChosenListAndRecordsIt) {
     ToggleCheck(*groups, 0);
     Press(*page, "btnRemove");
     EXPECT_EQ(test::ReadBytes(other), "y/x\r\n");
+    EXPECT_EQ(ListFile(), "old\r\n");
+}
+
+TEST_F(SynonymPageTest, AListSwitchedWhosePathCouldNotBeRecordedIsEditedWithoutLoss) {
+    ShowPage("old\r\n");
+    const auto other = folder.Write("other.syn", "kept/safe\r\n");
+    failStore = true;
+    fakes.dialogs->openAnswers.push_back(other.string());
+    Press(*page, "btnBrowseSynonym");
+
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_NE(fakes.messages->messages[0].text.find("branding file"), std::string::npos);
+    EXPECT_EQ(Rows(*groups), (Lines{"kept/safe"}));
+    AnswerDialog({"new"});
+    Press(*page, "btnNewGroup");
+    EXPECT_EQ(test::ReadBytes(other), "kept/safe\r\nnew\r\n");
     EXPECT_EQ(ListFile(), "old\r\n");
 }
 
