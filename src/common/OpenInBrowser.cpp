@@ -379,29 +379,56 @@ DesktopEnvironment DesktopEnvironment::FromProcessEnvironment() {
     return environment;
 }
 
+namespace {
+
+// The first installed application that a key file lists for the scheme under group.
+std::optional<BrowserCommand> FirstListedApplication(const std::filesystem::path& list,
+                                                     std::string_view group,
+                                                     std::string_view scheme,
+                                                     const DesktopEnvironment& environment) {
+    if (!std::filesystem::is_regular_file(list)) {
+        return std::nullopt;
+    }
+    const auto ids = ReadKeyFileValue(list, group, scheme);
+    if (!ids) {
+        return std::nullopt;
+    }
+    for (const std::string& id : SplitByChar(';', *ids)) {
+        if (auto command = CommandOfDesktopFile(TrimBlanks(id), environment)) {
+            return command;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<BrowserCommand> FindDesktopBrowser(const DesktopEnvironment& environment) {
     for (const std::string& entry : SplitByChar(':', environment.browserVariable)) {
         if (auto command = CommandOfBrowserVariable(entry, environment)) {
             return command;
         }
     }
-    for (std::string_view scheme : {"x-scheme-handler/http", "x-scheme-handler/https"}) {
+    constexpr std::string_view kSchemes[] = {"x-scheme-handler/http", "x-scheme-handler/https"};
+    for (std::string_view scheme : kSchemes) {
         for (const auto& list : MimeappsFiles(environment)) {
-            if (!std::filesystem::is_regular_file(list)) {
-                continue;
-            }
-            const auto ids = ReadKeyFileValue(list, "Default Applications", scheme);
-            if (!ids) {
-                continue;
-            }
-            for (const std::string& id : SplitByChar(';', *ids)) {
-                if (auto command = CommandOfDesktopFile(TrimBlanks(id), environment)) {
-                    return command;
-                }
+            if (auto command =
+                    FirstListedApplication(list, "Default Applications", scheme, environment)) {
+                return command;
             }
         }
     }
-    return std::nullopt;
+    // No default chosen: an installed application that handles web addresses, then the
+    // system's alternative for a web browser.
+    for (std::string_view scheme : kSchemes) {
+        for (const auto& dataDir : environment.dataDirs) {
+            if (auto command = FirstListedApplication(dataDir / "applications" / "mimeinfo.cache",
+                                                      "MIME Cache", scheme, environment)) {
+                return command;
+            }
+        }
+    }
+    return CommandOfBrowserVariable("x-www-browser", environment);
 }
 
 std::optional<BrowserCommand> FindRegisteredBrowser() {

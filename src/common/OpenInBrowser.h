@@ -63,8 +63,9 @@ struct DesktopEnvironment {
 
 // The desktop's default browser: $BROWSER when it names a program that exists (or a .desktop
 // entry), else the default application for x-scheme-handler/http (then https) in the
-// mimeapps.list files, found as a .desktop file in an applications folder whose program
-// exists. The program comes back as a full path. nullopt when there is none.
+// mimeapps.list files; without a default, an application that mimeinfo.cache lists for those
+// schemes, and last x-www-browser. Applications are .desktop files in an applications folder
+// whose program exists; the program comes back as a full path. nullopt when there is none.
 std::optional<BrowserCommand> FindDesktopBrowser(const DesktopEnvironment& environment);
 
 // The browser registered on this system (see above), or nullopt.

@@ -182,6 +182,27 @@ TEST_F(DesktopBrowserTest, FallsBackToHttpsHandlerAndToListsInDataFolders) {
     EXPECT_EQ(browser->program, program);
 }
 
+TEST_F(DesktopBrowserTest, WithoutADefaultTakesAnInstalledHandlerThenTheSystemsAlternative) {
+    const std::string cached = Program("cached");
+    const std::string alternative = Program("x-www-browser");
+    DesktopFile("cached.desktop", "cached %U");
+    dir.Write(
+        "data/applications/mimeinfo.cache",
+        "[MIME "
+        "Cache]\ntext/html=other.desktop;\nx-scheme-handler/http=gone.desktop;cached.desktop;\n");
+    dir.Write("config/mimeapps.list", "[Default Applications]\ntext/html=cached.desktop\n");
+
+    auto browser = FindDesktopBrowser(environment);
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->program, cached);
+
+    std::filesystem::remove(dir / "data/applications/mimeinfo.cache");
+    browser = FindDesktopBrowser(environment);
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->program, alternative);
+    EXPECT_EQ(browser->ArgumentsFor("http://x/"), (Words{"http://x/"}));
+}
+
 TEST_F(DesktopBrowserTest, BrowserVariableWinsAndMayPlaceTheAddress) {
     const std::string program = Program("mybrowser");
     Program("webby");
