@@ -30,6 +30,7 @@
 #include "app/BrandingDisplay.h"
 #include "app/ByteTextWidgets.h"
 #include "app/KeywordsPage.h"
+#include "app/NewsHint.h"
 #include "app/QtPlatform.h"
 #include "app/QtText.h"
 #include "app/SourceArticleModel.h"
@@ -41,6 +42,9 @@
 #include "engine/ArticleScan.h"
 #include "engine/RunContext.h"
 #include "engine/RunJob.h"
+#include "services/FNews.h"
+#include "services/HttpClient.h"
+#include "services/PublisherServices.h"
 #include "wordlists/IgnoreList.h"
 #include "wordlists/SynonymList.h"
 
@@ -170,12 +174,18 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     LoadedBranding branding = LoadBranding(appFolder);
     const std::string brandedSynonymList = branding.SynonymListPath;
     brandingDisplay_ = new BrandingDisplay(*this, std::move(branding));
+    CreatePublisherServices();
     ShowWizardPage(kPageWelcomeActions);
     LoadWordListsAtStart(brandedSynonymList);
     resize(kClientWidth, kClientHeight);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // The pages borrow the word lists and the services, which go before the child widgets
+    // would: take the widgets down first.
+    delete pgcPrinc;
+    pgcPrinc = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Building the window
@@ -282,6 +292,8 @@ QWidget* TfrmMain::BuildToolBar() {
     layout->addWidget(btnHelp);
 
     connect(btnLoad, &QPushButton::clicked, this, [this] { btnLoadClick(); });
+    connect(btnNews, &QToolButton::clicked, this, [this] { btnNewsClick(); });
+    connect(btnUpdate, &QToolButton::clicked, this, [this] { btnUpdateClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     return bsSkinPanel1;
 }
@@ -615,13 +627,58 @@ void TfrmMain::EnableTimer1() {
 
 void TfrmMain::Timer1Timer() {
     timer1_->stop();
-    if (timer1Handler_) {
-        Guarded(timer1Handler_);
+    if (LongWorkUnderWay()) {
+        // The one news check of this start waits until the work under way is over.
+        timer1_->start(500);
+        return;
     }
+    Guarded([this] {
+        LongWorkScope scope(*this, LongWork::Request);
+        services_->Timer1Tick();
+    });
 }
 
-void TfrmMain::AddClosingHandler(std::function<void()> handler) {
-    closingHandlers_.push_back(std::move(handler));
+void TfrmMain::CreatePublisherServices() {
+    // While a request waits, the window goes on answering.
+    http_ = std::make_unique<HttpClient>([] { QCoreApplication::processEvents(); });
+    lastNewsIdStore_ = std::make_unique<BrandingLastNewsIdStore>(options_.appFolder);
+    PublisherServices::Callbacks callbacks;
+    callbacks.showNewsHint = [this](const std::string& text) { ShowNewsHint(text); };
+    callbacks.showNewsWindow = [this] {
+        TfrmNews news(*services_, this);
+        Modal().Run(news);
+    };
+    callbacks.closeMainWindow = [this] { close(); };
+    services_ = std::make_unique<PublisherServices>(
+        options_.appFolder, brandingDisplay_->Info(), *http_, Messages(), Launcher(),
+        *lastNewsIdStore_, std::move(callbacks), options_.updateBaseUrl);
+}
+
+void TfrmMain::ShowNewsHint(const std::string& text) {
+    if (newsHint_ == nullptr) {
+        newsHint_ = new NewsHint(this);
+    }
+    newsHint_->ShowAt(*btnNews, MultiLineBytesToDisplay(text));
+}
+
+void TfrmMain::btnNewsClick() {
+    Guarded([this] {
+        if (RefuseIfBusy()) {
+            return;
+        }
+        LongWorkScope scope(*this, LongWork::Request);
+        services_->NewsButtonClick();
+    });
+}
+
+void TfrmMain::btnUpdateClick() {
+    Guarded([this] {
+        if (RefuseIfBusy()) {
+            return;
+        }
+        LongWorkScope scope(*this, LongWork::Request);
+        services_->CheckForUpdates(false);
+    });
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -681,16 +738,15 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
             currentRun_->StopRequested = true;
         }
         scanCancelRequested_ = true;
+        if (longWork_ == LongWork::Request) {
+            http_->Close();
+        }
         event->ignore();
         return;
     }
-    for (const auto& handler : closingHandlers_) {
-        try {
-            handler();
-        } catch (const std::exception&) {
-            // Closing goes on whatever a connection does.
-        }
-    }
+    // Ends any request still waiting (a nested one from a modal window) and keeps new ones
+    // from starting.
+    http_->Close();
     timer1_->stop();
     event->accept();
 }

@@ -42,7 +42,11 @@ class BrandingDisplay;
 class ByteLineEdit;
 class ByteMemo;
 class IgnoreList;
+class HttpClient;
 class KeywordsPage;
+class LastNewsIdStore;
+class NewsHint;
+class PublisherServices;
 class SynonymList;
 class SynonymManagerPage;
 class RunContext;
@@ -96,17 +100,15 @@ public:
     QTimer* Timer1() const { return timer1_; }
     BrandingDisplay* Branding() const { return brandingDisplay_; }
 
-    // True while a run, a folder scan or a settings load is under way: they service the
-    // window's events, so a second start must be refused.
+    // True while a run, a folder scan, a settings load or an HTTP request is under way: they
+    // service the window's events, so a second start must be refused.
     bool LongWorkUnderWay() const { return longWork_ != LongWork::None; }
     // The run in progress, or nullptr.
     RunContext* CurrentRun() const { return currentRun_; }
 
-    // Other subsystems hook the tool bar and the timer here (news, update check, links).
-    // Each is called from the matching click or tick; an exception it throws is shown.
-    void SetTimer1Handler(std::function<void()> handler) { timer1Handler_ = std::move(handler); }
-    // Called when the window closes, to end what it may still wait for (HTTP requests).
-    void AddClosingHandler(std::function<void()> handler);
+    // The news check, the news button and the update check, and the HTTP client they share.
+    PublisherServices& Services() { return *services_; }
+    HttpClient& Http() { return *http_; }
 
     // bsSkinButton1Click: leaves the welcome page for the main page.
     void LeaveWelcomePage();
@@ -122,7 +124,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class LongWork { None, Run, Scan, Load };
+    enum class LongWork { None, Run, Scan, Load, Request };
     class LongWorkScope;
 
     void BuildWindow();
@@ -174,6 +176,11 @@ private:
     void btnSaveClick();
 
     void Timer1Timer();
+    void CreatePublisherServices();
+    // Announces a news item at the news button.
+    void ShowNewsHint(const std::string& text);
+    void btnNewsClick();
+    void btnUpdateClick();
     void FormResize();
     bool RefuseIfBusy();
     // Runs a handler's body; shows any error it throws instead of letting it leave the handler.
@@ -193,8 +200,10 @@ private:
     bool scanCancelRequested_ = false;
     LongWork longWork_ = LongWork::None;
     RunContext* currentRun_ = nullptr;
-    std::function<void()> timer1Handler_;
-    std::vector<std::function<void()>> closingHandlers_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<LastNewsIdStore> lastNewsIdStore_;
+    std::unique_ptr<PublisherServices> services_;
+    NewsHint* newsHint_ = nullptr;
     UiServicer servicer_;
     RunGauge gauge_;
 

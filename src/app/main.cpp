@@ -2,10 +2,7 @@
 
 #include "app/FMain.h"
 #include "common/AppFolder.h"
-
-#ifndef PARAFOLD_UPDATE_BASE_URL
-#define PARAFOLD_UPDATE_BASE_URL ""
-#endif
+#include "services/UpdateSettings.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -14,7 +11,7 @@ int main(int argc, char** argv) {
 
     pf::MainWindowOptions options;
     options.appFolder = pf::ExecutableFolder();
-    options.updateBaseUrl = PARAFOLD_UPDATE_BASE_URL;
+    options.updateBaseUrl = pf::kUpdateBaseURL;
     options.timerAllowed = true;
     pf::TfrmMain window(std::move(options));
     window.show();

@@ -239,6 +239,29 @@ TEST_F(MainWindow, BannerStaysCentredWhenTheWindowIsResized) {
     EXPECT_EQ(Find<QWidget>("panLinks")->height(), 36);
 }
 
+TEST_F(MainWindow, NewsAndUpdateButtonsAnswerWithoutAServer) {
+    // No branding file names a news service and no update server is configured, so nothing is
+    // requested and each button says so.
+    Click("btnNews");
+    Click("btnUpdate");
+    EXPECT_EQ(fakes.messages->Texts(),
+              (std::vector<std::string>{"There's no news for this application!",
+                                        "There's no new updates for this application!"}));
+    EXPECT_TRUE(fakes.launcher->launches.empty());
+    EXPECT_FALSE(window->LongWorkUnderWay());
+}
+
+TEST_F(MainWindow, Timer1StartsOnlyWhereTheOptionsAllowIt) {
+    EXPECT_FALSE(window->Timer1()->isActive());
+    auto options = test::MakeWindowOptions(appFolder.path(), fakes);
+    options.timerAllowed = true;
+    TfrmMain allowed(std::move(options));
+    // Without a welcome page the timer starts at creation, once, for one tick.
+    EXPECT_TRUE(allowed.Timer1()->isActive());
+    EXPECT_TRUE(allowed.Timer1()->isSingleShot());
+    EXPECT_EQ(allowed.Timer1()->interval(), 2000);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Wizard through the window
 
