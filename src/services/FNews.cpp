@@ -137,6 +137,15 @@ void TfrmNews::BuildWindow() {
 
     connect(lvwItems, &QTreeWidget::itemSelectionChanged, this, &TfrmNews::lvwItemsChange);
     connect(btnExit, &QPushButton::clicked, this, &TfrmNews::btnExitClick);
+    connect(prfEditorNews, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (linkHandler_) {
+            try {
+                linkHandler_(url.toString().toStdString());
+            } catch (const std::exception& error) {
+                messages_.Error(error.what());
+            }
+        }
+    });
 }
 
 void TfrmNews::FormShow() {

@@ -5,6 +5,7 @@
 // records it as the news item opened last.
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,12 @@ public:
 
     // Builds the rows once: title, then date and id; no row selected, no text shown.
     void FormShow();
+
+    // Where a clicked link in the news text goes (the main window passes OpenInBrowser). Without
+    // one, links do nothing.
+    void SetLinkHandler(std::function<void(const std::string& address)> handler) {
+        linkHandler_ = std::move(handler);
+    }
 
     // True while the text of an item is being fetched.
     bool Busy() const { return busy_; }
@@ -67,6 +74,7 @@ private:
     bool rowsBuilt_ = false;
     bool centred_ = false;
     std::optional<int> pendingResult_;
+    std::function<void(const std::string&)> linkHandler_;
 };
 
 }  // namespace pf

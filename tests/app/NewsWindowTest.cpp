@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
@@ -185,6 +186,25 @@ TEST_F(NewsWindowTest, ClosingWhileATextIsFetchedCancelsItQuietly) {
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(store.stored.empty());
     EXPECT_EQ(client.activeRequests(), 0);
+}
+
+TEST_F(NewsWindowTest, AClickedLinkGoesToTheLinkHandler) {
+    server.Reply(kDetails, "<a href=\"https://example.test/offer\">Offer</a>\xAFOK");
+    NewsRequester requester(branding, client, messages);
+    auto window = Window(requester);
+    std::vector<std::string> opened;
+    window->SetLinkHandler([&](const std::string& address) { opened.push_back(address); });
+    window->show();
+    ClickRow(*window, 0);
+    ASSERT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("Offer"));
+
+    QTextCursor cursor(window->prfEditorNews->document());
+    cursor.setPosition(2);
+    const QPoint onLink = window->prfEditorNews->cursorRect(cursor).center();
+    QTest::mouseClick(window->prfEditorNews->viewport(), Qt::LeftButton, {}, onLink);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.test/offer"});
+    EXPECT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("Offer"))
+        << "the view does not navigate";
 }
 
 TEST_F(NewsWindowTest, TheTextViewLoadsNothingTheNewsNames) {

@@ -15,9 +15,9 @@ namespace {
 
 using test::CannedReply;
 using test::LocalHttpServer;
+using test::TempDir;
 using test::services::RecordingLauncher;
 using test::services::RecordingMessages;
-using test::TempDir;
 
 std::string Description(const std::string& version) {
     return "[APPLICATION]\r\nName=Parafold\r\nVersion=" + version + "\r\n";

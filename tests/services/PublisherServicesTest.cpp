@@ -8,6 +8,7 @@
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
+#include "common/AesFile.h"
 #include "support/TempDir.h"
 
 namespace pf {
@@ -15,10 +16,10 @@ namespace {
 
 using test::CannedReply;
 using test::LocalHttpServer;
+using test::TempDir;
 using test::services::MemoryLastNewsIdStore;
 using test::services::RecordingLauncher;
 using test::services::RecordingMessages;
-using test::TempDir;
 
 const std::string kNewsScript = "/news/getlastnews.php";
 const std::string kUpdateFile = "/liveupdate/parafold/mainappupdate.inf";
@@ -180,6 +181,28 @@ TEST_F(PublisherServicesTest, AnUpdateFoundByTheTickClosesTheProgramAfterConsent
     EXPECT_EQ(launcher.launches[0].arguments,
               (std::vector<std::string>{server.Url("/liveupdate/parafold/"), "2.0", "A"}));
     EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+TEST(BrandingLastNewsIdStoreTest, TheIdLivesInTheBrandingFileWhenThereIsOne) {
+    test::TempDir folder;
+    BrandingLastNewsIdStore store(folder.path());
+    EXPECT_EQ(store.ReadLastNewsId(), "");
+    store.StoreLastNewsId("12");
+    EXPECT_FALSE(std::filesystem::exists(folder / "dbsettings.dat"))
+        << "no branding file is created";
+
+    const auto plain = folder.Write("plain.txt", "<%%BranderType%%>Gold<%%/BranderType%%>\r\n");
+    AesEncryptFile(plain, folder / "dbsettings.dat");
+    store.StoreLastNewsId("57");
+    EXPECT_EQ(store.ReadLastNewsId(), "57");
+    store.StoreLastNewsId("3");
+    EXPECT_EQ(BrandingLastNewsIdStore(folder.path()).ReadLastNewsId(), "3");
 }
 
 }  // namespace
