@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
+#include <exception>
 
 #include "app/FMain.h"
 #include "app/QtText.h"
@@ -205,7 +206,12 @@ bool BrandingDisplay::Open(const std::string& address) {
     if (!IsBrowsableAddress(address)) {
         return false;
     }
-    return OpenInBrowser(address, window_.Launcher(), findBrowser_());
+    try {
+        return OpenInBrowser(address, window_.Launcher(), findBrowser_());
+    } catch (const std::exception& error) {
+        window_.Messages().Error(error.what());
+        return false;
+    }
 }
 
 void BrandingDisplay::imgBannerClick() {

@@ -189,6 +189,12 @@ std::filesystem::path EnvironmentPath(const char* name, const std::filesystem::p
     return (value != nullptr && *value != '\0') ? std::filesystem::path(value) : fallback;
 }
 
+// A folder that cannot be searched counts as holding no such file.
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 bool IsExecutableFile(const std::filesystem::path& path) {
     const QFileInfo info(QString::fromStdString(path.string()));
     return info.isFile() && info.isExecutable();
@@ -260,11 +266,11 @@ std::optional<std::filesystem::path> FindDesktopFile(const std::string& id,
     for (const auto& dataDir : environment.dataDirs) {
         const auto applications = dataDir / "applications";
         const auto direct = applications / id;
-        if (std::filesystem::is_regular_file(direct)) {
+        if (IsRegularFile(direct)) {
             return direct;
         }
         const auto nested = applications / ReplaceAll(id, "-", "/");
-        if (std::filesystem::is_regular_file(nested)) {
+        if (IsRegularFile(nested)) {
             return nested;
         }
     }
@@ -386,7 +392,7 @@ std::optional<BrowserCommand> FirstListedApplication(const std::filesystem::path
                                                      std::string_view group,
                                                      std::string_view scheme,
                                                      const DesktopEnvironment& environment) {
-    if (!std::filesystem::is_regular_file(list)) {
+    if (!IsRegularFile(list)) {
         return std::nullopt;
     }
     const auto ids = ReadKeyFileValue(list, group, scheme);
