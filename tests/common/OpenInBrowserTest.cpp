@@ -155,7 +155,7 @@ TEST_F(DesktopBrowserTest, TakesTheDefaultHttpHandlerOfMimeappsList) {
     EXPECT_EQ(browser->ArgumentsFor("http://a.example/"), (Words{"--new", "http://a.example/"}));
 }
 
-TEST_F(DesktopBrowserTest, DesktopSpecificListComesFirstAndNestedIdsAreFound) {
+TEST_F(DesktopBrowserTest, TheDesktopsOwnListComesFirstAndNestedIdsAreFound) {
     Program("plain");
     const std::string nested = Program("nested");
     DesktopFile("plain.desktop", "plain %u");
