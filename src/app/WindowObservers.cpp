@@ -14,7 +14,10 @@ namespace pf {
 
 namespace {
 constexpr auto kLogFlushInterval = std::chrono::milliseconds(40);
-}
+// A batch larger than this takes the log view long enough to lay out that the window would
+// stall between two services, so it is shown at once.
+constexpr std::size_t kMaxPendingLines = 2000;
+}  // namespace
 
 GaugeBarState MapGauge(std::int64_t maximum, std::int64_t position) {
     if (maximum <= 0) {
@@ -66,7 +69,9 @@ void WindowRunObserver::AddLogLine(const std::string& line) {
         pending_ += '\n';
     }
     pending_ += line;
-    if (std::chrono::steady_clock::now() - lastFlush_ >= kLogFlushInterval) {
+    ++pendingLines_;
+    if (pendingLines_ >= kMaxPendingLines ||
+        std::chrono::steady_clock::now() - lastFlush_ >= kLogFlushInterval) {
         Flush();
     }
 }
@@ -96,6 +101,7 @@ void WindowRunObserver::Flush() {
         log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
     }
     pending_.clear();
+    pendingLines_ = 0;
     ApplyGauge();
     lastFlush_ = std::chrono::steady_clock::now();
 }

@@ -71,6 +71,7 @@ private:
     RunGauge& gauge_;
     UiServicer& servicer_;
     std::string pending_;
+    std::size_t pendingLines_ = 0;
     std::chrono::steady_clock::time_point lastFlush_{};
     bool gaugeDirty_ = false;
 };
