@@ -646,6 +646,9 @@ void TfrmMain::CreatePublisherServices() {
     callbacks.showNewsHint = [this](const std::string& text) { ShowNewsHint(text); };
     callbacks.showNewsWindow = [this] {
         TfrmNews news(*services_, this);
+        // A link in a news text opens like the window's other links (web and mail only).
+        news.SetLinkHandler(
+            [this](const std::string& address) { brandingDisplay_->OpenLink(address); });
         Modal().Run(news);
     };
     callbacks.closeMainWindow = [this] { close(); };
