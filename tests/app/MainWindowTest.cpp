@@ -251,6 +251,23 @@ TEST_F(MainWindow, NewsAndUpdateButtonsAnswerWithoutAServer) {
     EXPECT_FALSE(window->LongWorkUnderWay());
 }
 
+TEST_F(MainWindow, AWelcomePageShowsFirstAndEnterLeavesIt) {
+    TfrmMain welcomed(test::MakeWindowOptions(appFolder.path(), fakes));
+    welcomed.SetWelcomeHtml("<p>Hello <b>there</b></p>");
+    welcomed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcomed));
+    auto* pages = welcomed.findChild<QStackedWidget*>(QStringLiteral("pgcPrinc"));
+    auto* welcomePage = welcomed.findChild<QWidget*>(QStringLiteral("stsWelcome"));
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->currentWidget(), welcomePage);
+    EXPECT_EQ(welcomed.findChild<QTextBrowser*>(QStringLiteral("prfWelcome"))->toPlainText(),
+              QStringLiteral("Hello there"));
+    // Enter anywhere on the page presses its button.
+    QTest::keyClick(welcomed.findChild<QWidget*>(QStringLiteral("prfWelcome")), Qt::Key_Return);
+    EXPECT_EQ(pages->currentWidget(), welcomed.findChild<QWidget*>(QStringLiteral("stsMain")));
+    EXPECT_EQ(welcomed.findChild<QStackedWidget*>(QStringLiteral("pgcMain"))->currentIndex(), 0);
+}
+
 TEST_F(MainWindow, Timer1StartsOnlyWhereTheOptionsAllowIt) {
     EXPECT_FALSE(window->Timer1()->isActive());
     auto options = test::MakeWindowOptions(appFolder.path(), fakes);
