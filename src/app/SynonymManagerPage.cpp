@@ -92,23 +92,11 @@ void SynonymManagerPage::SwitchSynonymList(const std::string& path) {
     try {
         list_.SwitchSynonymList(path);
     } catch (...) {
-        // A switch can fail after the path has changed but before the groups were loaded
-        // (recording the path for the next start failed). The groups shown and saved must
-        // then be the new file's, or the next edit would write the old list over it.
-        LoadGroupsOfCurrentPath();
+        // The list may have switched before recording its path failed: show what it holds.
         binding_->Reload();
         throw;
     }
     binding_->Reload();
-}
-
-void SynonymManagerPage::LoadGroupsOfCurrentPath() {
-    auto& groups = list_.Groups();
-    try {
-        groups.Assign(ReadTextLinesIfExists(list_.SynonymListPath()));
-    } catch (const std::exception&) {
-        groups.Clear();
-    }
 }
 
 template <typename Body>

@@ -43,7 +43,6 @@ private:
     void btnSelectAllClick();
     void btnUnselectAllClick();
 
-    void LoadGroupsOfCurrentPath();
     // SaveSynonymList, with a failure shown to the user.
     void SaveAndReport();
     // Runs body and shows a file error it throws.

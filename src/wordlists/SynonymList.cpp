@@ -26,11 +26,18 @@ void SynonymList::StartupLoad(const std::string& synFileNameFromBranding) {
 }
 
 void SynonymList::SwitchSynonymList(const std::string& path) {
-    synonymListPath_ = path.empty() ? DefaultPath() : path;
+    // The new file is read before anything changes: if it cannot be read, the current list
+    // stays in force. Recording the path for the next start comes last, so a failure there
+    // still leaves path and groups of the same file, and no later save can write one file's
+    // groups over another.
+    const std::string newPath = path.empty() ? DefaultPath() : path;
+    std::vector<std::string> lines = ReadTextLinesIfExists(newPath);
+    synonymListPath_ = newPath;
+    groups_.Clear();
+    groups_.Assign(std::move(lines));
     if (storeSynFileName_) {
         storeSynFileName_(synonymListPath_);
     }
-    LoadIfExists();
 }
 
 void SynonymList::SaveSynonymList() const {

@@ -56,6 +56,31 @@ TEST(SynonymListTest, SwitchRecordsThePathAndReloads) {
                                                 (dir / "synonyms.syn").string()}));
 }
 
+TEST(SynonymListTest, AFailedSwitchNeverLeavesOneFilesGroupsUnderAnothersPath) {
+    test::TempDir dir;
+    dir.Write("synonyms.syn", "default/list");
+    const auto other = dir.Write("other.syn", "fast/quick");
+    SynonymList list(dir.path(), [](const std::string&) {
+        throw FileError("dbsettings.dat", "Cannot write file \"dbsettings.dat\": Read-only");
+    });
+    list.StartupLoad("");
+
+    // Recording the path fails after the switch: path and groups are both the new file's,
+    // so saving writes the new file's own groups back.
+    EXPECT_THROW(list.SwitchSynonymList(other.string()), FileError);
+    EXPECT_EQ(list.SynonymListPath(), other.string());
+    EXPECT_EQ(list.Groups().Items(), std::vector<std::string>{"fast/quick"});
+    list.SaveSynonymList();
+    EXPECT_EQ(test::ReadBytes(other), "fast/quick\r\n");
+
+    // A list that cannot be read (here a folder) leaves the current list in force.
+    std::filesystem::create_directory(dir / "folder.syn");
+    EXPECT_THROW(list.SwitchSynonymList((dir / "folder.syn").string()), FileError);
+    EXPECT_EQ(list.SynonymListPath(), other.string());
+    EXPECT_EQ(list.Groups().Items(), std::vector<std::string>{"fast/quick"});
+    EXPECT_EQ(test::ReadBytes(dir / "synonyms.syn"), "default/list");
+}
+
 TEST(SynonymListTest, SaveWritesSortedLinesAndAFailureKeepsTheEdit) {
     test::TempDir dir;
     SynonymList list(dir.path());
