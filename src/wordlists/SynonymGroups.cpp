@@ -61,6 +61,12 @@ SynonymGroups SynonymGroups::FromFile(const std::filesystem::path& path) {
 SynonymGroups SynonymGroups::FromBytes(std::string_view bytes) {
     SynonymGroups groups;
     groups.text_.reserve(bytes.size() + bytes.size() / 8 + 16);
+    // Sizing the index once from an upper bound of the members (every member ends at a "/"
+    // or a line break) saves rehashing a large list several times while it loads.
+    const auto count = [&bytes](char c) {
+        return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), c));
+    };
+    groups.ReserveIndex(count('/') + count('\n') + count('\r') + 1);
     ForEachLine(bytes, [&groups](std::string_view line) { groups.AddLine(line); });
     return groups;
 }
@@ -138,6 +144,16 @@ void SynonymGroups::InsertMember(std::uint32_t line, std::size_t offset, std::st
         if (slot.hash == hash && SlotHolds(slot, member)) {
             return;  // an earlier line already holds it, and the first line wins
         }
+    }
+}
+
+void SynonymGroups::ReserveIndex(std::size_t members) {
+    std::size_t size = 64;
+    while (members * 10 > size * 7) {
+        size *= 2;
+    }
+    if (size > slots_.size() && used_ == 0) {
+        slots_.assign(size, Slot{});
     }
 }
 

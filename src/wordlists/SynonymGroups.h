@@ -54,6 +54,7 @@ private:
     void IndexLine(std::uint32_t index);
     void InsertMember(std::uint32_t line, std::size_t offset, std::string_view member);
     void GrowIndex();
+    void ReserveIndex(std::size_t members);
     bool SlotHolds(const Slot& slot, std::string_view member) const;
     std::string_view FramedLine(std::size_t index) const;
     std::string_view Line(std::size_t index) const;
