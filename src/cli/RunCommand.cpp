@@ -167,7 +167,7 @@ std::string FirstPageCheck(const JobSettings& settings) {
 int Run(const std::filesystem::path& appFolder, const std::string& file, CommandContext& context) {
     // Every article found in the input folder is checked, as after Load Configuration. The
     // branding file is left alone: it records the list for the next start of the window.
-    CliSettingsTarget target(appFolder,
+    CliSettingsTarget target(appFolder, StartingSynonymListPath(appFolder),
                              [](const std::string& folder, std::vector<SourceArticle>& rows) {
                                  RowList list(rows);
                                  ScanArticleFolder(folder, list);

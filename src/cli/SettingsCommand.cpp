@@ -21,7 +21,7 @@ int Show(const std::filesystem::path& appFolder, const std::string& file, Comman
     }
     // Only the options matter here: the folder is not listed, and the branding file is
     // never written.
-    CliSettingsTarget target(appFolder);
+    CliSettingsTarget target(appFolder, StartingSynonymListPath(appFolder));
     int result = kExitOk;
     std::string message;
     try {

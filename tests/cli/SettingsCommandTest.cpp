@@ -2,8 +2,10 @@
 
 #include <sstream>
 
+#include "branding/AesLib/BrandingPassPhrase.h"
 #include "cli/Cli.h"
 #include "cli/CliSettingsTarget.h"
+#include "common/AesFile.h"
 #include "config/SettingsFile.h"
 #include "config/TagDocument.h"
 #include "support/TempDir.h"
@@ -124,6 +126,39 @@ TEST(SettingsCommandTest, ValueThatDoesNotConvertPrintsTheStateReachedAndFails) 
             "\"TB3\":\"\",\"TB4\":\"\",\"TB5\":\"\"}\n");
 }
 
+TEST(SettingsCommandTest, StartsFromTheSynonymListTheBrandingFileNames) {
+    test::TempDir dir;
+    const std::string branded = (dir / "lists" / "branded.syn").string();
+    EncryptToContainerFile(
+        FileOf({{"ApplicationName", "Example Writer"}, {"SynFileName", branded}}),
+        dir / "dbsettings.dat", BrandingPassPhrase());
+    // The load stops before the synonym list entry, so the starting list is what shows.
+    const auto file = dir.Write("bad.set", FileOf({{"InputFolder", "in"}, {"Swap", "perhaps"}}));
+    const Result result =
+        RunCommand({"settings", "show", file.string(), "--app-folder", dir.path().string()});
+    EXPECT_EQ(result.exit, 1);
+    EXPECT_EQ(result.err, "'perhaps' is not a valid boolean value\n");
+    EXPECT_NE(result.out.find("\"SynonymListPath\":" + JsonQuote(branded)), std::string::npos)
+        << result.out;
+    const auto before = test::ReadBytes(dir / "dbsettings.dat");
+
+    // A whole load switches to the file's own list and never writes the branding file.
+    const auto good = dir.Write("good.set", FileOf({{"InputFolder", "in"},
+                                                    {"OutputFolder", "out"},
+                                                    {"Swap", "0"},
+                                                    {"Synonym", "0"},
+                                                    {"Insert", "0"},
+                                                    {"Keyword", ""},
+                                                    {"NumParag", "1"},
+                                                    {"NumArt", "1"},
+                                                    {"SynonymList", "/elsewhere/x.syn"}}));
+    const Result whole =
+        RunCommand({"settings", "show", good.string(), "--app-folder", dir.path().string()});
+    EXPECT_NE(whole.out.find("\"SynonymListPath\":\"/elsewhere/x.syn\""), std::string::npos)
+        << whole.out;
+    EXPECT_EQ(test::ReadBytes(dir / "dbsettings.dat"), before);
+}
+
 TEST(SettingsCommandTest, BadUsageAndMissingFiles) {
     test::TempDir dir;
     struct Case {
@@ -155,7 +190,7 @@ TEST(CliSettingsTargetTest, ScansAnExistingInputFolderAndRecordsSwitches) {
     std::vector<std::string> scanned;
     std::vector<std::string> stored;
     CliSettingsTarget target(
-        dir.path(),
+        dir.path(), "",
         [&](const std::string& f, std::vector<SourceArticle>& rows) {
             scanned.push_back(f);
             rows.push_back(SourceArticle{"a.txt", "Title", f + "/a.txt", true});

@@ -1,0 +1,163 @@
+#include "cli/CliSettingsTarget.h"
+
+#include <stdexcept>
+
+#include "branding/Branding.h"
+
+namespace pf::cli {
+
+std::string StartingSynonymListPath(const std::filesystem::path& appFolder) {
+    return LoadBranding(appFolder).SynonymListPath;
+}
+
+CliSettingsTarget::CliSettingsTarget(std::filesystem::path appFolder,
+                                     const std::string& startingSynonymListPath, ScanFunction scan,
+                                     StoreSynFileNameFunction storeSynFileName)
+    : appFolder_(std::move(appFolder)),
+      scan_(std::move(scan)),
+      storeSynFileName_(std::move(storeSynFileName)) {
+    settings_.SynonymListPath = startingSynonymListPath.empty()
+                                    ? (appFolder_ / "synonyms.syn").string()
+                                    : startingSynonymListPath;
+    synonymListText_ = settings_.SynonymListPath;
+}
+
+std::string& CliSettingsTarget::TextField(SettingsText which) {
+    switch (which) {
+        case SettingsText::InputFolder:
+            return settings_.InputFolder;
+        case SettingsText::OutputFolder:
+            return settings_.OutputFolder;
+        case SettingsText::Keyword:
+            return settings_.Keyword;
+        case SettingsText::SynonymList:
+            return synonymListText_;
+        case SettingsText::Header:
+            return settings_.Header;
+        case SettingsText::Middle:
+            return settings_.Middle;
+        case SettingsText::Footer:
+            return settings_.Footer;
+        case SettingsText::TB1:
+            return settings_.TB[0];
+        case SettingsText::TB2:
+            return settings_.TB[1];
+        case SettingsText::TB3:
+            return settings_.TB[2];
+        case SettingsText::TB4:
+            return settings_.TB[3];
+        case SettingsText::TB5:
+            return settings_.TB[4];
+    }
+    throw std::logic_error("unknown settings text");
+}
+
+bool& CliSettingsTarget::CheckBoxField(SettingsCheckBox which) {
+    switch (which) {
+        case SettingsCheckBox::Swap:
+            return settings_.Swap;
+        case SettingsCheckBox::Synonym:
+            return settings_.Synonym;
+        case SettingsCheckBox::Insert:
+            return settings_.Insert;
+        case SettingsCheckBox::InsertHeader:
+            return settings_.InsertHeader;
+        case SettingsCheckBox::PlaceHeader:
+            return settings_.PlaceHeader;
+        case SettingsCheckBox::InsertMiddle:
+            return settings_.InsertMiddle;
+        case SettingsCheckBox::InsertFooter:
+            return settings_.InsertFooter;
+    }
+    throw std::logic_error("unknown settings check box");
+}
+
+int& CliSettingsTarget::CountField(SettingsCount which) {
+    switch (which) {
+        case SettingsCount::NumParag:
+            return settings_.NumParag;
+        case SettingsCount::NumArt:
+            return settings_.NumArt;
+        case SettingsCount::Copies:
+            return settings_.Copies;
+    }
+    throw std::logic_error("unknown settings count");
+}
+
+std::string CliSettingsTarget::Text(SettingsText which) const {
+    return const_cast<CliSettingsTarget*>(this)->TextField(which);
+}
+
+void CliSettingsTarget::SetText(SettingsText which, const std::string& value) {
+    TextField(which) = value;
+}
+
+void CliSettingsTarget::ScanInputFolder(const std::string& folder) {
+    articles_.clear();
+    if (scan_) {
+        scan_(folder, articles_);
+    }
+}
+
+bool CliSettingsTarget::CheckBox(SettingsCheckBox which) const {
+    return const_cast<CliSettingsTarget*>(this)->CheckBoxField(which);
+}
+
+void CliSettingsTarget::SetCheckBox(SettingsCheckBox which, bool checked) {
+    CheckBoxField(which) = checked;
+}
+
+bool CliSettingsTarget::LevelRadio(int level) const {
+    return settings_.ReplacementLevel == level;
+}
+
+void CliSettingsTarget::SetLevelRadio(int level, bool checked) {
+    if (checked) {
+        settings_.ReplacementLevel = level;
+    } else if (settings_.ReplacementLevel == level) {
+        settings_.ReplacementLevel.reset();
+    }
+}
+
+int CliSettingsTarget::Count(SettingsCount which) const {
+    return const_cast<CliSettingsTarget*>(this)->CountField(which);
+}
+
+void CliSettingsTarget::SetCount(SettingsCount which, int value) {
+    CountField(which) = value;
+}
+
+void CliSettingsTarget::SwitchSynonymList(const std::string& path) {
+    settings_.SynonymListPath = path.empty() ? (appFolder_ / "synonyms.syn").string() : path;
+    if (storeSynFileName_) {
+        storeSynFileName_(settings_.SynonymListPath);
+    }
+}
+
+void WriteJobSettings(JsonWriter& json, const JobSettings& s) {
+    json.BeginObject();
+    json.Field("InputFolder", s.InputFolder);
+    json.Field("OutputFolder", s.OutputFolder);
+    json.Field("Swap", s.Swap);
+    json.Field("Synonym", s.Synonym);
+    json.Field("Insert", s.Insert);
+    json.Field("Keyword", s.Keyword);
+    json.Field("NumParag", s.NumParag);
+    json.Field("NumArt", s.NumArt);
+    json.Field("SynonymListPath", s.SynonymListPath);
+    json.Field("ReplacementLevel", s.ReplacementLevel);
+    json.Field("Copies", s.Copies);
+    json.Field("InsertHeader", s.InsertHeader);
+    json.Field("PlaceHeader", s.PlaceHeader);
+    json.Field("InsertMiddle", s.InsertMiddle);
+    json.Field("InsertFooter", s.InsertFooter);
+    json.Field("Header", s.Header);
+    json.Field("Middle", s.Middle);
+    json.Field("Footer", s.Footer);
+    for (std::size_t i = 0; i < s.TB.size(); ++i) {
+        json.Field("TB" + std::to_string(i + 1), s.TB[i]);
+    }
+    json.EndObject();
+}
+
+}  // namespace pf::cli
