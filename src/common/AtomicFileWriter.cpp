@@ -25,13 +25,21 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-// A new file keeps the permissions of the file it replaces, or gets the usual ones.
+// A new file keeps the permissions of the file it replaces, or gets the usual ones. Renaming
+// needs only the folder's permission, so a file that may not be written (write-protected by
+// its owner, or another user's) is refused here, as writing it in place would be.
 mode_t ModeFor(const std::filesystem::path& target) {
     struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
-        return info.st_mode & 07777;
+    if (::stat(target.c_str(), &info) != 0) {
+        return 0666;
     }
-    return 0666;
+    if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
+        throw FileError::FromErrno(target, "write", EACCES);
+    }
+    if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
+        throw FileError::FromErrno(target, "write", errno);
+    }
+    return info.st_mode & 07777;
 }
 
 }  // namespace

@@ -88,6 +88,20 @@ TEST(AtomicFileWriter, FailedWriteKeepsTheOldFileAndNamesIt) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST(AtomicFileWriter, AWriteProtectedFileIsNotReplaced) {
+    TempDir dir;
+    const auto file = dir.Write("article.txt", "protected");
+    ::chmod(file.c_str(), 0444);
+    try {
+        WriteTextLines(file, {"new"});
+        FAIL() << "a write-protected file was replaced";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("article.txt"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Permission denied"), std::string::npos);
+    }
+    EXPECT_EQ(test::ReadBytes(file), "protected");
+}
+
 TEST(AtomicFileWriter, LargeWritesArriveWholeAndKeepPermissions) {
     TempDir dir;
     const auto file = dir.Write("big.txt", "x");
@@ -96,7 +110,8 @@ TEST(AtomicFileWriter, LargeWritesArriveWholeAndKeepPermissions) {
     {
         AtomicFileWriter writer(file);
         for (int i = 0; i < 5000; ++i) {
-            const std::string line = "line " + std::to_string(i) + std::string(i % 300, 'y') + "\r\n";
+            const std::string line =
+                "line " + std::to_string(i) + std::string(i % 300, 'y') + "\r\n";
             writer.Write(line);
             expected += line;
         }
