@@ -16,6 +16,10 @@ public:
     static FileError FromErrno(const std::filesystem::path& path, const std::string& action,
                                int errnoValue);
 
+    // For a list whose file could not be read: writing it back would replace what the file
+    // holds with what the program has, so the write is refused.
+    static FileError UnreadNotOverwritten(const std::filesystem::path& path);
+
     const std::filesystem::path& path() const { return path_; }
 
 private:

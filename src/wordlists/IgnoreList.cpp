@@ -1,5 +1,6 @@
 #include "wordlists/IgnoreList.h"
 
+#include "common/FileError.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 
@@ -8,7 +9,9 @@ namespace pf {
 IgnoreList::IgnoreList(std::filesystem::path appFolder) : appFolder_(std::move(appFolder)) {}
 
 void IgnoreList::StartupLoad() {
+    unread_ = true;
     keywords_.Assign(ReadTextLinesIfExists(FilePath()));
+    unread_ = false;
 }
 
 bool IgnoreList::AddIgnoredKeyword(std::string_view text) {
@@ -30,6 +33,9 @@ void IgnoreList::RemoveCheckedKeywords() {
 }
 
 void IgnoreList::SaveIgnoreList() const {
+    if (unread_) {
+        throw FileError::UnreadNotOverwritten(FilePath());
+    }
     keywords_.SaveToFile(FilePath());
 }
 

@@ -32,12 +32,15 @@ public:
     void RemoveCheckedKeywords();
 
     // Writes the keywords in list order, replacing the file whole or not at all. Throws
-    // FileError naming the file.
+    // FileError naming the file; a file that could not be read is never written over.
     void SaveIgnoreList() const;
 
 private:
     std::filesystem::path appFolder_;
     SortedCheckList keywords_;
+    // Set while the file exists but could not be read, so that a save never writes the
+    // keywords shown (none) over it.
+    bool unread_ = false;
 };
 
 }  // namespace pf

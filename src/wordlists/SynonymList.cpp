@@ -1,5 +1,6 @@
 #include "wordlists/SynonymList.h"
 
+#include "common/FileError.h"
 #include "common/TextFile.h"
 
 namespace pf {
@@ -17,7 +18,9 @@ void SynonymList::SetStoreSynFileName(StoreSynFileNameFunction storeSynFileName)
 
 void SynonymList::LoadIfExists() {
     groups_.Clear();
+    unread_ = true;
     groups_.Assign(ReadTextLinesIfExists(synonymListPath_));
+    unread_ = false;
 }
 
 void SynonymList::StartupLoad(const std::string& synFileNameFromBranding) {
@@ -33,6 +36,7 @@ void SynonymList::SwitchSynonymList(const std::string& path) {
     const std::string newPath = path.empty() ? DefaultPath() : path;
     std::vector<std::string> lines = ReadTextLinesIfExists(newPath);
     synonymListPath_ = newPath;
+    unread_ = false;
     groups_.Clear();
     groups_.Assign(std::move(lines));
     if (storeSynFileName_) {
@@ -41,6 +45,9 @@ void SynonymList::SwitchSynonymList(const std::string& path) {
 }
 
 void SynonymList::SaveSynonymList() const {
+    if (unread_) {
+        throw FileError::UnreadNotOverwritten(synonymListPath_);
+    }
     groups_.SaveToFile(synonymListPath_);
 }
 

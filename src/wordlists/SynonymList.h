@@ -42,7 +42,8 @@ public:
     void SwitchSynonymList(const std::string& path);
 
     // Writes the groups in list order to SynonymListPath, replacing the file whole or not at
-    // all. Throws FileError naming the file; the groups keep their state.
+    // all. Throws FileError naming the file; the groups keep their state. A file that could
+    // not be read at start-up is never written over.
     void SaveSynonymList() const;
 
 private:
@@ -52,6 +53,9 @@ private:
     StoreSynFileNameFunction storeSynFileName_;
     std::string synonymListPath_;
     SortedCheckList groups_;
+    // Set when the current file exists but could not be read: saving would then write the
+    // groups shown (none) over it, so saving is refused until another list is in force.
+    bool unread_ = false;
 };
 
 }  // namespace pf

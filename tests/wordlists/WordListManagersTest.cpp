@@ -81,6 +81,39 @@ TEST(SynonymListTest, AFailedSwitchNeverLeavesOneFilesGroupsUnderAnothersPath) {
     EXPECT_EQ(test::ReadBytes(dir / "synonyms.syn"), "default/list");
 }
 
+TEST(WordListsTest, AListThatCouldNotBeReadAtStartUpIsNeverWrittenOver) {
+    // A folder where the file should be cannot be read, as a file without read permission
+    // cannot (root reads any file, so the tests use a folder). The save is refused before it
+    // is tried: the message says why.
+    test::TempDir dir;
+    const auto refusedAsUnread = [](const auto& write) {
+        try {
+            write();
+        } catch (const FileError& error) {
+            return std::string(error.what()).find("could not be read") != std::string::npos;
+        }
+        return false;
+    };
+    std::filesystem::create_directory(dir / "synonyms.syn");
+    std::filesystem::create_directory(dir / "ignorekwds.dat");
+
+    SynonymList synonyms(dir.path());
+    EXPECT_THROW(synonyms.StartupLoad(""), FileError);
+    synonyms.Groups().Add("new/group");
+    EXPECT_TRUE(refusedAsUnread([&] { synonyms.SaveSynonymList(); }));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "synonyms.syn"));
+    // Another list in force can be saved again.
+    synonyms.SwitchSynonymList((dir / "other.syn").string());
+    synonyms.Groups().Add("a/b");
+    synonyms.SaveSynonymList();
+    EXPECT_EQ(test::ReadBytes(dir / "other.syn"), "a/b\r\n");
+
+    IgnoreList keywords(dir.path());
+    EXPECT_THROW(keywords.StartupLoad(), FileError);
+    EXPECT_TRUE(refusedAsUnread([&] { keywords.AddIgnoredKeyword("apple"); }));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "ignorekwds.dat"));
+}
+
 TEST(SynonymListTest, SaveWritesSortedLinesAndAFailureKeepsTheEdit) {
     test::TempDir dir;
     SynonymList list(dir.path());
