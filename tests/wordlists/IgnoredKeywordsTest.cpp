@@ -23,7 +23,7 @@ TEST(IgnoredKeywordsTest, WholeLinesMatchIgnoringAsciiCase) {
         {"home loan", true},
         {"", true},
         {"e-mail", true},
-        {"\xC3\xA9t\xC3\xA9", false},
+        {"\xC3\xA9t\xC3\xA9", true},  // a listed "Été" protects "été" too
         {"\xC3\x89t\xC3\xA9", true},
     };
     for (const auto& c : cases) {
