@@ -110,16 +110,27 @@ private:
     char buffer_[1 << 14];
 };
 
-bool ScanFolder(const std::string& folder, ScanObserver& observer) {
+bool ScanFolder(const std::string& folder, ScanObserver& observer, bool isChosenFolder) {
     observer.ServiceUserInterface();
-    for (const Entry& entry : ListTakenEntries(folder)) {
+    std::vector<Entry> entries;
+    try {
+        entries = ListTakenEntries(folder);
+    } catch (const FileError&) {
+        if (isChosenFolder) {
+            throw;
+        }
+        // A subfolder that cannot be opened (lost+found on a drive, another user's folder)
+        // holds no articles the user can give us: it is passed over like an empty one.
+        return true;
+    }
+    for (const Entry& entry : entries) {
         if (observer.CancelRequested()) {
             return false;
         }
         observer.ServiceUserInterface();
         const std::string path = JoinPath(folder, entry.name);
         if (entry.isFolder) {
-            if (!ScanFolder(path, observer)) {
+            if (!ScanFolder(path, observer, false)) {
                 return false;
             }
         } else if (entry.isFile && HasTxtExtension(entry.name)) {
@@ -163,7 +174,7 @@ bool ScanOrderLess(std::string_view a, std::string_view b) {
 }
 
 bool ScanArticleFolder(const std::string& folder, ScanObserver& observer) {
-    return ScanFolder(folder, observer);
+    return ScanFolder(folder, observer, true);
 }
 
 std::string ReadFirstLine(const std::filesystem::path& path) {

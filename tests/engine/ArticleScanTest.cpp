@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "common/FileError.h"
 #include "engine/ArticleScan.h"
@@ -37,6 +39,30 @@ public:
     int cancelAfterServices = 0;
     bool cancel = false;
 };
+
+// Runs check where permissions apply: in a child process as the user "nobody" when the tests
+// run as root (root reads everything), else in this process. Returns what check returned.
+bool AsUnprivilegedUser(const std::function<bool()>& check) {
+    if (::geteuid() != 0) {
+        return check();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool passed = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
+        ::_exit(passed ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder that another user can enter and read.
+void OpenToEveryone(const TempDir& dir) {
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                        std::filesystem::perms::others_exec);
+}
 
 TEST(ScanArticleFolder, ListsTxtFilesInNameOrderWithSubfoldersInPlace) {
     TempDir dir;
@@ -92,22 +118,47 @@ TEST(ScanArticleFolder, ServicesTheInterfaceAndCanBeCancelled) {
 }
 
 TEST(ScanArticleFolder, AnUnreadableFileStopsTheScanAndKeepsTheRowsSoFar) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop root";
-    }
     TempDir dir;
+    OpenToEveryone(dir);
     dir.Write("a.txt", "a");
     const auto locked = dir.Write("b.txt", "b");
     dir.Write("c.txt", "c");
     std::filesystem::permissions(locked, std::filesystem::perms::none);
-    RecordingScan scan;
-    try {
-        ScanArticleFolder(dir.path().string(), scan);
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find("b.txt"), std::string::npos);
-    }
-    EXPECT_EQ(scan.Paths(dir.path()), Strings{"a.txt"});
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        RecordingScan scan;
+        try {
+            ScanArticleFolder(dir.path().string(), scan);
+            return false;
+        } catch (const FileError& error) {
+            return std::string(error.what()).find("b.txt") != std::string::npos &&
+                   scan.Paths(dir.path()) == Strings{"a.txt"};
+        }
+    }));
+}
+
+TEST(ScanArticleFolder, ASubfolderThatCannotBeOpenedIsPassedOver) {
+    TempDir dir;
+    OpenToEveryone(dir);
+    dir.Write("a.txt", "a");
+    dir.Write("lost+found/x.txt", "not the user's");
+    dir.Write("z.txt", "z");
+    std::filesystem::permissions(dir / "lost+found", std::filesystem::perms::none);
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        RecordingScan scan;
+        return ScanArticleFolder(dir.path().string(), scan) &&
+               scan.Paths(dir.path()) == (Strings{"a.txt", "z.txt"});
+    }));
+    // The chosen folder itself is still an error when it cannot be opened.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::none);
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        RecordingScan scan;
+        try {
+            ScanArticleFolder(dir.path().string(), scan);
+        } catch (const FileError&) {
+            return true;
+        }
+        return false;
+    }));
 }
 
 TEST(ScanArticleFolder, AMissingFolderIsAnErrorNamingIt) {
