@@ -175,10 +175,10 @@ void BrandingDisplay::Connect() {
         connect(button, &QPushButton::clicked, this, [this] { btnAboutClick(); });
     }
     if (auto* label = Find<QLabel>(window_, "lblLink1URL")) {
-        connect(label, &QLabel::linkActivated, this, [this] { OpenLink(branding_.Link1URL); });
+        connect(label, &QLabel::linkActivated, this, [this] { OpenLabelLink(branding_.Link1URL); });
     }
     if (auto* label = Find<QLabel>(window_, "lblLink2URL")) {
-        connect(label, &QLabel::linkActivated, this, [this] { OpenLink(branding_.Link2URL); });
+        connect(label, &QLabel::linkActivated, this, [this] { OpenLabelLink(branding_.Link2URL); });
     }
     if (auto* welcome = Find<QTextBrowser>(window_, "prfWelcome")) {
         // The welcome page never follows a link itself; the browser opens it.
@@ -232,6 +232,10 @@ void BrandingDisplay::OpenLink(const std::string& address) {
     if (IsWebOrMailAddress(address)) {
         Open(address);
     }
+}
+
+void BrandingDisplay::OpenLabelLink(const std::string& address) {
+    OpenWithDefaultHandler(address, window_.Launcher());
 }
 
 void BrandingDisplay::btnAboutClick() {

@@ -36,9 +36,12 @@ public:
     void btnMakeMoneyClick();
     void btnHelpClick();
     void btnAboutClick();
-    // A click on a link label or on a link of the welcome page: only web and mail addresses
-    // are opened.
+    // A click on a link of the welcome page or of a news text: only web and mail addresses
+    // are opened, in the browser.
     void OpenLink(const std::string& address);
+    // A click on a link label: a web or mail address goes to the system's default handler
+    // for its kind.
+    void OpenLabelLink(const std::string& address);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -389,7 +389,7 @@ QWidget* TfrmMain::BuildWelcomeActionsPage() {
     lvwItems->setSortingEnabled(false);
     lvwItems->setAllColumnsShowFocus(true);
     lvwItems->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwItems->header()->setStretchLastSection(true);
+    lvwItems->header()->setStretchLastSection(false);
     lvwItems->setColumnWidth(SourceArticleModel::kFileName, 140);
     lvwItems->setColumnWidth(SourceArticleModel::kFirstLine, 180);
     lvwItems->setColumnWidth(SourceArticleModel::kFullPath, 150);

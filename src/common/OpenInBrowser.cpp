@@ -469,4 +469,17 @@ bool OpenInBrowser(const std::string& address, ProgramLauncher& launcher) {
     return OpenInBrowser(address, launcher, FindRegisteredBrowser());
 }
 
+bool OpenWithDefaultHandler(const std::string& address, ProgramLauncher& launcher) {
+    if (!IsWebOrMailAddress(address)) {
+        return false;
+    }
+#ifdef _WIN32
+    // The shell's "open" on the address itself picks the handler of its kind.
+    return launcher.StartDetached("explorer.exe", {address});
+#else
+    // xdg-open asks the desktop for the handler of the address's kind.
+    return launcher.StartDetached("xdg-open", {address});
+#endif
+}
+
 }  // namespace pf

@@ -79,4 +79,9 @@ bool OpenInBrowser(const std::string& address, ProgramLauncher& launcher,
 // The same with the browser registered on this system.
 bool OpenInBrowser(const std::string& address, ProgramLauncher& launcher);
 
+// Hands a web or mail address to the system's default handler for its kind (the browser for a
+// web page, the mail program for a mail address). Other addresses are not handed over (see
+// IsWebOrMailAddress). False when nothing was started.
+bool OpenWithDefaultHandler(const std::string& address, ProgramLauncher& launcher);
+
 }  // namespace pf

@@ -14,6 +14,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -191,12 +192,16 @@ TEST_F(BrandingDisplayTest, APublishersCopyOpensOnItsWelcomePageWithItsNamesAndG
     Click("gifBanner");
     Click("btnMakeMoney");
     Click("btnHelp");
-    emit Find<QLabel>("lblLink1URL")->linkActivated(QStringLiteral("#"));
     emit Find<QTextBrowser>("prfWelcome")
         ->anchorClicked(QUrl(QStringLiteral("https://welcome.example/")));
     EXPECT_EQ(Opened(), (Words{"https://banner.example/", "https://shop.example/?aff=pub42",
-                               "https://help.example/start", "https://docs.example/",
-                               "https://welcome.example/"}));
+                               "https://help.example/start", "https://welcome.example/"}));
+    // The link label goes to the system's handler for web addresses.
+    emit Find<QLabel>("lblLink1URL")->linkActivated(QStringLiteral("#"));
+    ASSERT_FALSE(fakes.launcher->launches.empty());
+    EXPECT_EQ(fakes.launcher->launches.back().program, "xdg-open");
+    EXPECT_EQ(fakes.launcher->launches.back().arguments, Words{"https://docs.example/"});
+    fakes.launcher->launches.pop_back();
 
     QString productName;
     QString aboutText;
@@ -239,13 +244,20 @@ TEST_F(BrandingDisplayTest, AStillBannerTakesItsPicturesSizeAndAnEmptyAddressOpe
     Click("imgBanner");
     EXPECT_TRUE(fakes.launcher->launches.empty());
 
-    // Both links, in either order; a mail address is opened too.
+    // Both links, in either order, each handed to the system's handler for its kind (a mail
+    // address goes to the mail program, not the browser), the address as the one argument.
     const QString both = Find<QLabel>("lblLink1URL")->text() + Find<QLabel>("lblLink2URL")->text();
     EXPECT_TRUE(both.contains(QStringLiteral(">One<")) && both.contains(QStringLiteral(">Two<")));
     emit Find<QLabel>("lblLink1URL")->linkActivated(QStringLiteral("#"));
     emit Find<QLabel>("lblLink2URL")->linkActivated(QStringLiteral("#"));
-    ASSERT_EQ(Opened().size(), 2u);
-    EXPECT_NE(Opened()[0], Opened()[1]);
+    Words handed;
+    for (const auto& launch : fakes.launcher->launches) {
+        EXPECT_EQ(launch.program, "xdg-open");
+        ASSERT_EQ(launch.arguments.size(), 1u);
+        handed.push_back(launch.arguments[0]);
+    }
+    std::sort(handed.begin(), handed.end());
+    EXPECT_EQ(handed, (Words{"https://one.example/", "mailto:two@example.com"}));
 }
 
 TEST_F(BrandingDisplayTest, AddressesThatAreNotWebOrMailAreNeverHandedOver) {
