@@ -98,6 +98,20 @@ CipherResult CheckedOutcome(CipherResult result, const std::filesystem::path& so
     }
 }
 
+// Encrypts the source into a container file written whole or not at all; sourceName is the
+// file a read failure is reported against.
+void EncryptIntoFile(std::istream& source, const std::filesystem::path& sourceName,
+                     const std::filesystem::path& containerPath, std::string_view passPhrase) {
+    AtomicFileWriter writer(containerPath);
+    AtomicWriterBuffer buffer(writer);
+    std::ostream destination(&buffer);
+    TEncryption encryption{std::string(passPhrase), kContainerBufferSize};
+    const CipherResult result = encryption.Encrypt(source, destination);
+    buffer.RethrowIfFailed();
+    CheckedOutcome(result, sourceName, containerPath);
+    writer.Commit();
+}
+
 }  // namespace
 
 void AesEncryptFile(const std::filesystem::path& plainPath,
@@ -109,14 +123,7 @@ void AesEncryptFile(const std::filesystem::path& plainPath,
                     const std::filesystem::path& containerPath, std::string_view passPhrase) {
     CheckPassPhrase(passPhrase);
     std::ifstream source = OpenForReading(plainPath);
-    AtomicFileWriter writer(containerPath);
-    AtomicWriterBuffer buffer(writer);
-    std::ostream destination(&buffer);
-    TEncryption encryption{std::string(passPhrase), kContainerBufferSize};
-    const CipherResult result = encryption.Encrypt(source, destination);
-    buffer.RethrowIfFailed();
-    CheckedOutcome(result, plainPath, containerPath);
-    writer.Commit();
+    EncryptIntoFile(source, plainPath, containerPath, passPhrase);
 }
 
 CipherResult AesDecryptFile(const std::filesystem::path& containerPath,
@@ -161,14 +168,7 @@ void EncryptToContainerFile(std::string_view plain, const std::filesystem::path&
                             std::string_view passPhrase) {
     CheckPassPhrase(passPhrase);
     std::istringstream source{std::string(plain)};
-    AtomicFileWriter writer(containerPath);
-    AtomicWriterBuffer buffer(writer);
-    std::ostream destination(&buffer);
-    TEncryption encryption{std::string(passPhrase), kContainerBufferSize};
-    const CipherResult result = encryption.Encrypt(source, destination);
-    buffer.RethrowIfFailed();
-    CheckedOutcome(result, containerPath, containerPath);
-    writer.Commit();
+    EncryptIntoFile(source, containerPath, containerPath, passPhrase);
 }
 
 }  // namespace pf
