@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/AtomicFileWriter.h"
+#include "common/BusyFlag.h"
 #include "common/FileError.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
@@ -173,11 +174,7 @@ void LiveUpdate::CheckForUpdates(bool silent) {
     if (checking_) {
         return;
     }
-    checking_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{checking_};
+    const BusyFlag busy(checking_);
 
     const UpdateOffer offer = FindUpdate();
     if (offer.state == UpdateOffer::State::Cancelled || client_.closed()) {

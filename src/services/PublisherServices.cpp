@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "branding/Branding.h"
+#include "common/BusyFlag.h"
 
 namespace pf {
 
@@ -68,11 +69,7 @@ void PublisherServices::NewsButtonClick() {
     if (listingNews_) {
         return;
     }
-    listingNews_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{listingNews_};
+    const BusyFlag busy(listingNews_);
 
     newsList_.clear();
     bool listed = false;
