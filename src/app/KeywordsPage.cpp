@@ -14,16 +14,6 @@
 
 namespace pf {
 
-namespace {
-
-QPushButton* NamedButton(const char* caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    return button;
-}
-
-}  // namespace
-
 KeywordsPage::KeywordsPage(IgnoreList& list, UserMessages& messages, QWidget* parent)
     : QWidget(parent), list_(list), messages_(messages) {
     setObjectName(QStringLiteral("KeywordsPage"));
@@ -36,7 +26,7 @@ KeywordsPage::KeywordsPage(IgnoreList& list, UserMessages& messages, QWidget* pa
     edtIKeyword->setAccessibleName(QStringLiteral("Keyword"));
     auto* keywordLabel = new QLabel(QStringLiteral("Keyword:"), this);
     keywordLabel->setBuddy(edtIKeyword);
-    btnAdd = NamedButton("Add", "btnAdd", this);
+    btnAdd = NewNamedButton("Add", "btnAdd", this);
     keywordRow->addWidget(keywordLabel);
     keywordRow->addWidget(edtIKeyword, 1);
     keywordRow->addWidget(btnAdd);
@@ -51,9 +41,9 @@ KeywordsPage::KeywordsPage(IgnoreList& list, UserMessages& messages, QWidget* pa
     binding_ = new CheckListBinding(*lbxIgnore, *model_);
 
     auto* buttonRow = new QHBoxLayout;
-    btnISelAll = NamedButton("Select All", "btnISelAll", this);
-    btnIUnSelAll = NamedButton("Unselect All", "btnIUnSelAll", this);
-    btnIRemove = NamedButton("Remove Selected Keywords", "btnIRemove", this);
+    btnISelAll = NewNamedButton("Select All", "btnISelAll", this);
+    btnIUnSelAll = NewNamedButton("Unselect All", "btnIUnSelAll", this);
+    btnIRemove = NewNamedButton("Remove Selected Keywords", "btnIRemove", this);
     buttonRow->addWidget(btnISelAll);
     buttonRow->addWidget(btnIUnSelAll);
     buttonRow->addStretch(1);

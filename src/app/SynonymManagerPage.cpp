@@ -23,12 +23,6 @@ namespace {
 // The filter has two spaces after "Synonym", as the program has always shown it.
 constexpr const char* kSynonymListFilter = "Synonym  List (*.syn)|*.syn";
 
-QPushButton* NamedButton(const char* caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    return button;
-}
-
 }  // namespace
 
 SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages,
@@ -44,7 +38,7 @@ SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages
     edtSynonymList->setAccessibleName(QStringLiteral("Synonym List"));
     auto* pathLabel = new QLabel(QStringLiteral("Synonym List:"), this);
     pathLabel->setBuddy(edtSynonymList);
-    btnBrowseSynonym = NamedButton("Browse", "btnBrowseSynonym", this);
+    btnBrowseSynonym = NewNamedButton("Browse", "btnBrowseSynonym", this);
     pathRow->addWidget(pathLabel);
     pathRow->addWidget(edtSynonymList, 1);
     pathRow->addWidget(btnBrowseSynonym);
@@ -59,11 +53,11 @@ SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages
     binding_ = new CheckListBinding(*lbxSynonyms, *model_);
 
     auto* buttonRow = new QHBoxLayout;
-    btnSelectAll = NamedButton("Select All", "btnSelectAll", this);
-    btnUnselectAll = NamedButton("Unselect All", "btnUnselectAll", this);
-    btnNewGroup = NamedButton("Add Group", "btnNewGroup", this);
-    bsSkinButton2 = NamedButton("Edit Group", "bsSkinButton2", this);
-    btnRemove = NamedButton("Remove Selected Groups", "btnRemove", this);
+    btnSelectAll = NewNamedButton("Select All", "btnSelectAll", this);
+    btnUnselectAll = NewNamedButton("Unselect All", "btnUnselectAll", this);
+    btnNewGroup = NewNamedButton("Add Group", "btnNewGroup", this);
+    bsSkinButton2 = NewNamedButton("Edit Group", "bsSkinButton2", this);
+    btnRemove = NewNamedButton("Remove Selected Groups", "btnRemove", this);
     buttonRow->addWidget(btnSelectAll);
     buttonRow->addWidget(btnUnselectAll);
     buttonRow->addStretch(1);

@@ -132,17 +132,17 @@ QListView* NewCheckListView(SortedCheckListModel& model, const char* objectName,
     return view;
 }
 
+QPushButton* NewNamedButton(const char* caption, const char* objectName, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(objectName));
+    button->setAutoDefault(false);
+    return button;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TfrmSynonym
 
 namespace {
-
-QPushButton* NamedButton(const char* caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 // Only A to Z change; every other character, accented capitals included, stays.
 QString LowerAsciiLetters(const QString& text) {
@@ -169,8 +169,8 @@ TfrmSynonym::TfrmSynonym(QWidget* parent) : QDialog(parent) {
     edtKeyword->setAccessibleName(QStringLiteral("Synonym"));
     auto* keywordLabel = new QLabel(QStringLiteral("Synonym:"), this);
     keywordLabel->setBuddy(edtKeyword);
-    btnAdd = NamedButton("Add", "btnAdd", this);
-    btnUpdate = NamedButton("Update", "btnUpdate", this);
+    btnAdd = NewNamedButton("Add", "btnAdd", this);
+    btnUpdate = NewNamedButton("Update", "btnUpdate", this);
     keywordRow->addWidget(keywordLabel);
     keywordRow->addWidget(edtKeyword, 1);
     keywordRow->addWidget(btnAdd);
@@ -186,7 +186,7 @@ TfrmSynonym::TfrmSynonym(QWidget* parent) : QDialog(parent) {
     binding_ = new CheckListBinding(*lbxGroup, *model_);
     binding_->SetSelectionChangedHandler([this] { lbxGroupListBoxClick(); });
 
-    btnRemove = NamedButton("Remove Selected Items", "btnRemove", this);
+    btnRemove = NewNamedButton("Remove Selected Items", "btnRemove", this);
     auto* removeRow = new QHBoxLayout;
     removeRow->addWidget(btnRemove);
     removeRow->addStretch(1);
@@ -197,8 +197,8 @@ TfrmSynonym::TfrmSynonym(QWidget* parent) : QDialog(parent) {
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
 
-    btnOk = NamedButton("Ok", "btnOk", this);
-    btnCancel = NamedButton("Cancel", "btnCancel", this);
+    btnOk = NewNamedButton("Ok", "btnOk", this);
+    btnCancel = NewNamedButton("Cancel", "btnCancel", this);
     auto* closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
     closeRow->addWidget(btnOk);

@@ -68,6 +68,10 @@ private:
 QListView* NewCheckListView(SortedCheckListModel& model, const char* objectName,
                             const QString& accessibleName, QWidget* parent);
 
+// A push button with its caption and objectName. It never becomes a dialog's default button
+// by taking the focus, so Enter in a text field does not press it.
+QPushButton* NewNamedButton(const char* caption, const char* objectName, QWidget* parent);
+
 class TfrmSynonym : public QDialog {
 public:
     explicit TfrmSynonym(QWidget* parent = nullptr);
