@@ -5,6 +5,7 @@ packages=(
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-image-formats-plugins libgl-dev
     libssl-dev libcurl4-openssl-dev
+    libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
 )
 missing=()

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/FMain.h"
+#include "gui/FMain.h"
 #include "common/AppFolder.h"
 #include "services/UpdateSettings.h"
 

@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "branding/AesLib/BrandingPassPhrase.h"
+#include "aeslib/BrandingPassPhrase.h"
 #include "branding/Branding.h"
 #include "common/AesFile.h"
 #include "common/FileError.h"

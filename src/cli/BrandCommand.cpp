@@ -4,7 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "branding/AesLib/BrandingPassPhrase.h"
+#include "aeslib/BrandingPassPhrase.h"
 #include "branding/Branding.h"
 #include "cli/Command.h"
 #include "cli/Json.h"

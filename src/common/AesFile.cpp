@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <streambuf>
 
-#include "branding/AesLib/BrandingPassPhrase.h"
+#include "aeslib/BrandingPassPhrase.h"
 #include "common/AtomicFileWriter.h"
 #include "common/FileError.h"
 

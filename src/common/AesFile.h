@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "branding/AesLib/AesLib.h"
+#include "aeslib/AesLib.h"
 
 namespace pf {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "branding/AesLib/BrandingPassPhrase.h"
+#include "aeslib/BrandingPassPhrase.h"
 #include "branding/Branding.h"
 #include "cli/Cli.h"
 #include "common/AesFile.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "branding/AesLib/BrandingPassPhrase.h"
+#include "aeslib/BrandingPassPhrase.h"
 #include "branding/Branding.h"
 #include "common/AesFile.h"
 #include "common/FileError.h"

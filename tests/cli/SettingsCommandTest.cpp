@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "branding/AesLib/BrandingPassPhrase.h"
+#include "aeslib/BrandingPassPhrase.h"
 #include "cli/Cli.h"
 #include "cli/CliSettingsTarget.h"
 #include "common/AesFile.h"

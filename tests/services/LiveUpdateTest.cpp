@@ -8,6 +8,7 @@
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
+#include "support/RecordingFakes.h"
 #include "support/TempDir.h"
 
 namespace pf {
@@ -16,8 +17,8 @@ namespace {
 using test::CannedReply;
 using test::LocalHttpServer;
 using test::TempDir;
-using test::services::RecordingLauncher;
-using test::services::RecordingMessages;
+using test::RecordingLauncher;
+using test::RecordingMessages;
 
 std::string Description(const std::string& version) {
     return "[APPLICATION]\r\nName=Parafold\r\nVersion=" + version + "\r\n";
@@ -83,17 +84,17 @@ protected:
 TEST_F(LiveUpdateTest, ANewerVersionStartsTheUpdaterWithItsThreeArgumentsAndCloses) {
     OfferVersion("2.10");
     PutUpdater();
-    messages.answers = {true, true};
+    messages.questionAnswers = {true, true};
     auto update = Updater(BaseUrl());
     update.CheckForUpdates(false);
 
     EXPECT_EQ(
-        messages.shown,
-        (std::vector<RecordingMessages::Shown>{
-            {"question",
+        messages.messages,
+        (std::vector<RecordingMessages::Message>{
+            {RecordingMessages::Kind::Question,
              "There is a new update: (version 2.10) available for your application!. Do you want "
              "download this update now?"},
-            {"question",
+            {RecordingMessages::Kind::Question,
              "To update your software the application will close to\n\rreplace some files. Do you "
              "want to update now?"}}));
     ASSERT_EQ(launcher.launches.size(), 1u);
@@ -109,10 +110,10 @@ TEST_F(LiveUpdateTest, ANewerVersionStartsTheUpdaterWithItsThreeArgumentsAndClos
 
 TEST_F(LiveUpdateTest, ASilentCheckThatFindsAnUpdateAsksAllTheSame) {
     OfferVersion("3");
-    messages.answers = {false};
+    messages.questionAnswers = {false};
     Updater(BaseUrl()).CheckForUpdates(true);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].kind, "question");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, RecordingMessages::Kind::Question);
     EXPECT_TRUE(launcher.launches.empty());
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(std::filesystem::exists(LocalFile())) << "the downloaded file stays";
@@ -122,36 +123,36 @@ TEST_F(LiveUpdateTest, TheAnswersDecideWhetherTheUpdaterStarts) {
     OfferVersion("2.5");
     // Cancel at the second question: no launch, no further message.
     PutUpdater();
-    messages.answers = {true, false};
+    messages.questionAnswers = {true, false};
     Updater(BaseUrl()).CheckForUpdates(false);
-    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.messages.size(), 2u);
     EXPECT_TRUE(launcher.launches.empty());
     EXPECT_EQ(closes, 0);
 
     // Without Updater.exe: the warning, and the program stays open.
     std::filesystem::remove(folder / "Updater.exe");
-    messages.shown.clear();
-    messages.answers = {true};
+    messages.messages.clear();
+    messages.questionAnswers = {true};
     Updater(BaseUrl()).CheckForUpdates(false);
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1],
-              (RecordingMessages::Shown{
-                  "warning",
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1],
+              (RecordingMessages::Message{
+                  RecordingMessages::Kind::Warning,
                   "The updater module is missing. Please reinstall again the current version!"}));
     EXPECT_TRUE(launcher.launches.empty());
     EXPECT_EQ(closes, 0);
 }
 
 TEST_F(LiveUpdateTest, NoUpdateIsToldOnlyWhenNotSilent) {
-    const RecordingMessages::Shown noUpdates{"information",
+    const RecordingMessages::Message noUpdates{RecordingMessages::Kind::Information,
                                              "There's no new updates for this application!"};
     for (const std::string version : {"2.0", "1.5", "2.1.3", "2,1", ""}) {
         OfferVersion(version);
-        messages.shown.clear();
+        messages.messages.clear();
         Updater(BaseUrl()).CheckForUpdates(true);
-        EXPECT_TRUE(messages.shown.empty()) << version;
+        EXPECT_TRUE(messages.messages.empty()) << version;
         Updater(BaseUrl()).CheckForUpdates(false);
-        EXPECT_EQ(messages.shown, std::vector<RecordingMessages::Shown>{noUpdates}) << version;
+        EXPECT_EQ(messages.messages, std::vector<RecordingMessages::Message>{noUpdates}) << version;
     }
     EXPECT_TRUE(launcher.launches.empty());
 }
@@ -170,9 +171,9 @@ TEST_F(LiveUpdateTest, AMissingDescriptionLeavesNoFileBehind) {
     EXPECT_TRUE(left.empty()) << left.front();
 
     // An unreachable server counts the same.
-    messages.shown.clear();
+    messages.messages.clear();
     Updater(test::RefusingUrl("/liveupdate/parafold/")).CheckForUpdates(true);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(LocalFile()));
 }
 
@@ -180,7 +181,7 @@ TEST_F(LiveUpdateTest, WithoutAnUpdateServerNothingIsRequested) {
     folder.Write("mainappupdate.inf", Description("9.0"));
     auto update = Updater("");
     update.CheckForUpdates(true);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.messages.empty());
     update.CheckForUpdates(false);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"There's no new updates for this application!"});
@@ -212,7 +213,7 @@ TEST_F(LiveUpdateTest, ClosingTheWindowDuringTheDownloadEndsTheCheckSilently) {
     });
     auto update = Updater(silent.Url("/liveupdate/parafold/"));
     update.CheckForUpdates(false);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(LocalFile()));
     EXPECT_FALSE(update.checking());
 }

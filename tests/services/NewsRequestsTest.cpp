@@ -7,13 +7,14 @@
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
+#include "support/RecordingFakes.h"
 
 namespace pf {
 namespace {
 
 using test::CannedReply;
 using test::LocalHttpServer;
-using test::services::RecordingMessages;
+using test::RecordingMessages;
 
 const std::string kTroubleAccessing =
     "There is a trouble accessing the news site. Contact your provider.";
@@ -66,7 +67,7 @@ TEST_F(NewsRequestsTest, EachRequestPostsItsFieldsToItsScript) {
               (std::vector<std::string>{"memusername=publisher7", "prodcode=PF-2000", "prodtype=BP",
                                         "newsid=42", "newstarget=UA", "something="}));
     EXPECT_EQ(lists[0].version, "HTTP/1.0");
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(NewsRequestsTest, TheProductTypeCodeChoosesTheBaseUrl) {
@@ -117,7 +118,7 @@ TEST_F(NewsRequestsTest, ListRepliesAppendRecordsOrShowTheirMessage) {
     };
     for (const auto& c : cases) {
         server.Reply("/news/getlastnews.php", c.reply);
-        messages.shown.clear();
+        messages.messages.clear();
         auto requester = Requester();
         NewsList list{"kept"};
         EXPECT_EQ(requester.RequestNewsList("publisher7", "PF-2000", "BP", list), c.success)
@@ -153,7 +154,7 @@ TEST_F(NewsRequestsTest, LatestNewsNeverShowsAMessage) {
         EXPECT_EQ(id, c.id) << c.reply.body;
         EXPECT_EQ(title, c.title) << c.reply.body;
     }
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(NewsRequestsTest, DetailsAreDecodedOrFailWithTheirMessage) {
@@ -172,12 +173,12 @@ TEST_F(NewsRequestsTest, DetailsAreDecodedOrFailWithTheirMessage) {
     // No network at all.
     branding.PlatinumNewsBaseURL = test::RefusingUrl("/news/");
     auto offline = Requester();
-    messages.shown.clear();
+    messages.messages.clear();
     text = "before";
     EXPECT_FALSE(offline.RequestNewsDetails("publisher7", "PF-2000", "BP", "5", text));
     EXPECT_EQ(text, "");
-    EXPECT_EQ(messages.shown,
-              (std::vector<RecordingMessages::Shown>{{"warning", kTroubleAccessing}}));
+    EXPECT_EQ(messages.messages,
+              (std::vector<RecordingMessages::Message>{{RecordingMessages::Kind::Warning, kTroubleAccessing}}));
 }
 
 TEST_F(NewsRequestsTest, ACancelledRequestShowsNothing) {
@@ -193,7 +194,7 @@ TEST_F(NewsRequestsTest, ACancelledRequestShowsNothing) {
     NewsList list;
     EXPECT_FALSE(requester.RequestNewsList("publisher7", "PF-2000", "BP", list));
     EXPECT_TRUE(requester.lastCancelled());
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 }  // namespace

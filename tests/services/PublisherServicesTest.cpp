@@ -8,6 +8,7 @@
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
+#include "support/RecordingFakes.h"
 #include "common/AesFile.h"
 #include "support/TempDir.h"
 
@@ -18,8 +19,8 @@ using test::CannedReply;
 using test::LocalHttpServer;
 using test::TempDir;
 using test::services::MemoryLastNewsIdStore;
-using test::services::RecordingLauncher;
-using test::services::RecordingMessages;
+using test::RecordingLauncher;
+using test::RecordingMessages;
 
 const std::string kNewsScript = "/news/getlastnews.php";
 const std::string kUpdateFile = "/liveupdate/parafold/mainappupdate.inf";
@@ -74,7 +75,7 @@ TEST_F(PublisherServicesTest, TheTickAnnouncesOnlyANewerItemAndThenChecksForUpda
     for (const auto& c : cases) {
         store.value = c.stored;
         hints.clear();
-        messages.shown.clear();
+        messages.messages.clear();
         server.Reply(kNewsScript, c.reply);
         const auto updateChecksBefore = server.RequestsFor(kUpdateFile).size();
         Services().Timer1Tick();
@@ -85,7 +86,7 @@ TEST_F(PublisherServicesTest, TheTickAnnouncesOnlyANewerItemAndThenChecksForUpda
         } else {
             EXPECT_TRUE(hints.empty()) << c.reply;
         }
-        EXPECT_TRUE(messages.shown.empty()) << c.reply;
+        EXPECT_TRUE(messages.messages.empty()) << c.reply;
         EXPECT_EQ(server.RequestsFor(kUpdateFile).size(), updateChecksBefore + 1) << c.reply;
         EXPECT_TRUE(store.stored.empty()) << "the check stores nothing";
     }
@@ -122,35 +123,35 @@ TEST_F(PublisherServicesTest, TheNewsButtonShowsTheWindowWithTheFreshList) {
     shownList = &services.newsList();
     services.NewsButtonClick();
     EXPECT_EQ(windowShownWith, (std::vector<NewsList>{{"2^Two^d2", "1^One^d1"}}));
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(server.RequestsFor(kNewsScript)[0].parts[3].value, "all");
 }
 
 TEST_F(PublisherServicesTest, TheNewsButtonSaysThereIsNoNewsOtherwise) {
-    const RecordingMessages::Shown noNews{"information", "There's no news for this application!"};
+    const RecordingMessages::Message noNews{RecordingMessages::Kind::Information, "There's no news for this application!"};
     struct Case {
         std::string reply;
-        std::vector<RecordingMessages::Shown> shown;
+        std::vector<RecordingMessages::Message> shown;
     };
     const std::vector<Case> cases{
         {"OK", {noNews}},
         {"INVALIDUSER",
-         {{"warning", "There is a trouble with the Publisher Id. Contact your provider."}, noNews}},
+         {{RecordingMessages::Kind::Warning, "There is a trouble with the Publisher Id. Contact your provider."}, noNews}},
         {"<html>error page</html>", {noNews}},
     };
     for (const auto& c : cases) {
         server.Reply(kNewsScript, c.reply);
-        messages.shown.clear();
+        messages.messages.clear();
         auto services = Services();
         services.newsList() = {"stale^record^x"};
         services.NewsButtonClick();
-        EXPECT_EQ(messages.shown, c.shown) << c.reply;
+        EXPECT_EQ(messages.messages, c.shown) << c.reply;
         EXPECT_TRUE(services.newsList().empty()) << c.reply;
     }
     branding.BranderType = "Free";
-    messages.shown.clear();
+    messages.messages.clear();
     Services().NewsButtonClick();
-    EXPECT_EQ(messages.shown, std::vector<RecordingMessages::Shown>{noNews});
+    EXPECT_EQ(messages.messages, std::vector<RecordingMessages::Message>{noNews});
     EXPECT_TRUE(windowShownWith.empty());
 }
 
@@ -166,7 +167,7 @@ TEST_F(PublisherServicesTest, ClosingTheWindowDuringTheListRequestShowsNothing) 
     auto services = Services();
     services.NewsButtonClick();
     services.CheckForUpdates(false);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(windowShownWith.empty());
     EXPECT_TRUE(server.RequestsFor(kUpdateFile).empty());
 }
@@ -175,7 +176,7 @@ TEST_F(PublisherServicesTest, AnUpdateFoundByTheTickClosesTheProgramAfterConsent
     server.Reply(kNewsScript, "OK");
     server.Reply(kUpdateFile, "[APPLICATION]\r\nVersion=2.1\r\n");
     folder.Write("Updater.exe", "x");
-    messages.answers = {true, true};
+    messages.questionAnswers = {true, true};
     Services().Timer1Tick();
     ASSERT_EQ(launcher.launches.size(), 1u);
     EXPECT_EQ(launcher.launches[0].arguments,

@@ -1,0 +1,246 @@
+#include "gui/BrandingDisplay.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <exception>
+
+#include "gui/FMain.h"
+#include "gui/QtText.h"
+#include "gui/FAbout.h"
+
+namespace pf {
+
+namespace {
+
+template <typename W>
+W* Find(QObject& window, const char* name) {
+    return window.findChild<W*>(QString::fromUtf8(name));
+}
+
+// A button caption shows "&" as it stands, not as a keyboard accelerator.
+QString ButtonCaption(const std::string& bytes) {
+    return BytesToDisplay(bytes).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString LinkLabelText(const std::string& caption) {
+    if (caption.empty()) {
+        return {};
+    }
+    return QStringLiteral("<a href=\"#\">") + BytesToDisplay(caption).toHtmlEscaped() +
+           QStringLiteral("</a>");
+}
+
+}  // namespace
+
+BrandingDisplay::BrandingDisplay(TfrmMain& window, LoadedBranding branding)
+    : QObject(&window),
+      window_(window),
+      branding_(std::move(branding)),
+      findBrowser_([] { return FindRegisteredBrowser(); }) {
+    setObjectName(QStringLiteral("BrandingDisplay"));
+    Apply();
+    Connect();
+}
+
+void BrandingDisplay::Apply() {
+    if (branding_.Caption) {
+        window_.setWindowTitle(BytesToDisplay(*branding_.Caption));
+    }
+    if (auto* btnNews = Find<QWidget>(window_, "btnNews")) {
+        btnNews->setVisible(branding_.NewsButtonVisible);
+    }
+    if (auto* btnMakeMoney = Find<QPushButton>(window_, "btnMakeMoney")) {
+        btnMakeMoney->setText(ButtonCaption(branding_.MakeMoneyCaption));
+    }
+
+    // The welcome page shows only with a welcome text; Timer1 then starts when it is left.
+    window_.SetWelcomeHtml(branding_.Info.WelcomeHTML);
+    if (branding_.Info.WelcomeHTML.empty()) {
+        window_.EnableTimer1();
+    }
+
+    ApplyBanner();
+    ApplyLinks();
+    ApplySkinAndIcon();
+}
+
+void BrandingDisplay::ApplyBanner() {
+    auto* panBanner = Find<QFrame>(window_, "panBanner");
+    auto* imgBanner = Find<QLabel>(window_, "imgBanner");
+    auto* gifBanner = Find<QLabel>(window_, "gifBanner");
+    if (panBanner == nullptr || imgBanner == nullptr || gifBanner == nullptr) {
+        return;
+    }
+    if (branding_.BannerHandCursor) {
+        imgBanner->setCursor(Qt::PointingHandCursor);
+        gifBanner->setCursor(Qt::PointingHandCursor);
+    }
+    panBanner->setVisible(branding_.BannerVisible);
+    if (!branding_.BannerPicture) {
+        return;
+    }
+
+    // The stored picture is read where it lies, in the format its entry's name gives.
+    const QString path = PathToQString(branding_.BannerPicture->string());
+    if (branding_.BannerIsGif) {
+        auto* movie = new QMovie(path, QByteArray("gif"), gifBanner);
+        if (!movie->isValid() || !movie->jumpToFrame(0)) {
+            delete movie;
+            panBanner->hide();  // a picture that cannot be shown leaves no empty bar
+            return;
+        }
+        const QSize size = movie->currentImage().size();
+        // The banner keeps moving, whatever loop count the file asks for.
+        connect(movie, &QMovie::finished, movie, &QMovie::start);
+        gifBanner->setMovie(movie);
+        gifBanner->resize(size);
+        movie->start();
+        imgBanner->hide();
+        gifBanner->show();
+        panBanner->setFixedHeight(size.height() + 10);
+    } else {
+        QPixmap picture;
+        const QByteArray format = QByteArray::fromStdString(branding_.BannerFormat);
+        if (!picture.load(path, format.isEmpty() ? nullptr : format.constData())) {
+            panBanner->hide();
+            return;
+        }
+        imgBanner->setPixmap(picture);
+        imgBanner->resize(picture.size());
+        gifBanner->hide();
+        imgBanner->show();
+        panBanner->setFixedHeight(picture.height() + 10);
+    }
+}
+
+void BrandingDisplay::ApplyLinks() {
+    if (auto* panLinks = Find<QFrame>(window_, "panLinks")) {
+        panLinks->setVisible(branding_.LinksVisible);
+    }
+    const struct {
+        const char* name;
+        const std::string& caption;
+        const std::string& address;
+    } links[] = {{"lblLink1URL", branding_.Link1Caption, branding_.Link1URL},
+                 {"lblLink2URL", branding_.Link2Caption, branding_.Link2URL}};
+    for (const auto& link : links) {
+        if (auto* label = Find<QLabel>(window_, link.name)) {
+            label->setTextFormat(Qt::RichText);
+            label->setText(LinkLabelText(link.caption));
+            label->setToolTip(BytesToDisplay(link.address));
+        }
+    }
+}
+
+void BrandingDisplay::ApplySkinAndIcon() {
+    if (branding_.SkinPath) {
+        QFile skin(PathToQString(branding_.SkinPath->string()));
+        if (skin.open(QIODevice::ReadOnly)) {
+            // The publisher's look replaces the built-in one in every window of the program.
+            qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+        }
+    }
+    if (branding_.IconPath) {
+        const QIcon icon(PathToQString(branding_.IconPath->string()));
+        if (!icon.isNull()) {
+            qApp->setWindowIcon(icon);
+            window_.setWindowIcon(icon);
+        }
+    }
+}
+
+void BrandingDisplay::Connect() {
+    for (const char* name : {"imgBanner", "gifBanner"}) {
+        if (auto* picture = Find<QLabel>(window_, name)) {
+            picture->installEventFilter(this);
+        }
+    }
+    if (auto* button = Find<QPushButton>(window_, "btnMakeMoney")) {
+        connect(button, &QPushButton::clicked, this, [this] { btnMakeMoneyClick(); });
+    }
+    if (auto* button = Find<QAbstractButton>(window_, "btnHelp")) {
+        connect(button, &QAbstractButton::clicked, this, [this] { btnHelpClick(); });
+    }
+    if (auto* button = Find<QPushButton>(window_, "btnAbout")) {
+        connect(button, &QPushButton::clicked, this, [this] { btnAboutClick(); });
+    }
+    if (auto* label = Find<QLabel>(window_, "lblLink1URL")) {
+        connect(label, &QLabel::linkActivated, this, [this] { OpenLabelLink(branding_.Link1URL); });
+    }
+    if (auto* label = Find<QLabel>(window_, "lblLink2URL")) {
+        connect(label, &QLabel::linkActivated, this, [this] { OpenLabelLink(branding_.Link2URL); });
+    }
+    if (auto* welcome = Find<QTextBrowser>(window_, "prfWelcome")) {
+        // The welcome page never follows a link itself; the browser opens it.
+        welcome->setOpenLinks(false);
+        welcome->setOpenExternalLinks(false);
+        connect(welcome, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+            OpenLink(url.toString(QUrl::FullyEncoded).toStdString());
+        });
+    }
+}
+
+bool BrandingDisplay::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto* picture = qobject_cast<QWidget*>(watched);
+        if (mouse->button() == Qt::LeftButton && picture != nullptr &&
+            picture->rect().contains(mouse->position().toPoint())) {
+            imgBannerClick();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool BrandingDisplay::Open(const std::string& address) {
+    if (!IsBrowsableAddress(address)) {
+        return false;
+    }
+    try {
+        return OpenInBrowser(address, window_.Launcher(), findBrowser_());
+    } catch (const std::exception& error) {
+        window_.Messages().Error(error.what());
+        return false;
+    }
+}
+
+void BrandingDisplay::imgBannerClick() {
+    if (!branding_.Info.BannerURL.empty()) {
+        Open(branding_.Info.BannerURL);
+    }
+}
+
+void BrandingDisplay::btnMakeMoneyClick() {
+    Open(branding_.Info.AffiliateURL);
+}
+
+void BrandingDisplay::btnHelpClick() {
+    Open(branding_.Info.AppHelpURL);
+}
+
+void BrandingDisplay::OpenLink(const std::string& address) {
+    if (IsWebOrMailAddress(address)) {
+        Open(address);
+    }
+}
+
+void BrandingDisplay::OpenLabelLink(const std::string& address) {
+    OpenWithDefaultHandler(address, window_.Launcher());
+}
+
+void BrandingDisplay::btnAboutClick() {
+    TfrmAbout about(branding_.Info, &window_);
+    window_.Modal().Run(about);
+}
+
+}  // namespace pf

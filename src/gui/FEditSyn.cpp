@@ -1,0 +1,293 @@
+#include "gui/FEditSyn.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "gui/ByteTextWidgets.h"
+#include "gui/QtText.h"
+#include "common/StringUtils.h"
+#include "wordlists/GroupLine.h"
+
+namespace pf {
+
+// ---------------------------------------------------------------------------------------------
+// SortedCheckListModel
+
+SortedCheckListModel::SortedCheckListModel(SortedCheckList& list, QObject* parent)
+    : QAbstractListModel(parent), list_(list) {}
+
+int SortedCheckListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : list_.Count();
+}
+
+QVariant SortedCheckListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= list_.Count()) {
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return BytesToDisplay(list_.Item(index.row()));
+        case Qt::CheckStateRole:
+            return list_.IsChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+        default:
+            return {};
+    }
+}
+
+bool SortedCheckListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= list_.Count()) {
+        return false;
+    }
+    list_.SetChecked(index.row(), value.toInt() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags SortedCheckListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+           Qt::ItemNeverHasChildren;
+}
+
+void SortedCheckListModel::Reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+void SortedCheckListModel::ChecksChanged() {
+    if (list_.Count() > 0) {
+        emit dataChanged(index(0), index(list_.Count() - 1), {Qt::CheckStateRole});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CheckListBinding
+
+CheckListBinding::CheckListBinding(QListView& view, SortedCheckListModel& model)
+    : QObject(&view), view_(view), model_(model) {
+    // A reset replaces nothing but the rows, so the selection model stays the same one.
+    connect(view_.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { CurrentChanged(current); });
+    // A click on the item that is already current changes nothing, but still counts.
+    connect(&view_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (!showing_ && index.isValid() && index.row() == model_.List().SelectedIndex() &&
+            selectionChanged_) {
+            selectionChanged_();
+        }
+    });
+}
+
+void CheckListBinding::Reload() {
+    showing_ = true;
+    model_.Reload();
+    showing_ = false;
+    ShowSelection();
+}
+
+void CheckListBinding::ShowSelection() {
+    showing_ = true;
+    const int selected = model_.List().SelectedIndex();
+    if (selected >= 0 && selected < model_.rowCount()) {
+        const QModelIndex index = model_.index(selected);
+        view_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        view_.scrollTo(index);
+    } else {
+        view_.selectionModel()->clear();
+    }
+    showing_ = false;
+}
+
+void CheckListBinding::CurrentChanged(const QModelIndex& current) {
+    if (showing_) {
+        return;
+    }
+    auto& list = model_.List();
+    list.SetSelectedIndex(current.isValid() && current.row() < list.Count() ? current.row() : -1);
+    if (selectionChanged_) {
+        selectionChanged_();
+    }
+}
+
+QListView* NewCheckListView(SortedCheckListModel& model, const char* objectName,
+                            const QString& accessibleName, QWidget* parent) {
+    auto* view = new QListView(parent);
+    view->setObjectName(QString::fromUtf8(objectName));
+    view->setAccessibleName(accessibleName);
+    // Every row has the same height, so the view never measures more than the rows it shows.
+    view->setUniformItemSizes(true);
+    view->setLayoutMode(QListView::SinglePass);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setModel(&model);
+    return view;
+}
+
+QPushButton* NewNamedButton(const char* caption, const char* objectName, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(objectName));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfrmSynonym
+
+namespace {
+
+// Only A to Z change; every other character, accented capitals included, stays.
+QString LowerAsciiLetters(const QString& text) {
+    QString lowered = text;
+    for (QChar& c : lowered) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            c = QChar(c.unicode() + ('a' - 'A'));
+        }
+    }
+    return lowered;
+}
+
+}  // namespace
+
+TfrmSynonym::TfrmSynonym(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmSynonym"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+
+    auto* keywordRow = new QHBoxLayout;
+    edtKeyword = new ByteLineEdit(this);
+    edtKeyword->setObjectName(QStringLiteral("edtKeyword"));
+    edtKeyword->setAccessibleName(QStringLiteral("Synonym"));
+    auto* keywordLabel = new QLabel(QStringLiteral("Synonym:"), this);
+    keywordLabel->setBuddy(edtKeyword);
+    btnAdd = NewNamedButton("Add", "btnAdd", this);
+    btnUpdate = NewNamedButton("Update", "btnUpdate", this);
+    keywordRow->addWidget(keywordLabel);
+    keywordRow->addWidget(edtKeyword, 1);
+    keywordRow->addWidget(btnAdd);
+    keywordRow->addWidget(btnUpdate);
+    layout->addLayout(keywordRow);
+
+    model_ = new SortedCheckListModel(words_, this);
+    lbxGroup = NewCheckListView(*model_, "lbxGroup", QStringLiteral("Synonyms"), this);
+    auto* wordsLabel = new QLabel(QStringLiteral("Synonyms:"), this);
+    wordsLabel->setBuddy(lbxGroup);
+    layout->addWidget(wordsLabel);
+    layout->addWidget(lbxGroup, 1);
+    binding_ = new CheckListBinding(*lbxGroup, *model_);
+    binding_->SetSelectionChangedHandler([this] { lbxGroupListBoxClick(); });
+
+    btnRemove = NewNamedButton("Remove Selected Items", "btnRemove", this);
+    auto* removeRow = new QHBoxLayout;
+    removeRow->addWidget(btnRemove);
+    removeRow->addStretch(1);
+    layout->addLayout(removeRow);
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+
+    btnOk = NewNamedButton("Ok", "btnOk", this);
+    btnCancel = NewNamedButton("Cancel", "btnCancel", this);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    closeRow->addWidget(btnOk);
+    closeRow->addWidget(btnCancel);
+    layout->addLayout(closeRow);
+
+    connect(edtKeyword, &QLineEdit::textChanged, this, [this] { edtKeywordChange(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
+    connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+
+    resize(420, 360);
+}
+
+void TfrmSynonym::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TfrmSynonym::LoadGroup(const std::string& line) {
+    words_.Assign(ParseGroupLine(line));
+    binding_->Reload();
+}
+
+void TfrmSynonym::edtKeywordChange() {
+    const QString text = edtKeyword->text();
+    const QString lowered = LowerAsciiLetters(text);
+    if (lowered == text) {
+        return;  // the same text set again raises no further change
+    }
+    const int cursor = edtKeyword->cursorPosition();
+    edtKeyword->setText(lowered);
+    edtKeyword->setCursorPosition(cursor);
+}
+
+std::string TfrmSynonym::TypedWord() const {
+    return TrimBlanks(edtKeyword->Bytes());
+}
+
+void TfrmSynonym::btnAddClick() {
+    const std::string word = TypedWord();
+    if (word.empty() || words_.IndexOf(word) >= 0) {
+        return;
+    }
+    words_.SetSelectedIndex(words_.Add(word));
+    binding_->Reload();
+}
+
+void TfrmSynonym::btnUpdateClick() {
+    const std::string word = TypedWord();
+    const int selected = words_.SelectedIndex();
+    if (word.empty() || words_.IndexOf(word) >= 0 || selected < 0) {
+        return;
+    }
+    words_.Delete(selected);
+    words_.SetSelectedIndex(words_.Add(word));
+    binding_->Reload();
+}
+
+void TfrmSynonym::lbxGroupListBoxClick() {
+    const int selected = words_.SelectedIndex();
+    if (selected >= 0) {
+        // A word loaded from a file keeps its bytes; the edit field shows it in lower case.
+        edtKeyword->SetBytes(LowerAscii(words_.Item(selected)));
+    }
+}
+
+void TfrmSynonym::btnRemoveClick() {
+    const auto checked = words_.CheckedFromLast();
+    for (const int index : checked) {
+        words_.Delete(index);
+        edtKeyword->SetBytes({});
+    }
+    binding_->Reload();
+}
+
+void TfrmSynonym::btnOkClick() {
+    groupText_ = JoinGroup(words_.Items());
+    accept();
+}
+
+void TfrmSynonym::btnCancelClick() {
+    reject();
+}
+
+}  // namespace pf

@@ -1,0 +1,116 @@
+#include "gui/QtPlatform.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStringList>
+
+#include "gui/QtText.h"
+#include "common/StringUtils.h"
+
+namespace pf {
+
+namespace {
+
+QString CaptionOf(QWidget* parent) {
+    if (parent != nullptr && !parent->window()->windowTitle().isEmpty()) {
+        return parent->window()->windowTitle();
+    }
+    return QApplication::applicationDisplayName();
+}
+
+int ShowBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
+            QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, CaptionOf(parent), BytesToDisplay(text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec();
+}
+
+}  // namespace
+
+void QtUserMessages::Warning(const std::string& text) {
+    ShowBox(parent_, QMessageBox::Warning, text, QMessageBox::Ok);
+}
+
+void QtUserMessages::Information(const std::string& text) {
+    ShowBox(parent_, QMessageBox::Information, text, QMessageBox::Ok);
+}
+
+bool QtUserMessages::Question(const std::string& text) {
+    return ShowBox(parent_, QMessageBox::Information, text,
+                   QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void QtUserMessages::Error(const std::string& text) {
+    ShowBox(parent_, QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+std::string ToQtFileFilter(const std::string& filter) {
+    const auto pieces = SplitByChar('|', filter);
+    std::string result;
+    for (std::size_t i = 0; i < pieces.size(); i += 2) {
+        std::string description = pieces[i];
+        const std::string pattern = i + 1 < pieces.size() ? pieces[i + 1] : "";
+        if (description.find('(') == std::string::npos && !pattern.empty()) {
+            description += " (" + ReplaceAll(pattern, ";", " ") + ")";
+        }
+        if (!result.empty()) {
+            result += ";;";
+        }
+        result += description;
+    }
+    return result;
+}
+
+std::optional<std::string> QtFileDialogs::SelectFolder(QWidget* parent,
+                                                       const std::string& startFolder) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent, QStringLiteral("Select folder"), PathToQString(startFolder));
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return QStringToPath(folder);
+}
+
+std::optional<std::string> QtFileDialogs::OpenFile(QWidget* parent, const std::string& filter,
+                                                   const std::string& proposedName) {
+    const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Open file"),
+                                                      PathToQString(proposedName),
+                                                      QString::fromUtf8(ToQtFileFilter(filter)));
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return QStringToPath(file);
+}
+
+std::optional<std::string> QtFileDialogs::SaveFile(QWidget* parent, const std::string& filter) {
+    QFileDialog dialog(parent, QStringLiteral("Save file"), QString(),
+                       QString::fromUtf8(ToQtFileFilter(filter)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The name is used as typed: no extension is added.
+    dialog.setDefaultSuffix(QString());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QStringToPath(dialog.selectedFiles().constFirst());
+}
+
+int QtModalRunner::Run(QDialog& dialog) {
+    return dialog.exec();
+}
+
+bool QtProgramLauncher::StartDetached(const std::string& program,
+                                      const std::vector<std::string>& arguments) {
+    QStringList args;
+    for (const auto& argument : arguments) {
+        args << QString::fromLocal8Bit(argument.c_str());
+    }
+    return QProcess::startDetached(QString::fromLocal8Bit(program.c_str()), args);
+}
+
+}  // namespace pf

@@ -1,0 +1,167 @@
+#include "gui/SynonymManagerPage.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "gui/ByteTextWidgets.h"
+#include "gui/FileDialogs.h"
+#include "gui/ModalRunner.h"
+#include "common/TextFile.h"
+#include "common/UserMessages.h"
+#include "gui/FEditSyn.h"
+#include "wordlists/SynonymList.h"
+
+namespace pf {
+
+namespace {
+
+// The filter has two spaces after "Synonym", as the program has always shown it.
+constexpr const char* kSynonymListFilter = "Synonym  List (*.syn)|*.syn";
+
+}  // namespace
+
+SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages,
+                                       FileDialogs& dialogs, ModalRunner& modal, QWidget* parent)
+    : QWidget(parent), list_(list), messages_(messages), dialogs_(dialogs), modal_(modal) {
+    setObjectName(QStringLiteral("SynonymManagerPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* pathRow = new QHBoxLayout;
+    edtSynonymList = new ByteLineEdit(this);
+    edtSynonymList->setObjectName(QStringLiteral("edtSynonymList"));
+    edtSynonymList->setAccessibleName(QStringLiteral("Synonym List"));
+    auto* pathLabel = new QLabel(QStringLiteral("Synonym List:"), this);
+    pathLabel->setBuddy(edtSynonymList);
+    btnBrowseSynonym = NewNamedButton("Browse", "btnBrowseSynonym", this);
+    pathRow->addWidget(pathLabel);
+    pathRow->addWidget(edtSynonymList, 1);
+    pathRow->addWidget(btnBrowseSynonym);
+    layout->addLayout(pathRow);
+
+    model_ = new SortedCheckListModel(list_.Groups(), this);
+    lbxSynonyms = NewCheckListView(*model_, "lbxSynonyms", QStringLiteral("Synonyms Groups"), this);
+    auto* groupsLabel = new QLabel(QStringLiteral("Synonyms Groups:"), this);
+    groupsLabel->setBuddy(lbxSynonyms);
+    layout->addWidget(groupsLabel);
+    layout->addWidget(lbxSynonyms, 1);
+    binding_ = new CheckListBinding(*lbxSynonyms, *model_);
+
+    auto* buttonRow = new QHBoxLayout;
+    btnSelectAll = NewNamedButton("Select All", "btnSelectAll", this);
+    btnUnselectAll = NewNamedButton("Unselect All", "btnUnselectAll", this);
+    btnNewGroup = NewNamedButton("Add Group", "btnNewGroup", this);
+    bsSkinButton2 = NewNamedButton("Edit Group", "bsSkinButton2", this);
+    btnRemove = NewNamedButton("Remove Selected Groups", "btnRemove", this);
+    buttonRow->addWidget(btnSelectAll);
+    buttonRow->addWidget(btnUnselectAll);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(btnNewGroup);
+    buttonRow->addWidget(bsSkinButton2);
+    buttonRow->addWidget(btnRemove);
+    layout->addLayout(buttonRow);
+
+    connect(btnBrowseSynonym, &QPushButton::clicked, this, [this] { btnBrowseSynonymClick(); });
+    connect(btnNewGroup, &QPushButton::clicked, this, [this] { btnNewGroupClick(); });
+    connect(bsSkinButton2, &QPushButton::clicked, this, [this] { bsSkinButton2Click(); });
+    connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
+    connect(btnSelectAll, &QPushButton::clicked, this, [this] { btnSelectAllClick(); });
+    connect(btnUnselectAll, &QPushButton::clicked, this, [this] { btnUnselectAllClick(); });
+
+    ShowCurrentList();
+}
+
+void SynonymManagerPage::ShowCurrentList() {
+    edtSynonymList->SetBytes(list_.SynonymListPath());
+    binding_->Reload();
+}
+
+void SynonymManagerPage::SwitchSynonymList(const std::string& path) {
+    edtSynonymList->SetBytes(path);
+    try {
+        list_.SwitchSynonymList(path);
+    } catch (...) {
+        // The list may have switched before recording its path failed: show what it holds.
+        binding_->Reload();
+        throw;
+    }
+    binding_->Reload();
+}
+
+template <typename Body>
+void SynonymManagerPage::ReportingErrors(Body body) {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        messages_.Error(error.what());
+    }
+}
+
+void SynonymManagerPage::SaveAndReport() {
+    ReportingErrors([this] { list_.SaveSynonymList(); });
+}
+
+void SynonymManagerPage::btnBrowseSynonymClick() {
+    const auto chosen = dialogs_.OpenFile(this, kSynonymListFilter, edtSynonymList->Bytes());
+    if (!chosen) {
+        return;
+    }
+    ReportingErrors([&] { SwitchSynonymList(*chosen); });
+}
+
+void SynonymManagerPage::btnNewGroupClick() {
+    {
+        TfrmSynonym dialog(window());
+        dialog.setWindowTitle(QStringLiteral("Add Group"));
+        if (modal_.Run(dialog) == QDialog::Accepted) {
+            auto& groups = list_.Groups();
+            groups.SetSelectedIndex(groups.Add(dialog.GroupText()));
+            binding_->Reload();
+        }
+    }
+    SaveAndReport();
+}
+
+void SynonymManagerPage::bsSkinButton2Click() {
+    auto& groups = list_.Groups();
+    if (groups.SelectedIndex() < 0) {
+        return;  // there is no group to fill the dialog with
+    }
+    {
+        TfrmSynonym dialog(window());
+        dialog.setWindowTitle(QStringLiteral("Edit Group"));
+        dialog.LoadGroup(groups.Item(groups.SelectedIndex()));
+        if (modal_.Run(dialog) == QDialog::Accepted && groups.SelectedIndex() >= 0) {
+            groups.Delete(groups.SelectedIndex());
+            groups.SetSelectedIndex(groups.Add(dialog.GroupText()));
+            binding_->Reload();
+        }
+    }
+    SaveAndReport();
+}
+
+void SynonymManagerPage::btnRemoveClick() {
+    auto& groups = list_.Groups();
+    for (const int index : groups.CheckedFromLast()) {
+        groups.Delete(index);
+    }
+    binding_->Reload();
+    SaveAndReport();
+}
+
+void SynonymManagerPage::btnSelectAllClick() {
+    list_.Groups().SetAllChecked(true);
+    model_->ChecksChanged();
+}
+
+void SynonymManagerPage::btnUnselectAllClick() {
+    list_.Groups().SetAllChecked(false);
+    model_->ChecksChanged();
+}
+
+}  // namespace pf

@@ -1,0 +1,455 @@
+// The main window's long work: the folder scan into the article list, a run from
+// "Process Now!" with its log, gauge and Stop, closing during a run, and the settings files.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeView>
+
+#include "gui/ByteTextWidgets.h"
+#include "gui/WizardFlow.h"
+#include "common/TextFile.h"
+#include "helpers/WindowFixture.h"
+
+namespace pf {
+namespace {
+
+using test::ReadBytes;
+using test::RecordingMessages;
+using test::TempDir;
+using test::WindowFixture;
+namespace fs = std::filesystem;
+
+class WindowWork : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        input = data.path() / "in";
+        output = data.path() / "out";
+        fs::create_directories(output);
+    }
+
+    // Browses to the folder as a user does: the folder dialog answers with it.
+    void BrowseInput(const fs::path& folder) {
+        fakes.dialogs->folderAnswers.push_back(folder.string());
+        Click("btnInput");
+    }
+
+    void BrowseOutput(const fs::path& folder) {
+        fakes.dialogs->folderAnswers.push_back(folder.string());
+        Click("btnOutput");
+    }
+
+    std::vector<std::vector<std::string>> ListRows() const {
+        auto* model = Find<QTreeView>("lvwItems")->model();
+        std::vector<std::vector<std::string>> rows;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            std::vector<std::string> cells;
+            for (int column = 0; column < 3; ++column) {
+                cells.push_back(model->index(row, column).data().toString().toStdString());
+            }
+            cells.push_back(model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked
+                                ? "checked"
+                                : "unchecked");
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+
+    std::vector<std::string> LogLines() const {
+        const QString text = Find<QPlainTextEdit>("memLog")->toPlainText();
+        std::vector<std::string> lines;
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            lines.push_back(line.toStdString());
+        }
+        return lines;
+    }
+
+    // The messages of the log lines, without their time stamps.
+    std::vector<std::string> LogMessages() const {
+        std::vector<std::string> messages;
+        for (const auto& line : LogLines()) {
+            const auto at = line.find(": ");
+            messages.push_back(at == std::string::npos ? line : line.substr(at));
+        }
+        return messages;
+    }
+
+    // Swap only, into output, with the keyword and counts given; leaves the wizard on the
+    // last page.
+    void SetUpSwap(const std::string& keyword, int paragraphs, int articles) {
+        BrowseInput(input);
+        BrowseOutput(output);
+        Click("chkSwap");
+        Click("btnNext");
+        ASSERT_EQ(PageIndex(), kPageSwap);
+        auto* edtKeyword = Find<QLineEdit>("edtKeyword");
+        edtKeyword->setFocus();
+        QTest::keyClicks(edtKeyword, QString::fromStdString(keyword));
+        Find<QSpinBox>("speNumParag")->setValue(paragraphs);
+        Find<QSpinBox>("speNumArt")->setValue(articles);
+        Click("btnNext");
+        ASSERT_EQ(PageIndex(), kPageFinish);
+    }
+
+    std::vector<std::string> OutputFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(output)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir data;
+    fs::path input, output;
+};
+
+TEST_F(WindowWork, BrowseScansTheFolderIntoCheckedRowsInScanOrder) {
+    data.Write("in/a.txt", "\r\n\r\nFirst line of a\r\nmore\r\n");
+    data.Write("in/b.TXT", "   \nsecond");
+    data.Write("in/c.txt.bak", "no");
+    data.Write("in/sub/d.txt", "");
+    data.Write("in/sub/a.txt", "nested a");
+    data.Write("in/.hidden.txt", "hidden");
+    BrowseInput(input);
+
+    ASSERT_EQ(fakes.dialogs->calls.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->calls[0].title, "Select folder");
+    EXPECT_EQ(window->Text(SettingsText::InputFolder), input.string());
+    const auto in = input.string();
+    EXPECT_EQ(ListRows(), (std::vector<std::vector<std::string>>{
+                              {"a.txt", "First line of a", in + "/a.txt", "checked"},
+                              {"b.TXT", "   ", in + "/b.TXT", "checked"},
+                              {"a.txt", "nested a", in + "/sub/a.txt", "checked"},
+                              {"d.txt", "", in + "/sub/d.txt", "checked"},
+                          }));
+    EXPECT_TRUE(fakes.messages->messages.empty());
+
+    // Unselect All, then a single row by its check box, then Select All.
+    Click("bsSkinButton4");
+    for (const auto& row : ListRows()) {
+        EXPECT_EQ(row[3], "unchecked");
+    }
+    auto* model = Find<QTreeView>("lvwItems")->model();
+    model->setData(model->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+    ASSERT_EQ(window->SourceArticles().size(), 4u);
+    EXPECT_FALSE(window->SourceArticles()[0].Checked);
+    EXPECT_TRUE(window->SourceArticles()[2].Checked);
+    Click("bsSkinButton3");
+    for (const auto& row : ListRows()) {
+        EXPECT_EQ(row[3], "checked");
+    }
+
+    // Another folder replaces the list; a cancelled dialog and a typed folder change nothing.
+    data.Write("other/x.txt", "x");
+    BrowseInput(data.path() / "other");
+    EXPECT_EQ(ListRows().size(), 1u);
+    Click("btnInput");  // no answer queued: cancelled
+    EXPECT_EQ(ListRows().size(), 1u);
+    auto* edit = Find<QLineEdit>("edtInputFolder");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromStdString(input.string()));
+    EXPECT_EQ(ListRows().size(), 1u);
+}
+
+TEST_F(WindowWork, BrowseToAFolderThatIsGoneKeepsTheList) {
+    data.Write("in/a.txt", "a");
+    BrowseInput(input);
+    BrowseInput(data.path() / "gone");
+    EXPECT_EQ(window->Text(SettingsText::InputFolder), (data.path() / "gone").string());
+    EXPECT_EQ(ListRows().size(), 1u);
+}
+
+TEST_F(WindowWork, ListShowsBytesThatAreNotUtf8AsReplacementCharacters) {
+    data.Write("in/a.txt", "Caf\xE9 au lait\r\n");
+    BrowseInput(input);
+    ASSERT_EQ(ListRows().size(), 1u);
+    EXPECT_EQ(ListRows()[0][1], "Caf\xEF\xBF\xBD au lait");
+    // The row itself keeps the bytes.
+    EXPECT_EQ(window->SourceArticles()[0].FirstLine, "Caf\xE9 au lait");
+}
+
+TEST_F(WindowWork, ProcessNowRunsTheSwapAndLogsEveryStep) {
+    data.Write("in/one.txt", "p1\r\np2\r\n");
+    data.Write("in/two.txt", "p3\r\n\r\np4\r\n");
+    SetUpSwap("dogs", 2, 3);
+    Click("btnFinish");
+
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"dogs1.txt", "dogs2.txt", "dogs3.txt"}));
+    for (const auto& name : OutputFiles()) {
+        const auto lines = ReadTextLines(output / name);
+        EXPECT_FALSE(lines.empty()) << name;
+        for (const auto& line : lines) {
+            EXPECT_TRUE(line == "p1" || line == "p2" || line == "p3" || line == "p4" ||
+                        line.empty())
+                << line;
+        }
+    }
+    const auto messages = LogMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), ": Preparing to swap articles.");
+    EXPECT_EQ(messages.back(), ": Process completed");
+    EXPECT_NE(std::find(messages.begin(), messages.end(), ": Creating article 2 of 3"),
+              messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), ": Saving article dogs3.txt"),
+              messages.end());
+    // Every line starts with its time stamp.
+    for (const auto& line : LogLines()) {
+        EXPECT_GT(line.find(": "), 0u) << line;
+    }
+    EXPECT_TRUE(fakes.messages->messages.empty());
+    EXPECT_FALSE(window->LongWorkUnderWay());
+    EXPECT_EQ(PageIndex(), kPageFinish);
+
+    // A second run appends below the first.
+    const auto firstCount = LogLines().size();
+    Click("btnFinish");
+    EXPECT_EQ(LogLines().size(), 2 * firstCount);
+}
+
+TEST_F(WindowWork, UncheckedRowsAreLeftOut) {
+    data.Write("in/one.txt", "from one\r\n");
+    data.Write("in/two.txt", "from two\r\n");
+    SetUpSwap("k", 1, 5);
+    auto* model = Find<QTreeView>("lvwItems")->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == QStringLiteral("two.txt")) {
+            model->setData(model->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
+        }
+    }
+    Click("btnFinish");
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(ReadBytes(output / ("k" + std::to_string(i) + ".txt")), "from one\r\n");
+    }
+}
+
+TEST_F(WindowWork, StopEndsARunAndASecondStartIsRefusedMeanwhile) {
+    data.Write("in/one.txt", "a\r\nb\r\nc\r\n");
+    SetUpSwap("many", 1, 1000000);
+    bool stopPressed = false;
+    // The click on "Process Now!" returns only when the run ends, so the user's further clicks
+    // come while the run services the window.
+    QTimer::singleShot(30, window.get(), [&] {
+        Click("btnFinish");
+        Click("bsSkinButton5");
+        stopPressed = true;
+    });
+    Click("btnFinish");
+
+    ASSERT_TRUE(stopPressed);
+    const auto messages = LogMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), ": Process was stopped by user");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), ": Preparing to swap articles."), 1);
+    EXPECT_LT(OutputFiles().size(), 1000000u);
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"Please wait until the current work has finished."});
+    EXPECT_FALSE(window->LongWorkUnderWay());
+    EXPECT_EQ(window->CurrentRun(), nullptr);
+
+    // Stop with no run going does nothing; the next run starts afresh and completes.
+    Click("bsSkinButton5");
+    Find<QSpinBox>("speNumArt")->setValue(2);
+    fs::remove_all(output);
+    fs::create_directories(output);
+    Click("btnFinish");
+    EXPECT_EQ(LogMessages().back(), ": Process completed");
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"many1.txt", "many2.txt"}));
+}
+
+TEST_F(WindowWork, ClosingDuringARunStopsItThenCloses) {
+    data.Write("in/one.txt", "a\r\n");
+    SetUpSwap("c", 1, 1000000);
+    bool closeAccepted = true;
+    QTimer::singleShot(30, window.get(), [&] { closeAccepted = window->close(); });
+    Click("btnFinish");
+    EXPECT_FALSE(closeAccepted);  // refused while the run went on
+    EXPECT_EQ(LogMessages().back(), ": Process was stopped by user");
+    // The window closes as soon as the run has returned.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+}
+
+TEST_F(WindowWork, AFileErrorNamesTheFileAndKeepsWhatWasWritten) {
+    data.Write("in/one.txt", "a\r\n");
+    SetUpSwap("dogs", 1, 3);
+    // dogs2.txt cannot be written: a folder stands in its place.
+    fs::create_directories(output / "dogs2.txt");
+    Click("btnFinish");
+
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Error);
+    EXPECT_NE(fakes.messages->messages[0].text.find((output / "dogs2.txt").string()),
+              std::string::npos)
+        << fakes.messages->messages[0].text;
+    EXPECT_EQ(ReadBytes(output / "dogs1.txt"), "a\r\n");
+    EXPECT_FALSE(fs::exists(output / "dogs3.txt"));
+    EXPECT_FALSE(window->LongWorkUnderWay());
+}
+
+TEST_F(WindowWork, GaugeShowsTheRunsProgressAndAnEmptyBarForNoMaximum) {
+    data.Write("in/one.txt", "a\r\nb\r\n");
+    SetUpSwap("g", 1, 4);
+    Click("btnFinish");
+    auto* gauge = Find<QProgressBar>("bsSkinGauge1");
+    EXPECT_GT(gauge->maximum(), 0);  // never the busy indicator
+    EXPECT_EQ(gauge->value(), gauge->maximum());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings files
+
+TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
+    data.Write("in/a.txt", "a");
+    data.Write("lists/my.syn", "big/large\r\n");
+    BrowseInput(input);
+    BrowseOutput(output);
+    Click("chkSwap");
+    Click("chkSynonym");
+    Click("chkInsert");
+    window->SetText(SettingsText::Keyword, "dogs");
+    window->SetCount(SettingsCount::NumParag, 7);
+    window->SetCount(SettingsCount::NumArt, 1000000);
+    window->SetCount(SettingsCount::Copies, 3);
+    window->SwitchSynonymList((data.path() / "lists/my.syn").string());
+    window->SetLevelRadio(4, true);
+    window->SetCheckBox(SettingsCheckBox::InsertHeader, true);
+    window->SetCheckBox(SettingsCheckBox::PlaceHeader, true);
+    window->SetCheckBox(SettingsCheckBox::InsertFooter, true);
+    window->SetText(SettingsText::Header, "Head line 1\r\nHead line 2");
+    window->SetText(SettingsText::Middle, "Caf\xE9");
+    window->SetText(SettingsText::Footer, "foot\r\n");
+    window->SetText(SettingsText::TB3, "block three");
+    const JobSettings saved = window->CurrentJobSettings();
+
+    const fs::path file = data.path() / "job.set";
+    fakes.dialogs->saveAnswers.push_back(file.string());
+    Click("btnSave");
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"Configuration saved successfully!"});
+    EXPECT_EQ(fakes.dialogs->calls.back().title, "Save file");
+    EXPECT_EQ(fakes.dialogs->calls.back().filter, "Settings files (*.set)|*.set");
+    const std::string bytes = ReadBytes(file);
+    EXPECT_NE(bytes.find("<%%Perc4%%>-1<%%/Perc4%%>\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("<%%Perc1%%>0<%%/Perc1%%>\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("<%%Middle%%>Caf\xE9<%%/Middle%%>"), std::string::npos);
+
+    // A fresh window loads it back.
+    window.reset();
+    fakes = test::FakeUi{};
+    CreateWindow();
+    fakes.dialogs->openAnswers.push_back(file.string());
+    Click("btnLoad");
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"Configuration loaded successfully!"});
+    EXPECT_EQ(fakes.dialogs->calls.back().title, "Open file");
+    EXPECT_EQ(fakes.dialogs->calls.back().filter, "Settings files (*.set)|*.set");
+
+    JobSettings expected = saved;
+    expected.Footer = "foot";  // one trailing line break goes
+    const JobSettings loaded = window->CurrentJobSettings();
+    EXPECT_EQ(loaded.InputFolder, expected.InputFolder);
+    EXPECT_EQ(loaded.OutputFolder, expected.OutputFolder);
+    EXPECT_TRUE(loaded.Swap && loaded.Synonym && loaded.Insert);
+    EXPECT_EQ(loaded.Keyword, "dogs");
+    EXPECT_EQ(loaded.NumParag, 7);
+    EXPECT_EQ(loaded.NumArt, 1000000);
+    EXPECT_EQ(loaded.Copies, 3);
+    EXPECT_EQ(loaded.SynonymListPath, (data.path() / "lists/my.syn").string());
+    EXPECT_EQ(loaded.ReplacementLevel, 4);
+    EXPECT_TRUE(loaded.InsertHeader && loaded.PlaceHeader && !loaded.InsertMiddle &&
+                loaded.InsertFooter);
+    EXPECT_EQ(loaded.Header, expected.Header);
+    EXPECT_EQ(loaded.Middle, "Caf\xE9");
+    EXPECT_EQ(loaded.Footer, expected.Footer);
+    EXPECT_EQ(loaded.TB, expected.TB);
+    // The scan of the input folder, the enabled states and the note came with it.
+    EXPECT_EQ(ListRows().size(), 1u);
+    EXPECT_TRUE(Find<QWidget>("memHeader")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("chkPlaceHeader")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("memMiddle")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("memFooter")->isEnabled());
+    EXPECT_EQ(Find<QLabel>("lblStatus")->text().toStdString(),
+              "NOTE: The input files for synonym replacement will be the output files of the "
+              "swap process.");
+    EXPECT_EQ(PageIndex(), kPageWelcomeActions);  // loading does not move the wizard
+}
+
+TEST_F(WindowWork, LoadWithNoLevelLeavesEveryLevelBoxClear) {
+    std::string document;
+    const char* entries[][2] = {
+        {"InputFolder", ""},   {"OutputFolder", ""}, {"Swap", "0"},      {"Synonym", "True"},
+        {"Insert", "false"},   {"Keyword", ""},      {"NumParag", "0"},  {"NumArt", "5000000"},
+        {"SynonymList", ""},   {"Copies", "2"},      {"Perc0", "0"},     {"Perc1", "0"},
+        {"Perc2", "0"},        {"Perc3", "0"},       {"Perc4", "0"},     {"Perc5", "0"},
+        {"InsertHeader", "0"}, {"PlaceHeader", "0"}, {"chkMiddle", "1"}, {"chkFooter", "0"},
+    };
+    for (const auto& [tag, value] : entries) {
+        document += std::string("<%%") + tag + "%%>" + value + "<%%/" + tag + "%%>\r\n";
+    }
+    const auto file = data.Write("nolevel.set", document);
+    fakes.dialogs->openAnswers.push_back(file.string());
+    Click("btnLoad");
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"Configuration loaded successfully!"});
+    for (int level = 0; level < 6; ++level) {
+        EXPECT_FALSE(Find<QRadioButton>(("rbtPerc" + std::to_string(level)).c_str())->isChecked());
+    }
+    EXPECT_EQ(window->CurrentJobSettings().ReplacementLevel, std::nullopt);
+    EXPECT_EQ(window->Count(SettingsCount::NumParag), 1);
+    EXPECT_EQ(window->Count(SettingsCount::NumArt), 1000000);
+    EXPECT_TRUE(window->CheckBox(SettingsCheckBox::Synonym));
+    EXPECT_TRUE(Find<QWidget>("memMiddle")->isEnabled());
+    EXPECT_EQ(window->SynonymListPath(), (appFolder.path() / "synonyms.syn").string());
+}
+
+TEST_F(WindowWork, ALoadThatStopsShowsTheValueAndKeepsTheEntriesBefore) {
+    const auto file = data.Write(
+        "bad.set",
+        "<%%InputFolder%%><%%/InputFolder%%>\r\n<%%OutputFolder%%>/out/put<%%/OutputFolder%%>\r\n"
+        "<%%Swap%%>-1<%%/Swap%%>\r\n<%%Synonym%%>maybe<%%/Synonym%%>\r\n"
+        "<%%Insert%%>-1<%%/Insert%%>\r\n");
+    fakes.dialogs->openAnswers.push_back(file.string());
+    Click("btnLoad");
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_EQ(fakes.messages->messages[0].text, "'maybe' is not a valid boolean value");
+    EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Error);
+    EXPECT_EQ(window->Text(SettingsText::OutputFolder), "/out/put");
+    EXPECT_TRUE(window->CheckBox(SettingsCheckBox::Swap));
+    EXPECT_FALSE(window->CheckBox(SettingsCheckBox::Insert));
+
+    // A count that is not a number.
+    fakes.messages->Clear();
+    const auto numbers = data.Write(
+        "badnumber.set",
+        "<%%InputFolder%%><%%/InputFolder%%>\r\n<%%OutputFolder%%><%%/OutputFolder%%>\r\n"
+        "<%%Swap%%>0<%%/Swap%%>\r\n<%%Synonym%%>0<%%/Synonym%%>\r\n<%%Insert%%>0<%%/Insert%%>\r\n"
+        "<%%Keyword%%>k<%%/Keyword%%>\r\n<%%NumParag%%>1.5<%%/NumParag%%>\r\n");
+    fakes.dialogs->openAnswers.push_back(numbers.string());
+    Click("btnLoad");
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"'1.5' is not a valid integer value"});
+    EXPECT_EQ(window->Text(SettingsText::Keyword), "k");
+}
+
+TEST_F(WindowWork, CancelledDialogsDoNothingAndAFailedSaveIsNoSuccess) {
+    Click("btnLoad");
+    Click("btnSave");
+    EXPECT_TRUE(fakes.messages->messages.empty());
+
+    fakes.dialogs->saveAnswers.push_back((data.path() / "missing/folder/job.set").string());
+    Click("btnSave");
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Error);
+    EXPECT_NE(fakes.messages->messages[0].text.find("job.set"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pf

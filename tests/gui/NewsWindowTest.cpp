@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTimer>
+#include <QTreeWidget>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "LocalHttpServer.h"
+#include "ServiceFakes.h"
+#include "helpers/FakeUi.h"
+#include "gui/FNews.h"
+#include "services/PublisherServices.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+const std::string kDetails = "/news/getnewsdetails.php";
+const std::string kList = "/news/getlastnews.php";
+
+class NewsWindowTest : public ::testing::Test {
+protected:
+    NewsWindowTest() {
+        branding.BranderType = "Master";
+        branding.BranderCode = "CODE";
+        branding.MasterPublID = "pub";
+        branding.MasterNewsBaseURL = server.Url("/news/");
+        // While a request waits, the window keeps handling its events.
+        client.SetServiceCallback(
+            [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+        newsList = {"3^Third news^3 March 2025", "2^Second $41^2 March 2025", "1^First"};
+    }
+
+    std::unique_ptr<TfrmNews> Window(NewsRequester& requester) {
+        auto window = std::make_unique<TfrmNews>(newsList, requester, store, messages);
+        window->FormShow();
+        return window;
+    }
+
+    static void ClickRow(TfrmNews& window, int row) {
+        QTreeWidgetItem* item = window.lvwItems->topLevelItem(row);
+        const QRect rect = window.lvwItems->visualItemRect(item);
+        QTest::mouseClick(window.lvwItems->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    static int SelectedRow(const TfrmNews& window) {
+        const auto selected = window.lvwItems->selectedItems();
+        return selected.isEmpty() ? -1 : window.lvwItems->indexOfTopLevelItem(selected.front());
+    }
+
+    test::LocalHttpServer server;
+    HttpClient client;
+    test::RecordingMessages messages;
+    test::services::MemoryLastNewsIdStore store;
+    BrandingInfo branding;
+    NewsList newsList;
+};
+
+TEST_F(NewsWindowTest, RowsShowTitleAndDateWithTheIdHiddenAndNothingChosen) {
+    NewsRequester requester(branding, client, messages);
+    auto window = Window(requester);
+    window->FormShow();  // the rows are built once
+    ASSERT_EQ(window->lvwItems->topLevelItemCount(), 3);
+    const auto* second = window->lvwItems->topLevelItem(1);
+    EXPECT_EQ(second->text(TfrmNews::kTitleColumn), QStringLiteral("Second $41"));
+    EXPECT_EQ(second->text(TfrmNews::kPublishedColumn), QStringLiteral("2 March 2025"));
+    EXPECT_EQ(second->text(TfrmNews::kIdColumn), QStringLiteral("2"));
+    EXPECT_TRUE(window->lvwItems->isColumnHidden(TfrmNews::kIdColumn));
+    EXPECT_EQ(window->lvwItems->topLevelItem(2)->text(TfrmNews::kPublishedColumn), QString());
+    EXPECT_EQ(SelectedRow(*window), -1);
+    EXPECT_TRUE(window->prfEditorNews->toPlainText().isEmpty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("News"));
+    EXPECT_EQ(window->btnExit->text(), QStringLiteral("Close"));
+
+    // Closing without choosing a row stores nothing.
+    QTest::mouseClick(window->btnExit, Qt::LeftButton);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_TRUE(store.stored.empty());
+    EXPECT_TRUE(server.RequestsFor(kDetails).empty());
+}
+
+TEST_F(NewsWindowTest, TheNewsButtonListsTheNewsAndAChosenItemIsShownAndRemembered) {
+    server.Reply(kList,
+                 "3^Third news^3 March 2025\xAF"
+                 "2^Second^2 March 2025\xAFOK");
+    server.Reply(kDetails, "<p>Big <b>news</b> 50$25 off</p>\xAFOK");
+    test::RecordingLauncher launcher;
+    test::TempDir folder;
+    std::unique_ptr<PublisherServices> services;
+    int windowsShown = 0;
+    PublisherServices::Callbacks callbacks;
+    callbacks.showNewsWindow = [&] {
+        ++windowsShown;
+        TfrmNews window(*services);
+        window.show();
+        ASSERT_EQ(window.lvwItems->topLevelItemCount(), 2);
+        ClickRow(window, 1);
+        EXPECT_FALSE(window.Busy());
+        EXPECT_EQ(window.prfEditorNews->toPlainText(), QStringLiteral("Big news 50% off"));
+        QTest::mouseClick(window.btnExit, Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+    };
+    services = std::make_unique<PublisherServices>(folder.path(), branding, client, messages,
+                                                   launcher, store, callbacks, "");
+    services->NewsButtonClick();
+
+    EXPECT_EQ(windowsShown, 1);
+    EXPECT_EQ(store.stored, std::vector<std::string>{"2"});
+    const auto details = server.RequestsFor(kDetails);
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0].parts[3].name, "newsid");
+    EXPECT_EQ(details[0].parts[3].value, "2");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(NewsWindowTest, AFailedTextRequestKeepsTheShownTextAndTheStoredId) {
+    NewsRequester requester(branding, client, messages);
+    auto window = Window(requester);
+    server.Reply(kDetails, "<i>first text</i>\xAFOK");
+    ClickRow(*window, 0);
+    ASSERT_EQ(store.stored, std::vector<std::string>{"3"});
+
+    server.Reply(kDetails, "INVALIDNEWS");
+    ClickRow(*window, 1);
+    EXPECT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("first text"));
+    EXPECT_EQ(store.stored, std::vector<std::string>{"3"});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{
+                                    "There is a trouble with this news. Contact your provider."});
+}
+
+TEST_F(NewsWindowTest, WhileATextIsFetchedTheSelectionStaysPut) {
+    std::atomic<bool> release{false};
+    server.Reply(kDetails, [&](const test::RecordedRequest&) {
+        for (int i = 0; i < 500 && !release; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return test::CannedReply{200, "text of the first row\xAFOK", {}, 0};
+    });
+    NewsRequester requester(branding, client, messages);
+    auto window = Window(requester);
+    bool checkedWhileBusy = false;
+    QTimer::singleShot(100, [&] {
+        EXPECT_TRUE(window->Busy());
+        EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
+        ClickRow(*window, 2);
+        QTest::keyClick(window->lvwItems, Qt::Key_Down);
+        EXPECT_EQ(SelectedRow(*window), 0);
+        checkedWhileBusy = true;
+        release = true;
+    });
+    ClickRow(*window, 0);
+
+    EXPECT_TRUE(checkedWhileBusy);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(SelectedRow(*window), 0);
+    EXPECT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("text of the first row"));
+    EXPECT_EQ(store.stored, std::vector<std::string>{"3"});
+    EXPECT_EQ(server.RequestsFor(kDetails).size(), 1u);
+}
+
+TEST_F(NewsWindowTest, ClosingWhileATextIsFetchedCancelsItQuietly) {
+    test::SilentServer silent;
+    branding.MasterNewsBaseURL = silent.Url("/news/");
+    NewsRequester requester(branding, client, messages);
+    auto window = Window(requester);
+    window->show();
+    bool closedWhileBusy = false;
+    QTimer::singleShot(100, [&] {
+        closedWhileBusy = window->Busy();
+        window->close();
+    });
+    ClickRow(*window, 1);
+
+    EXPECT_TRUE(closedWhileBusy);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(store.stored.empty());
+    EXPECT_EQ(client.activeRequests(), 0);
+}
+
+TEST_F(NewsWindowTest, AClickedLinkGoesToTheLinkHandler) {
+    server.Reply(kDetails, "<a href=\"https://example.test/offer\">Offer</a>\xAFOK");
+    NewsRequester requester(branding, client, messages);
+    auto window = Window(requester);
+    std::vector<std::string> opened;
+    window->SetLinkHandler([&](const std::string& address) { opened.push_back(address); });
+    window->show();
+    ClickRow(*window, 0);
+    ASSERT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("Offer"));
+
+    QTextCursor cursor(window->prfEditorNews->document());
+    cursor.setPosition(2);
+    const QPoint onLink = window->prfEditorNews->cursorRect(cursor).center();
+    QTest::mouseClick(window->prfEditorNews->viewport(), Qt::LeftButton, {}, onLink);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.test/offer"});
+    EXPECT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("Offer"))
+        << "the view does not navigate";
+}
+
+TEST_F(NewsWindowTest, TheTextViewLoadsNothingTheNewsNames) {
+    test::TempDir folder;
+    const auto picture = folder.Write("secret.txt", "local file contents");
+    NewsRequester requester(branding, client, messages);
+    auto window = Window(requester);
+    const QUrl local = QUrl::fromLocalFile(QString::fromStdString(picture.string()));
+    EXPECT_FALSE(
+        window->prfEditorNews->loadResource(QTextDocument::ImageResource, local).isValid());
+    EXPECT_FALSE(
+        window->prfEditorNews->loadResource(QTextDocument::StyleSheetResource, local).isValid());
+    EXPECT_FALSE(window->prfEditorNews->openLinks());
+}
+
+}  // namespace
+}  // namespace pf

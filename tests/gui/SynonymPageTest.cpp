@@ -1,0 +1,440 @@
+// The synonym manager page and the group editor as a user drives them: typing, clicking words
+// and groups, the dialog's buttons, and the list file written after every change of the groups.
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "gui/ByteTextWidgets.h"
+#include "gui/SynonymManagerPage.h"
+#include "common/FileError.h"
+#include "helpers/FakeUi.h"
+#include "support/TempDir.h"
+#include "gui/FEditSyn.h"
+#include "wordlists/SynonymList.h"
+
+namespace pf {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+template <typename T>
+T* Child(QWidget& parent, const char* name) {
+    T* widget = parent.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(widget, nullptr) << "no control named " << name;
+    return widget;
+}
+
+void Press(QWidget& parent, const char* name) {
+    auto* button = Child<QAbstractButton>(parent, name);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ClickRow(QListView& view, int row) {
+    const QRect rect = view.visualRect(view.model()->index(row, 0));
+    ASSERT_TRUE(rect.isValid()) << "row " << row << " is not shown";
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+// Space on the current row toggles its check box, as it does for a user.
+void ToggleCheck(QListView& view, int row) {
+    ClickRow(view, row);
+    QTest::keyClick(&view, Qt::Key_Space);
+}
+
+Lines Rows(QListView& view) {
+    Lines rows;
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        rows.push_back(view.model()->index(row, 0).data().toString().toStdString());
+    }
+    return rows;
+}
+
+void TypeInto(QLineEdit& edit, const QString& text) {
+    edit.clear();
+    QTest::keyClicks(&edit, text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The group editor on its own
+
+class GroupEditorTest : public ::testing::Test {
+protected:
+    GroupEditorTest() {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        edit = Child<ByteLineEdit>(dialog, "edtKeyword");
+        words = Child<QListView>(dialog, "lbxGroup");
+    }
+
+    std::string PressOk() {
+        Press(dialog, "btnOk");
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        return dialog.GroupText();
+    }
+
+    TfrmSynonym dialog;
+    ByteLineEdit* edit = nullptr;
+    QListView* words = nullptr;
+};
+
+TEST_F(GroupEditorTest, OkStoresTheLoadedWordsSortedWithoutEmptyMembers) {
+    const struct {
+        std::string line;
+        std::string stored;
+    } cases[] = {
+        {"a//b/", "a/b"},  {"Zebra/apple/Mango", "apple/Mango/Zebra"},
+        {"/ /big", "big"}, {" two words /x", " two words /x"},  // a member keeps its own blanks
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        dialog.LoadGroup(c.line);
+        EXPECT_EQ(PressOk(), c.stored) << c.line;
+    }
+}
+
+TEST_F(GroupEditorTest, TypingTurnsOnlyAsciiCapitalsToLowerCaseAndKeepsTheCursor) {
+    TypeInto(*edit, QStringLiteral("Big \u00c9T\u00c9"));
+    EXPECT_EQ(edit->text(), QStringLiteral("big \u00c9t\u00c9"));
+    EXPECT_EQ(edit->Bytes(), "big \xc3\x89t\xc3\x89");  // typed text is kept as UTF-8
+
+    TypeInto(*edit, QStringLiteral("abc"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClicks(edit, QStringLiteral("XY"));
+    EXPECT_EQ(edit->text(), QStringLiteral("axybc"));
+    EXPECT_EQ(edit->cursorPosition(), 3);
+}
+
+TEST_F(GroupEditorTest, AddRefusesBlanksAndWordsListedInAnyCase) {
+    dialog.LoadGroup("Mango");
+    TypeInto(*edit, QStringLiteral("  Apple "));
+    Press(dialog, "btnAdd");
+    EXPECT_EQ(Rows(*words), (Lines{"apple", "Mango"}));
+    EXPECT_EQ(words->currentIndex().row(), 0);            // the added word is the selected one
+    EXPECT_EQ(edit->text(), QStringLiteral("  apple "));  // the edit field keeps its text
+
+    for (const QString& refused : {QStringLiteral("MANGO"), QStringLiteral("   "), QString()}) {
+        TypeInto(*edit, refused);
+        Press(dialog, "btnAdd");
+    }
+    EXPECT_EQ(Rows(*words), (Lines{"apple", "Mango"}));
+    EXPECT_EQ(PressOk(), "apple/Mango");
+}
+
+TEST_F(GroupEditorTest, ClickingAWordCopiesItAndUpdateCannotChangeItsCase) {
+    dialog.LoadGroup("Zebra/apple/Mango");
+    ClickRow(*words, 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("mango"));
+
+    Press(dialog, "btnUpdate");  // mango equals Mango ignoring case
+    EXPECT_EQ(Rows(*words), (Lines{"apple", "Mango", "Zebra"}));
+
+    TypeInto(*edit, QStringLiteral("Melon"));
+    Press(dialog, "btnUpdate");
+    EXPECT_EQ(Rows(*words), (Lines{"apple", "melon", "Zebra"}));
+    EXPECT_EQ(words->currentIndex().row(), 1);
+    EXPECT_EQ(PressOk(), "apple/melon/Zebra");
+}
+
+TEST_F(GroupEditorTest, UpdateNeedsASelectedWord) {
+    dialog.LoadGroup("one/two");
+    TypeInto(*edit, QStringLiteral("three"));
+    Press(dialog, "btnUpdate");
+    EXPECT_EQ(Rows(*words), (Lines{"one", "two"}));
+}
+
+TEST_F(GroupEditorTest, ClickingAWordKeepsItsBytesWhateverTheirEncoding) {
+    // A list written in another 8-bit encoding: "Caf\xE9" is not UTF-8.
+    dialog.LoadGroup("Caf\xE9/tea");
+    ClickRow(*words, 0);
+    TypeInto(*edit, QString());
+    ClickRow(*words, 0);
+    EXPECT_EQ(edit->Bytes(), "caf\xE9");
+    Press(dialog, "btnAdd");  // already listed, byte for byte
+    EXPECT_EQ(PressOk(), "Caf\xE9/tea");
+}
+
+TEST_F(GroupEditorTest, RemoveSelectedItemsDeletesTheCheckedWordsAndEmptiesTheEditField) {
+    dialog.LoadGroup("a/b/c/d");
+    ToggleCheck(*words, 1);
+    ToggleCheck(*words, 3);
+    TypeInto(*edit, QStringLiteral("x"));
+    Press(dialog, "btnRemove");
+    EXPECT_EQ(Rows(*words), (Lines{"a", "c"}));
+    EXPECT_TRUE(edit->text().isEmpty());
+
+    Press(dialog, "btnRemove");  // nothing checked: nothing removed
+    EXPECT_EQ(Rows(*words), (Lines{"a", "c"}));
+    EXPECT_EQ(PressOk(), "a/c");
+}
+
+TEST_F(GroupEditorTest, CancelAndTheEscapeKeyCloseWithoutAResult) {
+    Press(dialog, "btnCancel");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    dialog.show();
+    dialog.setResult(QDialog::Accepted);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.GroupText().empty());
+}
+
+TEST_F(GroupEditorTest, ControlsCarryTheirCaptionsAndNames) {
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[] = {{"btnAdd", "Add"},
+                   {"btnUpdate", "Update"},
+                   {"btnRemove", "Remove Selected Items"},
+                   {"btnOk", "Ok"},
+                   {"btnCancel", "Cancel"}};
+    for (const auto& b : buttons) {
+        auto* button = Child<QAbstractButton>(dialog, b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text().toStdString(), b.caption);
+    }
+    EXPECT_FALSE(edit->accessibleName().isEmpty());
+    EXPECT_FALSE(words->accessibleName().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page
+
+class SynonymPageTest : public ::testing::Test {
+protected:
+    SynonymPageTest()
+        : list(folder.path(), [this](const std::string& path) {
+              if (failStore) {
+                  throw FileError(folder / "dbsettings.dat", "Cannot write the branding file");
+              }
+              stored.push_back(path);
+          }) {}
+
+    void ShowPage(const std::string& fileBytes = {}) {
+        if (!fileBytes.empty()) {
+            folder.Write("synonyms.syn", fileBytes);
+        }
+        list.StartupLoad("");
+        page = std::make_unique<SynonymManagerPage>(list, *fakes.messages, *fakes.dialogs,
+                                                    *fakes.modal);
+        page->resize(600, 400);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        groups = Child<QListView>(*page, "lbxSynonyms");
+    }
+
+    std::string ListFile() const { return test::ReadBytes(folder / "synonyms.syn"); }
+
+    // Queues the dialog's answer: type each word and press Add, then press Ok (or Cancel).
+    void AnswerDialog(Lines typed, bool ok = true) {
+        fakes.modal->handlers.push_back([typed, ok](QDialog& dialog) {
+            dialog.show();
+            auto* edit = Child<QLineEdit>(dialog, "edtKeyword");
+            for (const auto& word : typed) {
+                TypeInto(*edit, QString::fromStdString(word));
+                Press(dialog, "btnAdd");
+            }
+            Press(dialog, ok ? "btnOk" : "btnCancel");
+            return dialog.result();
+        });
+    }
+
+    test::TempDir folder;
+    Lines stored;
+    bool failStore = false;
+    SynonymList list;
+    test::FakeUi fakes;
+    std::unique_ptr<SynonymManagerPage> page;
+    QListView* groups = nullptr;
+};
+
+TEST_F(SynonymPageTest, ShowsTheListSortedAndItsPath) {
+    ShowPage("slow/sluggish\r\nBig/large\r\n\r\nalpha\r\n");
+    EXPECT_EQ(Rows(*groups), (Lines{"", "alpha", "Big/large", "slow/sluggish"}));
+    EXPECT_EQ(Child<ByteLineEdit>(*page, "edtSynonymList")->Bytes(),
+              (folder / "synonyms.syn").string());
+    EXPECT_FALSE(groups->currentIndex().isValid());
+}
+
+TEST_F(SynonymPageTest, AddGroupAddsTheDialogsGroupAndSavesAtOnce) {
+    ShowPage("zeta\r\n");
+    AnswerDialog({"Quick", "fast", "and/or"});
+    Press(*page, "btnNewGroup");
+
+    EXPECT_EQ(fakes.modal->titles, (Lines{"Add Group"}));
+    EXPECT_EQ(ListFile(), "and/or/fast/quick\r\nzeta\r\n");
+    EXPECT_EQ(groups->currentIndex().row(), 0);
+
+    // The word typed with a "/" comes back as two members when the group is edited.
+    Lines loaded;
+    fakes.modal->handlers.push_back([&loaded](QDialog& dialog) {
+        loaded = static_cast<TfrmSynonym&>(dialog).Words().Items();
+        return int(QDialog::Rejected);
+    });
+    Press(*page, "bsSkinButton2");
+    EXPECT_EQ(loaded, (Lines{"and", "fast", "or", "quick"}));
+}
+
+TEST_F(SynonymPageTest, AddGroupCancelledAddsNothingButWritesTheFile) {
+    ShowPage();
+    ASSERT_FALSE(std::filesystem::exists(folder / "synonyms.syn"));
+    AnswerDialog({"word"}, false);
+    Press(*page, "btnNewGroup");
+    EXPECT_EQ(groups->model()->rowCount(), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "synonyms.syn"));
+    EXPECT_EQ(ListFile(), "");
+}
+
+TEST_F(SynonymPageTest, AddGroupWithNoWordAddsAnEmptyLine) {
+    ShowPage("b\r\n");
+    AnswerDialog({});
+    Press(*page, "btnNewGroup");
+    EXPECT_EQ(ListFile(), "\r\nb\r\n");
+}
+
+TEST_F(SynonymPageTest, EditGroupReplacesTheSelectedGroupAtItsSortedPlace) {
+    ShowPage("Zebra/apple/Mango\r\nmiddle\r\n");
+    ClickRow(*groups, 1);
+    fakes.modal->handlers.push_back([](QDialog& dialog) {
+        auto& editor = static_cast<TfrmSynonym&>(dialog);
+        EXPECT_EQ(editor.Words().Items(), (Lines{"apple", "Mango", "Zebra"}));
+        dialog.show();
+        Press(dialog, "btnOk");
+        return dialog.result();
+    });
+    Press(*page, "bsSkinButton2");
+    EXPECT_EQ(fakes.modal->titles, (Lines{"Edit Group"}));
+    EXPECT_EQ(ListFile(), "apple/Mango/Zebra\r\nmiddle\r\n");
+    EXPECT_EQ(groups->currentIndex().row(), 0);
+
+    ClickRow(*groups, 1);
+    AnswerDialog({"Another"});
+    Press(*page, "bsSkinButton2");
+    EXPECT_EQ(ListFile(), "another/middle\r\napple/Mango/Zebra\r\n");
+}
+
+TEST_F(SynonymPageTest, EditGroupCancelledKeepsTheGroupButWritesTheFile) {
+    ShowPage("b/a\r\n");
+    ClickRow(*groups, 0);
+    AnswerDialog({"c"}, false);
+    Press(*page, "bsSkinButton2");
+    EXPECT_EQ(ListFile(), "b/a\r\n");
+    EXPECT_EQ(Rows(*groups), (Lines{"b/a"}));
+}
+
+TEST_F(SynonymPageTest, EditGroupWithoutASelectedGroupDoesNothing) {
+    ShowPage("b/a\r\n");
+    std::filesystem::remove(folder / "synonyms.syn");
+    Press(*page, "bsSkinButton2");
+    EXPECT_TRUE(fakes.modal->titles.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "synonyms.syn"));
+}
+
+TEST_F(SynonymPageTest, RemoveSelectedGroupsDeletesTheCheckedOnesAndSaves) {
+    ShowPage("c\r\na\r\nd\r\nb\r\n");
+    ToggleCheck(*groups, 0);
+    ToggleCheck(*groups, 2);
+    Press(*page, "btnRemove");
+    EXPECT_EQ(ListFile(), "b\r\nd\r\n");
+
+    // Nothing checked: the file is only written again.
+    std::filesystem::remove(folder / "synonyms.syn");
+    Press(*page, "btnRemove");
+    EXPECT_EQ(ListFile(), "b\r\nd\r\n");
+}
+
+TEST_F(SynonymPageTest, SelectAllAndUnselectAllSetEveryCheckMarkWithoutSaving) {
+    ShowPage("a\r\nb\r\nc\r\n");
+    std::filesystem::remove(folder / "synonyms.syn");
+    Press(*page, "btnSelectAll");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(groups->model()->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    }
+    Press(*page, "btnUnselectAll");
+    ToggleCheck(*groups, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "synonyms.syn"));
+
+    Press(*page, "btnSelectAll");
+    Press(*page, "btnRemove");
+    EXPECT_EQ(groups->model()->rowCount(), 0);
+    EXPECT_EQ(ListFile(), "");
+}
+
+TEST_F(SynonymPageTest, BrowseSwitchesToTheChosenListAndRecordsIt) {
+    ShowPage("old\r\n");
+    const auto other = folder.Write("lists/other.syn", "y/x\r\nw\r\n");
+
+    Press(*page, "btnBrowseSynonym");  // cancelled: nothing changes
+    ASSERT_EQ(fakes.dialogs->calls.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->calls[0].title, "Open file");
+    EXPECT_EQ(fakes.dialogs->calls[0].filter, "Synonym  List (*.syn)|*.syn");
+    EXPECT_EQ(fakes.dialogs->calls[0].start, (folder / "synonyms.syn").string());
+    EXPECT_EQ(Rows(*groups), (Lines{"old"}));
+    EXPECT_TRUE(stored.empty());
+
+    fakes.dialogs->openAnswers.push_back(other.string());
+    Press(*page, "btnBrowseSynonym");
+    EXPECT_EQ(Child<ByteLineEdit>(*page, "edtSynonymList")->Bytes(), other.string());
+    EXPECT_EQ(list.SynonymListPath(), other.string());
+    EXPECT_EQ(stored, (Lines{other.string()}));
+    EXPECT_EQ(Rows(*groups), (Lines{"w", "y/x"}));
+
+    // Edits now go to the new file.
+    ToggleCheck(*groups, 0);
+    Press(*page, "btnRemove");
+    EXPECT_EQ(test::ReadBytes(other), "y/x\r\n");
+    EXPECT_EQ(ListFile(), "old\r\n");
+}
+
+TEST_F(SynonymPageTest, AListSwitchedWhosePathCouldNotBeRecordedIsEditedWithoutLoss) {
+    ShowPage("old\r\n");
+    const auto other = folder.Write("other.syn", "kept/safe\r\n");
+    failStore = true;
+    fakes.dialogs->openAnswers.push_back(other.string());
+    Press(*page, "btnBrowseSynonym");
+
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_NE(fakes.messages->messages[0].text.find("branding file"), std::string::npos);
+    EXPECT_EQ(Rows(*groups), (Lines{"kept/safe"}));
+    AnswerDialog({"new"});
+    Press(*page, "btnNewGroup");
+    EXPECT_EQ(test::ReadBytes(other), "kept/safe\r\nnew\r\n");
+    EXPECT_EQ(ListFile(), "old\r\n");
+}
+
+TEST_F(SynonymPageTest, AFailedSaveIsShownAndTheEditKept) {
+    // The list's folder is a file, so the list cannot be written.
+    folder.Write("blocked", "");
+    ShowPage();
+    page->SwitchSynonymList((folder / "blocked" / "list.syn").string());
+    AnswerDialog({"kept"});
+    Press(*page, "btnNewGroup");
+
+    EXPECT_EQ(Rows(*groups), (Lines{"kept"}));
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_EQ(fakes.messages->messages[0].kind, test::RecordingMessages::Kind::Error);
+    EXPECT_NE(fakes.messages->messages[0].text.find("list.syn"), std::string::npos)
+        << fakes.messages->messages[0].text;
+}
+
+TEST_F(SynonymPageTest, ALargeListShowsItsGroups) {
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) {
+        bytes += "word" + std::to_string(i) + "/synonym" + std::to_string(i) + "\r\n";
+    }
+    ShowPage(bytes);
+    EXPECT_EQ(groups->model()->rowCount(), 200000);
+    groups->scrollToBottom();
+    ClickRow(*groups, 199999);
+    EXPECT_EQ(list.Groups().SelectedIndex(), 199999);
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,66 @@
+#include "helpers/FakeUi.h"
+
+#include <QPixmap>
+#include <QString>
+#include <cstdlib>
+
+namespace pf::test {
+
+namespace {
+template <typename T>
+T TakeFront(std::deque<T>& queue, T fallback) {
+    if (queue.empty()) {
+        return fallback;
+    }
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+}  // namespace
+
+std::optional<std::string> ScriptedFileDialogs::SelectFolder(QWidget*,
+                                                             const std::string& startFolder) {
+    calls.push_back({"Select folder", "", startFolder});
+    return TakeFront(folderAnswers, std::optional<std::string>());
+}
+
+std::optional<std::string> ScriptedFileDialogs::OpenFile(QWidget*, const std::string& filter,
+                                                         const std::string& proposedName) {
+    calls.push_back({"Open file", filter, proposedName});
+    return TakeFront(openAnswers, std::optional<std::string>());
+}
+
+std::optional<std::string> ScriptedFileDialogs::SaveFile(QWidget*, const std::string& filter) {
+    calls.push_back({"Save file", filter, ""});
+    return TakeFront(saveAnswers, std::optional<std::string>());
+}
+
+int RecordingModalRunner::Run(QDialog& dialog) {
+    titles.push_back(dialog.windowTitle().toStdString());
+    auto handler = TakeFront(handlers, std::function<int(QDialog&)>());
+    return handler ? handler(dialog) : QDialog::Rejected;
+}
+
+MainWindowOptions MakeWindowOptions(const std::filesystem::path& appFolder, const FakeUi& fakes) {
+    MainWindowOptions options;
+    options.appFolder = appFolder;
+    options.updateBaseUrl.clear();
+    options.timerAllowed = false;
+    options.messages = fakes.messages;
+    options.fileDialogs = fakes.dialogs;
+    options.modalRunner = fakes.modal;
+    options.launcher = fakes.launcher;
+    return options;
+}
+
+void SaveScreenshotIfAsked(QWidget& widget, const std::string& name) {
+    const char* dir = std::getenv("PARAFOLD_SCREENSHOT_DIR");
+    if (dir == nullptr || *dir == '\0') {
+        return;
+    }
+    const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/") +
+                         QString::fromStdString(name) + QStringLiteral(".png");
+    widget.grab().save(path);
+}
+
+}  // namespace pf::test

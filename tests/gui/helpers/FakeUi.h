@@ -1,0 +1,70 @@
+#pragma once
+
+// Recording stand-ins for the window's file dialogs and modal dialogs; with the shared message
+// box and launcher fakes of support/RecordingFakes.h, a test drives a real window without a
+// single blocking modal window. Build the window with MakeWindowOptions(app folder, fakes).
+
+#include <QDialog>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/FMain.h"
+#include "gui/FileDialogs.h"
+#include "gui/ModalRunner.h"
+#include "support/RecordingFakes.h"
+
+namespace pf::test {
+
+// The three file dialogs: each call records what it was opened with and takes the next queued
+// answer of its kind (nullopt, as a cancel, when the queue is empty).
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    struct Call {
+        std::string title;  // "Select folder", "Open file" or "Save file"
+        std::string filter;
+        std::string start;  // start folder or proposed name
+    };
+
+    std::optional<std::string> SelectFolder(QWidget* parent,
+                                            const std::string& startFolder) override;
+    std::optional<std::string> OpenFile(QWidget* parent, const std::string& filter,
+                                        const std::string& proposedName) override;
+    std::optional<std::string> SaveFile(QWidget* parent, const std::string& filter) override;
+
+    std::deque<std::optional<std::string>> folderAnswers;
+    std::deque<std::optional<std::string>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::vector<Call> calls;
+};
+
+// Modal dialogs: records each dialog's title and hands the dialog to the next queued handler,
+// which may fill and press its controls and returns the result (Rejected when none is queued).
+class RecordingModalRunner : public ModalRunner {
+public:
+    int Run(QDialog& dialog) override;
+
+    std::deque<std::function<int(QDialog&)>> handlers;
+    std::vector<std::string> titles;
+};
+
+struct FakeUi {
+    std::shared_ptr<RecordingMessages> messages = std::make_shared<RecordingMessages>();
+    std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
+    std::shared_ptr<RecordingModalRunner> modal = std::make_shared<RecordingModalRunner>();
+    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+};
+
+// Options for a window in a temporary app folder, with the fakes, no update server and
+// Timer1 kept off.
+MainWindowOptions MakeWindowOptions(const std::filesystem::path& appFolder, const FakeUi& fakes);
+
+// When PARAFOLD_SCREENSHOT_DIR is set, saves the widget as <dir>/<name>.png (run the test
+// under a real display for a true picture).
+void SaveScreenshotIfAsked(QWidget& widget, const std::string& name);
+
+}  // namespace pf::test

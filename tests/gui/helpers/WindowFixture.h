@@ -1,0 +1,54 @@
+#pragma once
+
+// A main window in a temporary app folder, built with the recording fakes and shown on the
+// offscreen platform, with helpers to find its controls by name and act on them as a user.
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "gui/FMain.h"
+#include "helpers/FakeUi.h"
+#include "support/TempDir.h"
+
+namespace pf::test {
+
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override { CreateWindow(); }
+    void TearDown() override { window.reset(); }
+
+    void CreateWindow() {
+        window = std::make_unique<TfrmMain>(MakeWindowOptions(appFolder.path(), fakes));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* widget = window->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(widget, nullptr) << "no control named " << name;
+        return widget;
+    }
+
+    // A click where a user clicks: the check box's indicator, the middle of a button.
+    void Click(const char* name) const {
+        auto* button = Find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << name << " is disabled";
+        const bool toggle = button->isCheckable() && button->inherits("QCheckBox");
+        const QPoint where = toggle ? QPoint(8, button->height() / 2) : button->rect().center();
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
+    }
+
+    int PageIndex() const;
+
+    TempDir appFolder;
+    FakeUi fakes;
+    std::unique_ptr<TfrmMain> window;
+};
+
+}  // namespace pf::test
