@@ -10,6 +10,7 @@
 #include "aeslib/BrandingPassPhrase.h"
 #include "common/AtomicFileWriter.h"
 #include "common/FileError.h"
+#include "common/TextFile.h"
 
 namespace pf {
 
@@ -61,10 +62,8 @@ void CheckPassPhrase(std::string_view passPhrase) {
 }
 
 std::ifstream OpenForReading(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        throw FileError::FromErrno(path, "read", EISDIR);
-    }
+    // A FIFO would block the open, a device would never end.
+    RefuseNonRegularFile(path);
     errno = 0;
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {

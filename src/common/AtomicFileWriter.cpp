@@ -15,14 +15,18 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 18;
 
-std::string RandomSuffix() {
+// A short name of its own, not one made from the target's: a target name near the system's
+// limit must still get a temporary file. The leading dot and the ".tmp" keep it out of the
+// folder scan, which takes *.txt files only.
+std::string TemporaryName() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
+    std::string name = ".pf-";
     for (int i = 0; i < 8; ++i) {
-        suffix.push_back(kDigits[generator() % 36]);
+        name.push_back(kDigits[generator() % 36]);
     }
-    return suffix;
+    name.append(".tmp");
+    return name;
 }
 
 // A new file keeps the permissions of the file it replaces, or gets the usual ones. Renaming
@@ -48,8 +52,7 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::
     const mode_t mode = ModeFor(target_);
     const std::filesystem::path folder = target_.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path candidate =
-            folder / ("." + target_.filename().string() + "." + RandomSuffix() + ".tmp");
+        std::filesystem::path candidate = folder / TemporaryName();
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             temporary_ = std::move(candidate);

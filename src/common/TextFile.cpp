@@ -70,8 +70,59 @@ private:
 
 }  // namespace
 
-std::string ReadFileBytes(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+FileKind KindOfFile(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unknown;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return FileKind::Regular;
+    }
+    return S_ISDIR(info.st_mode) ? FileKind::Folder : FileKind::Special;
+}
+
+bool IsReadableRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<std::uint64_t>(info.st_size) <= maxBytes;
+}
+
+namespace {
+
+FileError NotRegularFile(const std::filesystem::path& path) {
+    return FileError(path, "Cannot read file \"" + path.string() + "\": it is not a regular file");
+}
+
+FileError TooLarge(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    return FileError(path, "Cannot read file \"" + path.string() + "\": it is larger than " +
+                               std::to_string(maxBytes >> 20) + " MiB");
+}
+
+// Refuses whatever is no regular file by its status.
+void CheckRegular(const std::filesystem::path& path, mode_t mode) {
+    if (S_ISDIR(mode)) {
+        throw FileError::FromErrno(path, "read", EISDIR);
+    }
+    if (!S_ISREG(mode)) {
+        throw NotRegularFile(path);
+    }
+}
+
+}  // namespace
+
+void RefuseNonRegularFile(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        CheckRegular(path, info.st_mode);
+    }
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    // Looked at before opening: opening a FIFO that has no writer waits for one forever.
+    RefuseNonRegularFile(path);
+    // Opened without waiting all the same, and checked again, in case the path was replaced
+    // in between; a regular file ignores the flag.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         throw FileError::FromErrno(path, "read", errno);
     }
@@ -79,13 +130,13 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     if (::fstat(file.get(), &info) != 0) {
         throw FileError::FromErrno(path, "read", errno);
     }
-    if (S_ISDIR(info.st_mode)) {
-        throw FileError::FromErrno(path, "read", EISDIR);
+    CheckRegular(path, info.st_mode);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > maxBytes) {
+        throw TooLarge(path, maxBytes);
     }
     std::string bytes;
-    if (info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
+    bytes.reserve(static_cast<std::size_t>(size));
     char chunk[1 << 16];
     for (;;) {
         const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
@@ -98,18 +149,22 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
         if (count == 0) {
             break;
         }
+        // A file that grows while it is read is still held to the bound.
+        if (bytes.size() + static_cast<std::size_t>(count) > maxBytes) {
+            throw TooLarge(path, maxBytes);
+        }
         bytes.append(chunk, static_cast<std::size_t>(count));
     }
     return bytes;
 }
 
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path) {
-    return SplitLines(ReadFileBytes(path));
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    return SplitLines(ReadFileBytes(path, maxBytes));
 }
 
 std::vector<std::string> ReadTextLinesIfExists(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    const FileKind kind = KindOfFile(path);
+    if (kind == FileKind::Missing || kind == FileKind::Special) {
         return {};
     }
     return ReadTextLines(path);

@@ -5,7 +5,9 @@
 // line, and a NUL byte ends the text. Writing puts CR LF after every line, the last one
 // included, so an empty list gives an empty file.
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,14 +19,43 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // Every line followed by CR LF.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
-// The whole file as bytes. Throws FileError naming the file when it cannot be read.
-std::string ReadFileBytes(const std::filesystem::path& path);
+// Settings and branding files hold a few kilobytes; anything past this is not one of them and
+// is not read into memory.
+inline constexpr std::uint64_t kMaxDocumentFileSize = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kUnlimitedFileSize = std::numeric_limits<std::uint64_t>::max();
+
+enum class FileKind {
+    Missing,  // nothing at the path (or a folder on the way is missing)
+    Regular,  // a regular file, or a link to one
+    Folder,
+    Special,  // a FIFO, a device, a socket: reading one may block or never end
+    Unknown,  // the path could not be looked at; reading it reports the system's reason
+};
+
+// What the path names, looked up without opening it.
+FileKind KindOfFile(const std::filesystem::path& path);
+
+// Whether the path names a regular file no larger than maxBytes: the files the program reads
+// as articles, word lists, settings and branding files.
+bool IsReadableRegularFile(const std::filesystem::path& path,
+                           std::uint64_t maxBytes = kUnlimitedFileSize);
+
+// Throws FileError when the path names a folder, a FIFO, a device or a socket, so that a
+// reader refuses it before opening it; a missing path passes, for the open to report.
+void RefuseNonRegularFile(const std::filesystem::path& path);
+
+// The whole file as bytes. Only a regular file is read; a FIFO or a device is refused before
+// it is opened ("... is not a regular file"), and a file larger than maxBytes is refused
+// without being read. Throws FileError naming the file when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path,
+                          std::uint64_t maxBytes = kUnlimitedFileSize);
 
 // ReadFileBytes split into lines.
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path,
+                                       std::uint64_t maxBytes = kUnlimitedFileSize);
 
-// Lines of a file that may be missing: a missing file gives an empty list, any other failure
-// throws FileError.
+// Lines of a file that may be missing: a missing file, or a FIFO, device or socket in its
+// place, gives an empty list; a folder or any other failure throws FileError.
 std::vector<std::string> ReadTextLinesIfExists(const std::filesystem::path& path);
 
 // Replaces the file with the bytes, whole or not at all (see AtomicFileWriter).

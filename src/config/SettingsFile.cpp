@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/StringUtils.h"
+#include "common/TextFile.h"
 #include "config/TagDocument.h"
 
 namespace pf {
@@ -144,6 +145,58 @@ bool IsFolder(const std::string& text) {
     return std::filesystem::is_directory(std::filesystem::path(text), error);
 }
 
+// Applies each entry as soon as it is read, in the order of kEntries.
+void ApplyEntries(TagReader& reader, SettingsTarget& target) {
+    for (const Entry& entry : kEntries) {
+        std::string value = reader.Value(entry.tag);
+        switch (entry.kind) {
+            case EntryKind::InputFolder:
+                target.SetText(SettingsText::InputFolder, value);
+                if (IsFolder(value)) {
+                    target.ScanInputFolder(value);
+                }
+                break;
+            case EntryKind::Text:
+            case EntryKind::MultiLine:
+                target.SetText(static_cast<SettingsText>(entry.which), value);
+                break;
+            case EntryKind::SynonymList:
+                target.SetText(SettingsText::SynonymList, value);
+                target.SwitchSynonymList(value);
+                break;
+            case EntryKind::CheckBox:
+                target.SetCheckBox(static_cast<SettingsCheckBox>(entry.which),
+                                   ParseSettingsBoolean(value));
+                break;
+            case EntryKind::Count:
+                target.SetCount(static_cast<SettingsCount>(entry.which),
+                                ParseSettingsInteger(value));
+                break;
+            case EntryKind::Level:
+                target.SetLevelRadio(entry.which, ParseSettingsBoolean(value));
+                break;
+        }
+    }
+}
+
+// A memo's line breaks as the file keeps them: CR LF, whatever the control gave.
+std::string WithCrLfLineBreaks(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            result.append("\r\n");
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            result.push_back(c);
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 bool ParseSettingsBoolean(std::string_view value) {
@@ -184,7 +237,7 @@ std::string EncodeSettingsBoolean(bool value) {
     return value ? "-1" : "0";
 }
 
-void SaveSettingsFile(const std::filesystem::path& path, const SettingsTarget& target) {
+std::vector<std::string> SettingsFileLines(const SettingsTarget& target) {
     std::vector<std::string> entries;
     entries.reserve(kEntries.size());
     for (const Entry& entry : kEntries) {
@@ -194,9 +247,12 @@ void SaveSettingsFile(const std::filesystem::path& path, const SettingsTarget& t
             case EntryKind::Text:
             case EntryKind::SynonymList:
                 value = target.Text(static_cast<SettingsText>(entry.which));
+                CheckTagValue(entry.tag, value, TagValueLines::Single);
                 break;
             case EntryKind::MultiLine:
-                value = StripTrailingCrLf(target.Text(static_cast<SettingsText>(entry.which)));
+                value = StripTrailingCrLf(
+                    WithCrLfLineBreaks(target.Text(static_cast<SettingsText>(entry.which))));
+                CheckTagValue(entry.tag, value, TagValueLines::Multi);
                 break;
             case EntryKind::CheckBox:
                 value = EncodeSettingsBoolean(
@@ -211,49 +267,27 @@ void SaveSettingsFile(const std::filesystem::path& path, const SettingsTarget& t
         }
         entries.push_back(TagEntry(entry.tag, value));
     }
-    WriteTagDocument(path, entries);
+    return entries;
+}
+
+void SaveSettingsFile(const std::filesystem::path& path, const SettingsTarget& target) {
+    WriteTagDocument(path, SettingsFileLines(target));
 }
 
 bool LoadSettingsFile(const std::filesystem::path& path, SettingsTarget& target) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    if (KindOfFile(path) == FileKind::Missing) {
         return false;
     }
-    // Anything else that exists (or cannot even be looked at) is read, so that a folder or an
-    // unreadable file is reported by the read with the system's reason.
+    // Anything else is read, so that a folder, a FIFO or an unreadable file is refused with a
+    // message naming it rather than taken for a missing file.
     TagReader reader = TagReader::FromFile(path);
-    for (const Entry& entry : kEntries) {
-        std::string value = reader.Value(entry.tag);
-        switch (entry.kind) {
-            case EntryKind::InputFolder:
-                target.SetText(SettingsText::InputFolder, value);
-                if (IsFolder(value)) {
-                    target.ScanInputFolder(value);
-                }
-                break;
-            case EntryKind::Text:
-            case EntryKind::MultiLine:
-                target.SetText(static_cast<SettingsText>(entry.which), value);
-                break;
-            case EntryKind::SynonymList:
-                target.SetText(SettingsText::SynonymList, value);
-                target.SwitchSynonymList(value);
-                break;
-            case EntryKind::CheckBox:
-                target.SetCheckBox(static_cast<SettingsCheckBox>(entry.which),
-                                   ParseSettingsBoolean(value));
-                break;
-            case EntryKind::Count:
-                target.SetCount(static_cast<SettingsCount>(entry.which),
-                                ParseSettingsInteger(value));
-                break;
-            case EntryKind::Level:
-                target.SetLevelRadio(entry.which, ParseSettingsBoolean(value));
-                break;
-        }
-    }
+    ApplyEntries(reader, target);
     return true;
+}
+
+void ApplySettingsDocument(std::string text, SettingsTarget& target) {
+    TagReader reader(std::move(text));
+    ApplyEntries(reader, target);
 }
 
 }  // namespace pf

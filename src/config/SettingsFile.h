@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/SettingsTarget.h"
 
@@ -35,14 +36,23 @@ int ParseSettingsInteger(std::string_view value);
 // "-1" for true, "0" for false.
 std::string EncodeSettingsBoolean(bool value);
 
-// Writes the 28 entries from what the target's controls hold, replacing the file whole or not
-// at all. Throws FileError naming the file.
+// The 28 entries, one per line, from what the target's controls hold; a memo's line breaks
+// become CR LF. Throws TagValueError (from config/TagDocument.h) for the first value that
+// cannot be stored: a NUL byte or "<%%" anywhere, a line break in a single-line text.
+std::vector<std::string> SettingsFileLines(const SettingsTarget& target);
+
+// Writes SettingsFileLines, replacing the file whole or not at all. Throws TagValueError
+// before the file is touched, FileError naming the file when it cannot be written.
 void SaveSettingsFile(const std::filesystem::path& path, const SettingsTarget& target);
 
 // Reads the entries in their fixed order and applies each one to the target as soon as it is
 // read. Does nothing and returns false when no file exists at the path. A value that does not
 // convert throws SettingsValueError: the entries before it have been applied, the later ones
-// not. A file that cannot be read throws FileError.
+// not. A file that cannot be read, that is not a regular file (a FIFO, a device) or that is
+// larger than 64 MiB throws FileError before anything is applied.
 bool LoadSettingsFile(const std::filesystem::path& path, SettingsTarget& target);
+
+// LoadSettingsFile on a document already read: its lines joined with CR LF after each one.
+void ApplySettingsDocument(std::string text, SettingsTarget& target);
 
 }  // namespace pf

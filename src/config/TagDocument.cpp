@@ -50,6 +50,21 @@ std::string TagEntry(std::string_view name, std::string_view value) {
     return entry;
 }
 
+void CheckTagValue(std::string_view name, std::string_view value, TagValueLines lines) {
+    const auto refuse = [name](const char* reason) {
+        throw TagValueError("The value of " + std::string(name) + " cannot be stored: " + reason);
+    };
+    if (value.find('\0') != std::string_view::npos) {
+        refuse("it holds a NUL byte");
+    }
+    if (value.find("<%%") != std::string_view::npos) {
+        refuse("it holds \"<%%\", which begins a tag");
+    }
+    if (lines == TagValueLines::Single && value.find_first_of("\r\n") != std::string_view::npos) {
+        refuse("it must be a single line");
+    }
+}
+
 std::string ExtractTagValue(std::string& state, std::string_view openingTag,
                             std::string_view closingTag) {
     Found found = ExtractFrom(state, 0, openingTag, closingTag);
@@ -83,7 +98,7 @@ void ReplaceTagLine(std::vector<std::string>& lines, std::string_view openingTag
 TagReader::TagReader(std::string text) : text_(std::move(text)) {}
 
 TagReader TagReader::FromFile(const std::filesystem::path& path) {
-    return TagReader(JoinLinesCrLf(ReadTextLines(path)));
+    return TagReader(JoinLinesCrLf(ReadTextLines(path, kMaxDocumentFileSize)));
 }
 
 std::string TagReader::Extract(std::string_view openingTag, std::string_view closingTag) {

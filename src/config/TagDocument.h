@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,23 @@ std::string OpeningTag(std::string_view name);
 std::string ClosingTag(std::string_view name);
 // OpeningTag(name) + value + ClosingTag(name).
 std::string TagEntry(std::string_view name, std::string_view value);
+
+// A value that would change the shape of the document it is stored in. what() names the entry
+// and says what is wrong, ready to be shown.
+class TagValueError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+enum class TagValueLines {
+    Single,  // the entry must stay on its line: ReplaceTagLine finds it there
+    Multi,   // a memo: line breaks are part of the value
+};
+
+// Throws TagValueError when storing the value under the tag could cut the document or add an
+// entry to it: a NUL byte ends the text for every reader, "<%%" begins a tag, and a line
+// break in a single-line value moves the rest of it onto a line of its own.
+void CheckTagValue(std::string_view name, std::string_view value, TagValueLines lines);
 
 // The value between the first opening tag in state and the first closing tag after it, tags
 // compared ignoring the case of ASCII letters. state is cut to begin at that closing tag (or
@@ -39,7 +57,8 @@ public:
     // text is the document's lines joined with CR LF after each one.
     explicit TagReader(std::string text);
 
-    // Reads the document from a file by the text-file rules. Throws FileError.
+    // Reads the document from a file by the text-file rules. Throws FileError, also for a file
+    // that is not a regular file or is larger than kMaxDocumentFileSize.
     static TagReader FromFile(const std::filesystem::path& path);
 
     std::string Extract(std::string_view openingTag, std::string_view closingTag);

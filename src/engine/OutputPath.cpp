@@ -28,8 +28,7 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 bool FileExists(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    return !path.empty() && std::filesystem::exists(status) &&
-           !std::filesystem::is_directory(status);
+    return !path.empty() && std::filesystem::is_regular_file(status);
 }
 
 std::string FileNameOf(const std::string& path) {

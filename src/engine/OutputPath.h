@@ -9,8 +9,9 @@ namespace pf {
 // folder, the platform's separator (unless folder already ends with one) and name.
 std::string JoinPath(const std::string& folder, std::string_view name);
 
-// True when something other than a folder exists at the path: a folder is no article and no
-// word list, so the transforms pass over it as over a missing file.
+// True when a regular file (or a link to one) exists at the path. A folder, a FIFO or a device
+// is no article and no word list, so the transforms pass over it as over a missing file;
+// opening a FIFO would wait for a writer forever.
 bool FileExists(const std::string& path);
 
 // The name of a file without its folder.

@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "common/AtomicFileWriter.h"
 #include "common/FileError.h"
 #include "common/TextFile.h"
@@ -123,6 +126,126 @@ TEST(AtomicFileWriter, LargeWritesArriveWholeAndKeepPermissions) {
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// The names in a folder, for checking what a write leaves behind.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AtomicFileWriter, NamesUpToTheSystemLimitAreWritten) {
+    // The temporary file must fit wherever the final name fits: 255 bytes is the limit of the
+    // usual Linux file systems.
+    for (const std::size_t length : {5u, 242u, 250u, 255u}) {
+        TempDir dir;
+        const std::string name = std::string(length - 4, 'k') + ".txt";
+        const auto file = dir / name;
+        {
+            AtomicFileWriter writer(file);
+            writer.Write("paragraph\r\n");
+            // While it is written, the only file is the temporary one: short, hidden, and not
+            // a .txt file, so a folder scan never takes it for an article.
+            const auto during = NamesIn(dir.path());
+            ASSERT_EQ(during.size(), 1u);
+            EXPECT_LE(during[0].size(), 16u) << during[0];
+            EXPECT_TRUE(during[0].starts_with('.')) << during[0];
+            EXPECT_TRUE(during[0].ends_with(".tmp")) << during[0];
+            writer.Commit();
+        }
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{name}) << length;
+        EXPECT_EQ(test::ReadBytes(file), "paragraph\r\n");
+        // Replacing it goes through a temporary file as well.
+        WriteTextLines(file, {"second"});
+        EXPECT_EQ(test::ReadBytes(file), "second\r\n");
+    }
+}
+
+TEST(AtomicFileWriter, ANameOverTheLimitIsReportedAndLeavesNothing) {
+    TempDir dir;
+    const auto file = dir / (std::string(252, 'k') + ".txt");  // 256 bytes
+    try {
+        WriteTextLines(file, {"x"});
+        FAIL() << "a 256-byte name was written";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("File name too long"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(NamesIn(dir.path()).empty());
+}
+
+// A FIFO without a writer blocks whoever opens it for reading; /dev/zero never ends. Both are
+// refused before they are opened, so these tests end at once. The test program has a CTest
+// time-out, so a regression fails instead of hanging the suite.
+struct SpecialFiles {
+    TempDir dir;
+    std::filesystem::path fifo = dir / "fifo.txt";
+    std::filesystem::path zeroLink = dir / "zero.syn";
+
+    SpecialFiles() {
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::filesystem::create_symlink("/dev/zero", zeroLink);
+    }
+    std::vector<std::filesystem::path> All() const {
+        return {fifo, zeroLink, std::filesystem::path("/dev/zero")};
+    }
+};
+
+TEST(TextFile, SpecialFilesAreRefusedWithTheirNameOrPassedOver) {
+    SpecialFiles special;
+    for (const auto& path : special.All()) {
+        EXPECT_EQ(KindOfFile(path), FileKind::Special) << path;
+        EXPECT_FALSE(IsReadableRegularFile(path)) << path;
+        try {
+            ReadFileBytes(path);
+            ADD_FAILURE() << "read " << path;
+        } catch (const FileError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("\"" + path.string() + "\""), std::string::npos) << message;
+            EXPECT_NE(message.find("is not a regular file"), std::string::npos) << message;
+        }
+        EXPECT_THROW(ReadTextLines(path), FileError);
+        // Where a missing file is passed over, so is this.
+        EXPECT_TRUE(ReadTextLinesIfExists(path).empty()) << path;
+    }
+    // A link to a regular file is read like the file.
+    const auto real = special.dir.Write("real.syn", "a/b\r\n");
+    std::filesystem::create_symlink(real, special.dir / "link.syn");
+    EXPECT_EQ(KindOfFile(special.dir / "link.syn"), FileKind::Regular);
+    EXPECT_EQ(ReadTextLines(special.dir / "link.syn"), Lines{"a/b"});
+    EXPECT_EQ(KindOfFile(special.dir / "none"), FileKind::Missing);
+    EXPECT_EQ(KindOfFile(special.dir / "none" / "deeper"), FileKind::Missing);
+    EXPECT_EQ(KindOfFile(special.dir.path()), FileKind::Folder);
+}
+
+TEST(TextFile, AReadIsBoundedWhereTheCallerSetsABound) {
+    TempDir dir;
+    const auto file = dir.Write("ten.set", "0123456789");
+    EXPECT_EQ(ReadFileBytes(file, 10), "0123456789");
+    EXPECT_TRUE(IsReadableRegularFile(file, 10));
+    EXPECT_FALSE(IsReadableRegularFile(file, 9));
+    EXPECT_THROW(ReadFileBytes(file, 9), FileError);
+
+    // A file just over 64 MiB (sparse: it takes no room) is refused without being read.
+    const auto huge = dir / "huge.set";
+    { std::ofstream(huge, std::ios::binary).put('x'); }
+    std::filesystem::resize_file(huge, kMaxDocumentFileSize + 1);
+    try {
+        ReadTextLines(huge, kMaxDocumentFileSize);
+        FAIL() << "a file over the bound was read";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("huge.set"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("larger than 64 MiB"), std::string::npos)
+            << error.what();
+    }
+    // Without a bound (articles, word lists) a large file is no error.
+    std::filesystem::resize_file(huge, 3 << 20);
+    EXPECT_EQ(ReadFileBytes(huge).size(), std::size_t{3} << 20);
 }
 
 }  // namespace

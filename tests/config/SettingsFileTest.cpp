@@ -1,12 +1,15 @@
 #include "config/SettingsFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <fstream>
 #include <map>
 #include <optional>
 
 #include "common/FileError.h"
+#include "common/TextFile.h"
 #include "config/TagDocument.h"
 #include "support/TempDir.h"
 
@@ -437,6 +440,92 @@ TEST(SettingsFileTest, FailedSaveNamesTheFileAndKeepsWhatWasThere) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);  // no temporary file left behind
+}
+
+TEST(SettingsFileTest, FifosDevicesAndHugeFilesAreRefusedBeforeAnythingIsApplied) {
+    // Opening a FIFO with no writer would block for good, and /dev/zero never ends; the test
+    // program has a CTest time-out in case either is ever opened again.
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.set").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.set");
+    const auto huge = dir / "huge.set";
+    { std::ofstream(huge, std::ios::binary) << Document(DefaultEntries()); }
+    std::filesystem::resize_file(huge, kMaxDocumentFileSize + 1);  // sparse: takes no room
+
+    const struct {
+        std::filesystem::path path;
+        const char* reason;
+    } cases[] = {
+        {dir / "fifo.set", "is not a regular file"},
+        {dir / "zero.set", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {huge, "larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        RecordingTarget target;
+        try {
+            LoadSettingsFile(c.path, target);
+            ADD_FAILURE() << "loaded " << c.path;
+        } catch (const FileError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.path.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+        EXPECT_TRUE(target.calls.empty()) << c.path;
+    }
+}
+
+TEST(SettingsFileTest, AValueThatWouldCutOrAddEntriesIsRefusedAndTheFileKept) {
+    const struct {
+        SettingsText which;
+        std::string value;
+        const char* tag;
+        const char* reason;
+    } cases[] = {
+        {SettingsText::InputFolder, "/home/a\nb", "InputFolder", "single line"},
+        {SettingsText::OutputFolder, "out\r", "OutputFolder", "single line"},
+        {SettingsText::Keyword, std::string("dog\0s", 5), "Keyword", "NUL"},
+        {SettingsText::Keyword, "dog<%%/Keyword%%><%%NumParag%%>9", "Keyword", "<%%"},
+        {SettingsText::SynonymList, "list<%%Swap%%>-1", "SynonymList", "<%%"},
+        {SettingsText::Header, std::string("line one\r\n\0rest", 16), "Header", "NUL"},
+        {SettingsText::TB5, "text<%%/TB5%%>", "TB5", "<%%"},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string before = Document(DefaultEntries());
+        const auto file = dir.Write("job.set", before);
+        RecordingTarget target;
+        target.texts[c.which] = c.value;
+        try {
+            SaveSettingsFile(file, target);
+            ADD_FAILURE() << "saved " << c.tag;
+        } catch (const TagValueError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.tag), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+        EXPECT_EQ(test::ReadBytes(file), before) << c.tag;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+TEST(SettingsFileTest, MemosKeepTheirLineBreaksAsCrLf) {
+    test::TempDir dir;
+    RecordingTarget saved;
+    saved.texts[SettingsText::Header] = "one\ntwo\rthree\r\nfour\n";
+    saved.texts[SettingsText::TB1] = "\n\nend";
+    SaveSettingsFile(dir / "job.set", saved);
+    const std::string bytes = test::ReadBytes(dir / "job.set");
+    EXPECT_NE(bytes.find("<%%Header%%>one\r\ntwo\r\nthree\r\nfour<%%/Header%%>\r\n"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("<%%TB1%%>\r\n\r\nend<%%/TB1%%>\r\n"), std::string::npos);
+
+    RecordingTarget loaded;
+    LoadSettingsFile(dir / "job.set", loaded);
+    EXPECT_EQ(loaded.texts[SettingsText::Header], "one\r\ntwo\r\nthree\r\nfour");
+    EXPECT_EQ(loaded.texts[SettingsText::TB1], "\r\n\r\nend");
 }
 
 }  // namespace
