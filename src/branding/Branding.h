@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "branding/BrandingInfo.h"
+#include "common/AppFolder.h"
 #include "common/Random.h"
 
 namespace pf {
@@ -43,9 +44,9 @@ struct BrandingDocument {
     std::string problem;  // what is wrong with the file, for a user; empty when Read or Missing
 };
 
-// Reads and decrypts the app folder's branding file. Never throws: a file that cannot be read
-// is reported in the result.
-BrandingDocument OpenBrandingFile(const std::filesystem::path& appFolder);
+// Reads and decrypts the branding file: the user's copy when there is one, else the shipped
+// one. Never throws: a file that cannot be read is reported in the result.
+BrandingDocument OpenBrandingFile(const AppFolders& folders);
 
 // Everything the main window does with the branding file, worked out without the window.
 struct LoadedBranding {
@@ -85,17 +86,16 @@ struct LoadedBranding {
 // Reads the branding file as the program does at start-up. The random choices (welcome text,
 // banner, two links) draw from `random`, reseeded from the clock before each one. Never
 // throws: whatever the file holds, the program starts.
-LoadedBranding LoadBranding(const std::filesystem::path& appFolder, RandomSource& random);
-LoadedBranding LoadBranding(const std::filesystem::path& appFolder);
+LoadedBranding LoadBranding(const AppFolders& folders, RandomSource& random);
+LoadedBranding LoadBranding(const AppFolders& folders);
 
 // The same from a decrypted document's text (lines joined with CR LF), for a file in the
 // given state.
-LoadedBranding LoadBrandingFromDocument(const BrandingDocument& document,
-                                        const std::filesystem::path& appFolder,
+LoadedBranding LoadBrandingFromDocument(const BrandingDocument& document, const AppFolders& folders,
                                         RandomSource& random);
 
 // The id of the news item opened last; empty without a branding file or without the tag.
-std::string ReadLastNewsId(const std::filesystem::path& appFolder);
+std::string ReadLastNewsId(const AppFolders& folders);
 
 enum class StoreOutcome {
     Stored,
@@ -106,15 +106,16 @@ enum class StoreOutcome {
 
 // Records a single-line value under the tag in the branding file: the first line holding the
 // opening tag (exact case) is replaced by the entry, or the entry is appended. The file is
-// rewritten whole or not at all. Throws FileError when the file cannot be read or written,
-// std::invalid_argument for a tag that is not letters and digits or a value with a line break.
-StoreOutcome StoreBrandingValue(const std::filesystem::path& appFolder, std::string_view tag,
+// rewritten whole or not at all, always in the user's folder: a shipped file is never changed,
+// the user's copy of it takes the new value and is read from then on. Throws FileError when the
+// file cannot be read or written, std::invalid_argument for a tag that is not letters and digits or
+// a value with a line break.
+StoreOutcome StoreBrandingValue(const AppFolders& folders, std::string_view tag,
                                 std::string_view value);
 
-StoreOutcome StoreLastNewsId(const std::filesystem::path& appFolder, std::string_view newsId);
+StoreOutcome StoreLastNewsId(const AppFolders& folders, std::string_view newsId);
 
 // Records the synonym list in use for the next start.
-StoreOutcome StoreSynFileName(const std::filesystem::path& appFolder,
-                              std::string_view synonymListPath);
+StoreOutcome StoreSynFileName(const AppFolders& folders, std::string_view synonymListPath);
 
 }  // namespace pf

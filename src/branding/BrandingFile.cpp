@@ -11,13 +11,13 @@ namespace pf {
 
 namespace {
 
-std::filesystem::path BrandingFilePath(const std::filesystem::path& appFolder) {
-    return appFolder / kBrandingFileName;
+std::filesystem::path BrandingFilePath(const AppFolders& folders) {
+    return folders.Find(kBrandingFileName);
 }
 
-bool BrandingFileExists(const std::filesystem::path& appFolder) {
+bool BrandingFileExists(const AppFolders& folders) {
     std::error_code error;
-    return std::filesystem::exists(BrandingFilePath(appFolder), error);
+    return std::filesystem::exists(BrandingFilePath(folders), error);
 }
 
 BrandingFileState StateFor(CipherResult check) {
@@ -51,12 +51,12 @@ bool IsTagName(std::string_view tag) {
 
 }  // namespace
 
-BrandingDocument OpenBrandingFile(const std::filesystem::path& appFolder) {
+BrandingDocument OpenBrandingFile(const AppFolders& folders) {
     BrandingDocument document;
-    if (!BrandingFileExists(appFolder)) {
+    if (!BrandingFileExists(folders)) {
         return document;
     }
-    const auto path = BrandingFilePath(appFolder);
+    const auto path = BrandingFilePath(folders);
     try {
         DecryptedContainer decrypted = DecryptContainerFile(path, BrandingPassPhrase());
         document.state = StateFor(decrypted.check);
@@ -74,13 +74,13 @@ BrandingDocument OpenBrandingFile(const std::filesystem::path& appFolder) {
     return document;
 }
 
-std::string ReadLastNewsId(const std::filesystem::path& appFolder) {
-    BrandingDocument document = OpenBrandingFile(appFolder);
+std::string ReadLastNewsId(const AppFolders& folders) {
+    BrandingDocument document = OpenBrandingFile(folders);
     std::string state = std::move(document.text);
     return ExtractTagValue(state, OpeningTag("LastNewsId"), ClosingTag("LastNewsId"));
 }
 
-StoreOutcome StoreBrandingValue(const std::filesystem::path& appFolder, std::string_view tag,
+StoreOutcome StoreBrandingValue(const AppFolders& folders, std::string_view tag,
                                 std::string_view value) {
     if (!IsTagName(tag)) {
         throw std::invalid_argument("A tag name is made of ASCII letters and digits, not \"" +
@@ -89,10 +89,10 @@ StoreOutcome StoreBrandingValue(const std::filesystem::path& appFolder, std::str
     if (value.find_first_of("\r\n") != std::string_view::npos) {
         throw std::invalid_argument("The value of " + std::string(tag) + " must be a single line");
     }
-    if (!BrandingFileExists(appFolder)) {
+    if (!BrandingFileExists(folders)) {
         return StoreOutcome::NoBrandingFile;
     }
-    const auto path = BrandingFilePath(appFolder);
+    const auto path = BrandingFilePath(folders);
     const DecryptedContainer decrypted = DecryptContainerFile(path, BrandingPassPhrase());
     if (decrypted.check != CipherResult::Ok) {
         // Rewriting it would replace the publisher's values with a file holding only this line.
@@ -100,17 +100,19 @@ StoreOutcome StoreBrandingValue(const std::filesystem::path& appFolder, std::str
     }
     std::vector<std::string> lines = SplitLines(decrypted.plain);
     ReplaceTagLine(lines, OpeningTag(tag), ClosingTag(tag), value);
-    EncryptToContainerFile(JoinLinesCrLf(lines), path, BrandingPassPhrase());
+    // An installed copy's shipped file is the publisher's: the user's copy takes the change.
+    EnsureUserFolder(folders);
+    EncryptToContainerFile(JoinLinesCrLf(lines), folders.Writable(kBrandingFileName),
+                           BrandingPassPhrase());
     return StoreOutcome::Stored;
 }
 
-StoreOutcome StoreLastNewsId(const std::filesystem::path& appFolder, std::string_view newsId) {
-    return StoreBrandingValue(appFolder, "LastNewsId", newsId);
+StoreOutcome StoreLastNewsId(const AppFolders& folders, std::string_view newsId) {
+    return StoreBrandingValue(folders, "LastNewsId", newsId);
 }
 
-StoreOutcome StoreSynFileName(const std::filesystem::path& appFolder,
-                              std::string_view synonymListPath) {
-    return StoreBrandingValue(appFolder, "SynFileName", synonymListPath);
+StoreOutcome StoreSynFileName(const AppFolders& folders, std::string_view synonymListPath) {
+    return StoreBrandingValue(folders, "SynFileName", synonymListPath);
 }
 
 }  // namespace pf

@@ -77,7 +77,7 @@ bool IsFile(const std::filesystem::path& path) {
 }
 
 void ApplyBanner(LoadedBranding& loaded, const std::vector<std::string>& banners,
-                 const std::filesystem::path& appFolder, RandomSource& random) {
+                 const AppFolders& folders, RandomSource& random) {
     loaded.BannerVisible = false;
     if (banners.empty()) {
         return;
@@ -91,7 +91,7 @@ void ApplyBanner(LoadedBranding& loaded, const std::vector<std::string>& banners
     if (loaded.Info.BannerFile.empty()) {
         return;
     }
-    const auto stored = appFolder / ("banner" + std::to_string(loaded.BannerNumber) + ".dat");
+    const auto stored = folders.Find("banner" + std::to_string(loaded.BannerNumber) + ".dat");
     if (!IsFile(stored)) {
         return;
     }
@@ -127,8 +127,7 @@ void ApplyLinks(LoadedBranding& loaded, std::vector<std::string> links, RandomSo
 
 }  // namespace
 
-LoadedBranding LoadBrandingFromDocument(const BrandingDocument& document,
-                                        const std::filesystem::path& appFolder,
+LoadedBranding LoadBrandingFromDocument(const BrandingDocument& document, const AppFolders& folders,
                                         RandomSource& random) {
     LoadedBranding loaded;
     loaded.FileState = document.state;
@@ -175,26 +174,26 @@ LoadedBranding LoadBrandingFromDocument(const BrandingDocument& document,
     if (!welcomes.empty()) {
         info.WelcomeHTML = welcomes[Choose(random, welcomes.size())];
     }
-    ApplyBanner(loaded, banners, appFolder, random);
+    ApplyBanner(loaded, banners, folders, random);
     ApplyLinks(loaded, std::move(links), random);
 
-    if (IsFile(appFolder / kSkinFileName)) {
-        loaded.SkinPath = appFolder / kSkinFileName;
+    if (const auto skin = folders.Find(kSkinFileName); IsFile(skin)) {
+        loaded.SkinPath = skin;
     }
-    if (IsFile(appFolder / kIconFileName)) {
-        loaded.IconPath = appFolder / kIconFileName;
+    if (const auto icon = folders.Find(kIconFileName); IsFile(icon)) {
+        loaded.IconPath = icon;
     }
     loaded.SynonymListPath = reader.Value("SynFileName");
     return loaded;
 }
 
-LoadedBranding LoadBranding(const std::filesystem::path& appFolder, RandomSource& random) {
-    return LoadBrandingFromDocument(OpenBrandingFile(appFolder), appFolder, random);
+LoadedBranding LoadBranding(const AppFolders& folders, RandomSource& random) {
+    return LoadBrandingFromDocument(OpenBrandingFile(folders), folders, random);
 }
 
-LoadedBranding LoadBranding(const std::filesystem::path& appFolder) {
+LoadedBranding LoadBranding(const AppFolders& folders) {
     FastRandom random;
-    return LoadBranding(appFolder, random);
+    return LoadBranding(folders, random);
 }
 
 std::optional<NewsRow> PickNewsRow(const BrandingInfo& info) {
