@@ -1,0 +1,28 @@
+#pragma once
+
+// Runs one job over many items on worker threads while the calling thread reports progress
+// and passes on a request to cancel. The first error of any worker ends the work and is
+// thrown again on the calling thread.
+
+#include <cstddef>
+#include <functional>
+
+namespace pf {
+
+struct ParallelWork {
+    std::size_t items = 0;
+    unsigned threads = 0;  // 0: one per core
+    // Processes one item; called on a worker with that worker's number (0 to threads - 1).
+    std::function<void(std::size_t item, unsigned worker)> process;
+    // Called on the calling thread about every 50 ms and once at the end.
+    std::function<void(std::size_t done)> progress;
+    std::function<bool()> cancelRequested;
+};
+
+// The number of workers ParallelWork with `threads` uses.
+unsigned WorkerCount(unsigned threads);
+
+// True when every item was processed, false when cancelled.
+bool RunParallel(const ParallelWork& work);
+
+}  // namespace pf

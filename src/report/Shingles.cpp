@@ -1,0 +1,126 @@
+#include "report/Shingles.h"
+
+#include <algorithm>
+
+#include "common/CaseFolding.h"
+#include "common/Encoding.h"
+#include "common/TextFile.h"
+#include "engine/ReplaceSynonyms.h"
+
+namespace pf {
+
+namespace {
+
+// splitmix64's finaliser: every input bit reaches every output bit.
+std::uint64_t Mix64(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBULL;
+    x ^= x >> 31;
+    return x;
+}
+
+constexpr std::uint64_t kSingleWordSalt = 0x5851F42D4C957F2DULL;
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+}  // namespace
+
+std::uint64_t HashWord(std::string_view cleanedWord) {
+    std::uint64_t hash = 0xCBF29CE484222325ULL;  // FNV-1a
+    for (const char c : cleanedWord) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001B3ULL;
+    }
+    return Mix64(hash);
+}
+
+std::uint64_t HashShingle(const std::uint64_t* wordHashes) {
+    std::uint64_t hash = wordHashes[0];
+    for (std::size_t i = 1; i < kShingleWords; ++i) {
+        hash = Mix64(hash * 0x9E3779B97F4A7C15ULL + wordHashes[i]);
+    }
+    return hash;
+}
+
+std::uint64_t HashSingleWord(std::uint64_t wordHash) {
+    return Mix64(wordHash ^ kSingleWordSalt);
+}
+
+std::vector<std::string> ShingleWords(std::string_view fileBytes) {
+    const std::string_view text = fileBytes.substr(0, fileBytes.find('\0'));
+    const TextEncoding encoding = DetectEncoding(text);
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && !IsBlank(text[i])) {
+            ++i;
+        }
+        if (i > start) {
+            const std::string cleaned = CleanWord(text.substr(start, i - start), encoding);
+            if (!cleaned.empty()) {
+                words.push_back(LookupKey(cleaned, encoding));
+            }
+        }
+    }
+    return words;
+}
+
+ArticleShingles ShingleText(std::string_view fileBytes) {
+    const std::vector<std::string> words = ShingleWords(fileBytes);
+    std::vector<std::uint64_t> wordHashes;
+    wordHashes.reserve(words.size());
+    for (const std::string& word : words) {
+        wordHashes.push_back(HashWord(word));
+    }
+    ArticleShingles result;
+    result.words = words.size();
+    if (words.size() < kShingleWords) {
+        for (const std::uint64_t hash : wordHashes) {
+            result.shingles.push_back(HashSingleWord(hash));
+        }
+    } else {
+        result.shingles.reserve(words.size() - kShingleWords + 1);
+        for (std::size_t i = 0; i + kShingleWords <= words.size(); ++i) {
+            result.shingles.push_back(HashShingle(&wordHashes[i]));
+        }
+    }
+    std::sort(result.shingles.begin(), result.shingles.end());
+    result.shingles.erase(std::unique(result.shingles.begin(), result.shingles.end()),
+                          result.shingles.end());
+    return result;
+}
+
+ArticleShingles ReadArticleShingles(const std::filesystem::path& path) {
+    return ShingleText(ReadFileBytes(path));
+}
+
+double JaccardIndex(const ShingleSet& a, const ShingleSet& b) {
+    if (a.empty() && b.empty()) {
+        return 0.0;
+    }
+    std::size_t common = 0;
+    auto ia = a.begin();
+    auto ib = b.begin();
+    while (ia != a.end() && ib != b.end()) {
+        if (*ia < *ib) {
+            ++ia;
+        } else if (*ib < *ia) {
+            ++ib;
+        } else {
+            ++common;
+            ++ia;
+            ++ib;
+        }
+    }
+    return static_cast<double>(common) / static_cast<double>(a.size() + b.size() - common);
+}
+
+}  // namespace pf

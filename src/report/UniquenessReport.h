@@ -1,0 +1,80 @@
+#pragma once
+
+// How different a set of output articles is from the source articles it came from, and from
+// each other. GUI-free: the window and the command line call it and show the result.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+struct OutputScore {
+    std::filesystem::path path;
+    std::size_t words = 0;  // 0: the article is empty and has no uniqueness
+    // Share of the article's distinct shingles found in no source, in percent.
+    double uniqueness = 0;
+    // The most alike other output among the pairs compared exactly, when one shares anything.
+    std::optional<std::size_t> closest;  // index into UniquenessReport::outputs
+    double resemblance = 0;              // Jaccard index with the closest, in percent
+
+    bool IsEmpty() const { return words == 0; }
+};
+
+struct UniquenessSummary {
+    std::size_t outputs = 0;
+    std::optional<double> median;       // of the articles that are not empty
+    std::optional<std::size_t> lowest;  // index of the least unique one
+    std::size_t alikePairs = 0;         // pairs resembling each other by 50 % or more
+};
+
+struct UniquenessReport {
+    std::vector<OutputScore> outputs;  // in the order given
+    UniquenessSummary summary;
+};
+
+// Resemblance from which two outputs count as alike, in percent.
+inline constexpr double kAlikeResemblance = 50.0;
+
+enum class ReportStage { ReadingSources, ScoringOutputs, ComparingOutputs };
+
+// What the measure reports while it works. Called on the thread that called
+// MeasureUniqueness, never from its workers.
+class ReportProgress {
+public:
+    virtual ~ReportProgress() = default;
+    virtual void Progress(ReportStage stage, std::size_t done, std::size_t total) = 0;
+    virtual bool CancelRequested() const { return false; }
+};
+
+struct ReportOptions {
+    unsigned threads = 0;  // 0: one per core
+    // Shingle sets kept in memory for the exact comparisons; the rest are read again.
+    std::size_t cachedShingles = 4 * 1024 * 1024;
+};
+
+// Measures every output against the union of the sources and finds each output's closest other
+// output. Returns nothing when progress asked to cancel. Throws FileError naming a file that
+// cannot be read.
+std::optional<UniquenessReport> MeasureUniqueness(const std::vector<std::filesystem::path>& outputs,
+                                                  const std::vector<std::filesystem::path>& sources,
+                                                  ReportProgress& progress,
+                                                  const ReportOptions& options = {});
+
+// Indices of the outputs, the least unique first; empty articles last; ties by path.
+std::vector<std::size_t> OrderByUniqueness(const UniquenessReport& report);
+
+// The .txt files below a folder, by the rules and in the order of the article folder scan.
+// Throws FileError when the folder cannot be read.
+std::vector<std::filesystem::path> ListArticleFiles(const std::string& folder);
+
+// A percentage as shown: a whole number, never more than the value ("99 %" for 99.7), so an
+// article is never called more unique than it is.
+std::string WholePercent(double percent);
+
+// "Uniqueness: median 74 %, lowest 41 % (dogs17.txt), 3 pairs of outputs alike".
+std::string SummaryLine(const UniquenessReport& report);
+
+}  // namespace pf

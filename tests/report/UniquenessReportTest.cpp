@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/FileError.h"
+#include "report/UniquenessReport.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::TempDir;
+using Paths = std::vector<std::filesystem::path>;
+
+class NoProgress : public ReportProgress {
+public:
+    void Progress(ReportStage, std::size_t, std::size_t) override {}
+};
+
+class CancellingProgress : public ReportProgress {
+public:
+    void Progress(ReportStage, std::size_t, std::size_t) override { ++calls; }
+    bool CancelRequested() const override { return true; }
+    int calls = 0;
+};
+
+const char* const kDogs =
+    "Dogs are loyal companions and they love long walks in the park.\r\n"
+    "\r\n"
+    "A dog needs fresh water, good food and a warm place to sleep every night.\r\n"
+    "\r\n"
+    "Training a puppy takes patience, but the reward is a friend for life.\r\n";
+const char* const kCats =
+    "Cats sleep most of the day and hunt in the quiet hours of the evening.\r\n"
+    "\r\n"
+    "A cat keeps itself clean and asks for little more than a sunny window.\r\n";
+
+UniquenessReport Measure(const Paths& outputs, const Paths& sources) {
+    NoProgress progress;
+    auto report = MeasureUniqueness(outputs, sources, progress);
+    EXPECT_TRUE(report.has_value());
+    return report ? *report : UniquenessReport{};
+}
+
+class UniquenessFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sources = {dir.Write("in/dogs.txt", kDogs), dir.Write("in/cats.txt", kCats)};
+    }
+    TempDir dir;
+    Paths sources;
+};
+
+TEST_F(UniquenessFixture, ScoresAgainstTheSources) {
+    // A copy differs only in line breaks, case and the punctuation the cleaning drops.
+    const std::string copy =
+        "dogs are loyal companions and they love long walks in the park\n"
+        "A dog needs fresh water, good food and a warm place to sleep every night.\n"
+        "TRAINING a puppy takes patience, but the reward is a friend for life";
+    // Whole source paragraphs, swapped: only the shingles across a paragraph break are new.
+    const std::string swap = std::string(
+        "A cat keeps itself clean and asks for little more than a sunny window.\r\n"
+        "Training a puppy takes patience, but the reward is a friend for life.\r\n"
+        "Dogs are loyal companions and they love long walks in the park.\r\n"
+        "Cats sleep most of the day and hunt in the quiet hours of the evening.\r\n");
+    const Paths outputs = {
+        dir.Write("out/copy.txt", copy),
+        dir.Write("out/new.txt",
+                  "Quantum ferrets juggle seventeen violet umbrellas beneath Neptune."),
+        dir.Write("out/swap.txt", swap),
+        dir.Write("out/short-known.txt", "Dogs, cats"),
+        dir.Write("out/short-new.txt", "zebra dogs"),
+    };
+    const UniquenessReport report = Measure(outputs, sources);
+    ASSERT_EQ(report.outputs.size(), 5u);
+    EXPECT_DOUBLE_EQ(report.outputs[0].uniqueness, 0.0);
+    EXPECT_DOUBLE_EQ(report.outputs[1].uniqueness, 100.0);
+    EXPECT_GT(report.outputs[2].uniqueness, 0.0);  // 9 of 51 shingles span a paragraph break
+    EXPECT_LT(report.outputs[2].uniqueness, 20.0);
+    // Fewer than four words: compared word by word ("dogs," keeps its comma, so it is new).
+    EXPECT_DOUBLE_EQ(report.outputs[3].uniqueness, 50.0);
+    EXPECT_DOUBLE_EQ(report.outputs[4].uniqueness, 50.0);
+    EXPECT_EQ(report.outputs[0].words, 40u);
+}
+
+TEST_F(UniquenessFixture, EmptyOutputsHaveNoPercentageAndSortLast) {
+    const Paths outputs = {
+        dir.Write("out/blank.txt", " \r\n\r\n - \r\n"),
+        dir.Write("out/copy.txt", kDogs),
+        dir.Write("out/zero.txt", ""),
+        dir.Write("out/new.txt", "Quantum ferrets juggle seventeen violet umbrellas."),
+    };
+    const UniquenessReport report = Measure(outputs, sources);
+    EXPECT_TRUE(report.outputs[0].IsEmpty());
+    EXPECT_TRUE(report.outputs[2].IsEmpty());
+    EXPECT_FALSE(report.outputs[0].closest.has_value());
+    EXPECT_EQ(OrderByUniqueness(report), (std::vector<std::size_t>{1, 3, 0, 2}));
+    EXPECT_EQ(report.summary.outputs, 4u);
+    ASSERT_TRUE(report.summary.median.has_value());
+    EXPECT_DOUBLE_EQ(*report.summary.median, 50.0);  // of 0 and 100; the empty ones left out
+    EXPECT_EQ(report.summary.lowest, std::optional<std::size_t>(1));
+}
+
+TEST_F(UniquenessFixture, IdenticalOutputsArePairedAtFullResemblance) {
+    const std::string text =
+        "Quantum ferrets juggle seventeen violet umbrellas beneath Neptune "
+        "while the orchestra tunes its kettle drums.";
+    const Paths outputs = {
+        dir.Write("out/a.txt", text),
+        dir.Write("out/b.txt", "Dogs are loyal companions and they love long walks."),
+        dir.Write("out/c.txt", text + "\r\n"),
+    };
+    const UniquenessReport report = Measure(outputs, sources);
+    ASSERT_TRUE(report.outputs[0].closest.has_value());
+    EXPECT_EQ(*report.outputs[0].closest, 2u);
+    EXPECT_DOUBLE_EQ(report.outputs[0].resemblance, 100.0);
+    EXPECT_EQ(report.outputs[2].closest, std::optional<std::size_t>(0));
+    EXPECT_FALSE(report.outputs[1].closest.has_value());  // shares nothing with the others
+    EXPECT_EQ(report.summary.alikePairs, 1u);
+}
+
+TEST_F(UniquenessFixture, TheSameFilesGiveTheSameReport) {
+    Paths outputs;
+    for (int i = 0; i < 20; ++i) {
+        outputs.push_back(dir.Write(
+            "out/" + std::to_string(i) + ".txt",
+            std::string(i % 2 ? kDogs : kCats) + "extra words number " + std::to_string(i % 5)));
+    }
+    const UniquenessReport first = Measure(outputs, sources);
+    NoProgress progress;
+    ReportOptions options;
+    options.threads = 1;
+    options.cachedShingles = 1;  // every comparison reads its files again
+    const auto second = MeasureUniqueness(outputs, sources, progress, options);
+    ASSERT_TRUE(second.has_value());
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        EXPECT_EQ(first.outputs[i].uniqueness, second->outputs[i].uniqueness) << i;
+        EXPECT_EQ(first.outputs[i].closest, second->outputs[i].closest) << i;
+        EXPECT_EQ(first.outputs[i].resemblance, second->outputs[i].resemblance) << i;
+    }
+    EXPECT_EQ(first.summary.alikePairs, second->summary.alikePairs);
+    // The ten outputs of one article differ in their last shingle only: all 45 pairs of each
+    // article are alike.
+    EXPECT_EQ(first.summary.alikePairs, 90u);
+}
+
+TEST_F(UniquenessFixture, NoSourcesMakeEveryWordNew) {
+    const UniquenessReport report = Measure({dir.Write("out/a.txt", kDogs)}, {});
+    EXPECT_DOUBLE_EQ(report.outputs[0].uniqueness, 100.0);
+}
+
+TEST_F(UniquenessFixture, AFileThatCannotBeReadIsNamed) {
+    const auto missing = dir / "out" / "gone.txt";
+    NoProgress progress;
+    try {
+        MeasureUniqueness({dir.Write("out/a.txt", kDogs), missing}, sources, progress);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("gone.txt"), std::string::npos) << error.what();
+    }
+    EXPECT_THROW(MeasureUniqueness({}, {dir / "in" / "gone.txt"}, progress), FileError);
+}
+
+TEST_F(UniquenessFixture, ACancelGivesNoReport) {
+    CancellingProgress progress;
+    Paths outputs;
+    for (int i = 0; i < 200; ++i) {
+        outputs.push_back(dir.Write("out/" + std::to_string(i) + ".txt", kDogs));
+    }
+    EXPECT_FALSE(MeasureUniqueness(outputs, sources, progress).has_value());
+}
+
+TEST_F(UniquenessFixture, ArticleFilesFollowTheFolderScan) {
+    dir.Write("out/b.txt", "b");
+    dir.Write("out/a/deep.TXT", "a");
+    dir.Write("out/notes.md", "c");
+    dir.Write("out/.hidden.txt", "d");
+    const Paths files = ListArticleFiles((dir / "out").string());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].filename(), "deep.TXT");
+    EXPECT_EQ(files[1].filename(), "b.txt");
+    EXPECT_THROW(ListArticleFiles((dir / "nowhere").string()), FileError);
+}
+
+UniquenessReport SummaryOf(std::vector<double> values, std::size_t pairs) {
+    UniquenessReport report;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        OutputScore score;
+        score.path = "/out/dogs" + std::to_string(i + 1) + ".txt";
+        score.words = values[i] < 0 ? 0 : 10;
+        score.uniqueness = values[i];
+        report.outputs.push_back(score);
+    }
+    report.summary.outputs = values.size();
+    report.summary.alikePairs = pairs;
+    const auto order = OrderByUniqueness(report);
+    if (!order.empty() && !report.outputs[order[0]].IsEmpty()) {
+        report.summary.lowest = order[0];
+        report.summary.median = 74.6;
+    }
+    return report;
+}
+
+TEST(SummaryLine, WholePercentagesNeverRoundedUp) {
+    EXPECT_EQ(SummaryLine(SummaryOf({90, 41.9, 80}, 3)),
+              "Uniqueness: median 74 %, lowest 41 % (dogs2.txt), 3 pairs of outputs alike");
+    EXPECT_EQ(SummaryLine(SummaryOf({99.99}, 1)),
+              "Uniqueness: median 74 %, lowest 99 % (dogs1.txt), 1 pair of outputs alike");
+    EXPECT_EQ(SummaryLine(SummaryOf({-1, -1}, 0)), "Uniqueness: no words in the 2 outputs");
+    EXPECT_EQ(WholePercent(100.0), "100 %");
+    EXPECT_EQ(WholePercent(0.4), "0 %");
+}
+
+}  // namespace
+}  // namespace pf
