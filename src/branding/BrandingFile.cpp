@@ -15,9 +15,23 @@ std::filesystem::path BrandingFilePath(const AppFolders& folders) {
     return folders.Find(kBrandingFileName);
 }
 
+// A FIFO, a device or a file far larger than any branding document counts as no branding
+// file: opening a FIFO would wait for a writer, a device would be read without end, and the
+// program starts as designed without one. A folder in its place, or a file that cannot be
+// looked at, is read all the same, so that the reason is reported.
 bool BrandingFileExists(const AppFolders& folders) {
-    std::error_code error;
-    return std::filesystem::exists(BrandingFilePath(folders), error);
+    const auto path = BrandingFilePath(folders);
+    switch (KindOfFile(path)) {
+        case FileKind::Missing:
+        case FileKind::Special:
+            return false;
+        case FileKind::Regular:
+            return IsReadableRegularFile(path, kMaxDocumentFileSize);
+        case FileKind::Folder:
+        case FileKind::Unknown:
+            return true;
+    }
+    return true;
 }
 
 BrandingFileState StateFor(CipherResult check) {
@@ -86,9 +100,8 @@ StoreOutcome StoreBrandingValue(const AppFolders& folders, std::string_view tag,
         throw std::invalid_argument("A tag name is made of ASCII letters and digits, not \"" +
                                     std::string(tag) + "\"");
     }
-    if (value.find_first_of("\r\n") != std::string_view::npos) {
-        throw std::invalid_argument("The value of " + std::string(tag) + " must be a single line");
-    }
+    // Checked before the file is touched: a refused value leaves it as it was.
+    CheckTagValue(tag, value, TagValueLines::Single);
     if (!BrandingFileExists(folders)) {
         return StoreOutcome::NoBrandingFile;
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -507,6 +508,78 @@ TEST(StoreBranding, RefusesValuesThatWouldBreakTheDocument) {
     TempDir folderInTheWay;
     std::filesystem::create_directory(folderInTheWay / kBrandingFileName);
     EXPECT_THROW(StoreLastNewsId(folderInTheWay.path(), "1"), FileError);
+}
+
+TEST(StoreBranding, AValueThatWouldCutOrAddEntriesIsRefusedAndTheFileKeptByteForByte) {
+    using Store = StoreOutcome (*)(const std::filesystem::path&, std::string_view);
+    const Store lastNewsId = [](const std::filesystem::path& folder, std::string_view value) {
+        return StoreLastNewsId(folder, value);
+    };
+    const Store synFileName = [](const std::filesystem::path& folder, std::string_view value) {
+        return StoreSynFileName(folder, value);
+    };
+    const struct {
+        const char* tag;
+        Store store;
+        std::string value;
+        const char* reason;
+    } cases[] = {
+        // A record id as a news service may send it: stored, the NUL would end the document.
+        {"LastNewsId", lastNewsId, std::string("12\0x", 4), "NUL"},
+        {"LastNewsId", lastNewsId, "12\r", "single line"},
+        {"LastNewsId", lastNewsId, "12<%%BranderType%%>Master", "<%%"},
+        {"SynFileName", synFileName, "/lists/a.syn\nApplicationName", "single line"},
+        {"SynFileName", synFileName, std::string("/lists/\0.syn", 12), "NUL"},
+        {"SynFileName", synFileName, "/lists/<%%/SynFileName%%>.syn", "<%%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        TempDir dir;
+        Lines lines = FullDocument();
+        lines.insert(lines.begin(), TagEntry("LastNewsId", "7"));
+        WriteBrandingFile(dir, lines);
+        const std::string before = ReadBytes(dir / kBrandingFileName);
+        try {
+            c.store(dir.path(), c.value);
+            ADD_FAILURE() << "stored a value holding " << c.reason;
+        } catch (const TagValueError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.tag), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(ReadBytes(dir / kBrandingFileName), before);
+        EXPECT_EQ(FileNames(dir), std::set<std::string>{kBrandingFileName});
+        const LoadedBranding loaded = Load(dir);
+        EXPECT_EQ(loaded.Info.BranderType, "Platinum");
+        EXPECT_EQ(loaded.SynonymListPath, "/home/user/lists/mine.syn");
+        EXPECT_EQ(ReadLastNewsId(dir.path()), "7");
+    }
+}
+
+TEST(StoreBranding, FifosDevicesAndHugeFilesCountAsNoBrandingFile) {
+    // Opening a FIFO without a writer would block start-up for good, /dev/zero would be read
+    // until memory runs out; the test program has a CTest time-out should either be opened.
+    TempDir fifo;
+    ASSERT_EQ(::mkfifo((fifo / kBrandingFileName).c_str(), 0600), 0);
+    TempDir zero;
+    std::filesystem::create_symlink("/dev/zero", zero / kBrandingFileName);
+    TempDir huge;
+    WriteBrandingFile(huge, FullDocument());
+    std::filesystem::resize_file(huge / kBrandingFileName, kMaxDocumentFileSize + 1);
+
+    for (const TempDir* dir : {&fifo, &zero, &huge}) {
+        const auto path = *dir / kBrandingFileName;
+        SCOPED_TRACE(path.string());
+        const auto kind = std::filesystem::symlink_status(path).type();
+        const LoadedBranding loaded = Load(*dir);
+        EXPECT_EQ(loaded.FileState, BrandingFileState::Missing);
+        EXPECT_EQ(loaded.Problem, "");
+        EXPECT_EQ(loaded.Info, BrandingInfo{});
+        EXPECT_EQ(loaded.Link1Caption, "Google");
+        EXPECT_EQ(ReadLastNewsId(dir->path()), "");
+        EXPECT_EQ(StoreLastNewsId(dir->path(), "3"), StoreOutcome::NoBrandingFile);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind);  // not replaced
+        EXPECT_EQ(FileNames(*dir), std::set<std::string>{kBrandingFileName});
+    }
 }
 
 TEST(NewsRow, PicksTheRowOfTheBranderTypeWithAPublisherId) {
