@@ -18,6 +18,12 @@ std::string UpdateOfferQuestion(const std::string& versionText) {
            ") available for your application!. Do you want download this update now?";
 }
 
+std::string PackageManagerUpdateMessage(const std::string& versionText) {
+    return "There is a new update: (version " + versionText +
+           ") available for your application!. This copy was installed by your system's package "
+           "manager: update it there, for example with your software centre or apt.";
+}
+
 float VersionNumber(std::string_view text) {
     float value = 0;
     const char* end = text.data() + text.size();
@@ -86,10 +92,10 @@ std::string ReadIniString(const std::filesystem::path& file, std::string_view se
     }
 }
 
-LiveUpdate::LiveUpdate(std::filesystem::path appFolder, std::string updateBaseUrl,
-                       HttpClient& client, UserMessages& messages, ProgramLauncher& launcher,
+LiveUpdate::LiveUpdate(AppFolders folders, std::string updateBaseUrl, HttpClient& client,
+                       UserMessages& messages, ProgramLauncher& launcher,
                        std::function<void()> closeMainWindow)
-    : appFolder_(std::move(appFolder)),
+    : folders_(std::move(folders)),
       updateBaseUrl_(std::move(updateBaseUrl)),
       client_(client),
       messages_(messages),
@@ -145,8 +151,15 @@ UpdateOffer LiveUpdate::FindUpdate() {
         offer.state = UpdateOffer::State::NoServer;
         return offer;
     }
-    const std::filesystem::path local = appFolder_ / kUpdateDescriptionFile;
+    const std::filesystem::path local = folders_.Writable(kUpdateDescriptionFile);
     const std::string url = updateBaseUrl_ + kUpdateDescriptionFile;
+    try {
+        EnsureUserFolder(folders_);
+    } catch (const FileError& error) {
+        offer.state = UpdateOffer::State::Failed;
+        offer.error = error.what();
+        return offer;
+    }
     switch (Download(url, local, &offer.error)) {
         case DownloadResult::Cancelled:
             offer.state = UpdateOffer::State::Cancelled;
@@ -186,10 +199,14 @@ void LiveUpdate::CheckForUpdates(bool silent) {
         }
         return;
     }
+    if (folders_.Installed) {
+        messages_.Information(PackageManagerUpdateMessage(offer.versionText));
+        return;
+    }
     if (!messages_.Question(UpdateOfferQuestion(offer.versionText))) {
         return;
     }
-    const std::filesystem::path updater = appFolder_ / kUpdaterProgram;
+    const std::filesystem::path updater = folders_.Shipped / kUpdaterProgram;
     std::error_code error;
     if (!std::filesystem::is_regular_file(updater, error)) {
         messages_.Warning(kUpdaterMissingMessage);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/AppFolder.h"
 #include "common/ProgramLauncher.h"
 #include "common/UserMessages.h"
 #include "services/HttpClient.h"
@@ -25,6 +26,8 @@ inline constexpr const char* kUpdateCloseQuestion =
     "To update your software the application will close to\n\rreplace some files. Do you want to "
     "update now?";
 std::string UpdateOfferQuestion(const std::string& versionText);
+// An installed copy is updated by the system's package manager, never by the updater.
+std::string PackageManagerUpdateMessage(const std::string& versionText);
 
 // A version text as a 32-bit number with a point as decimal separator, whatever the locale.
 // The whole text must convert; anything else (empty, "2.1.3", "2,1") counts as 0.
@@ -60,7 +63,9 @@ struct UpdateOffer {
 class LiveUpdate {
 public:
     // updateBaseUrl: the build setting (ends in "/liveupdate/parafold/"); empty means no server.
-    LiveUpdate(std::filesystem::path appFolder, std::string updateBaseUrl, HttpClient& client,
+    // The description is fetched into the user's folder. An installed copy only announces a
+    // newer version: its files belong to the package manager.
+    LiveUpdate(AppFolders folders, std::string updateBaseUrl, HttpClient& client,
                UserMessages& messages, ProgramLauncher& launcher,
                std::function<void()> closeMainWindow);
 
@@ -80,7 +85,7 @@ public:
     const std::string& updateBaseUrl() const { return updateBaseUrl_; }
 
 private:
-    std::filesystem::path appFolder_;
+    AppFolders folders_;
     std::string updateBaseUrl_;
     HttpClient& client_;
     UserMessages& messages_;

@@ -16,23 +16,23 @@ bool IsNewerNewsId(const std::string& latestId, const std::string& storedId) {
 }
 
 std::string BrandingLastNewsIdStore::ReadLastNewsId() {
-    return pf::ReadLastNewsId(appFolder_);
+    return pf::ReadLastNewsId(folders_);
 }
 
 void BrandingLastNewsIdStore::StoreLastNewsId(const std::string& newsId) {
-    pf::StoreLastNewsId(appFolder_, newsId);
+    pf::StoreLastNewsId(folders_, newsId);
 }
 
-PublisherServices::PublisherServices(std::filesystem::path appFolder, BrandingInfo branding,
-                                     HttpClient& client, UserMessages& messages,
-                                     ProgramLauncher& launcher, LastNewsIdStore& lastNewsId,
-                                     Callbacks callbacks, std::string updateBaseUrl)
+PublisherServices::PublisherServices(AppFolders folders, BrandingInfo branding, HttpClient& client,
+                                     UserMessages& messages, ProgramLauncher& launcher,
+                                     LastNewsIdStore& lastNewsId, Callbacks callbacks,
+                                     std::string updateBaseUrl)
     : client_(client),
       messages_(messages),
       lastNewsId_(lastNewsId),
       callbacks_(std::move(callbacks)),
       requester_(std::move(branding), client, messages),
-      update_(std::move(appFolder), std::move(updateBaseUrl), client, messages, launcher,
+      update_(std::move(folders), std::move(updateBaseUrl), client, messages, launcher,
               callbacks_.closeMainWindow) {}
 
 void PublisherServices::Timer1Tick() {

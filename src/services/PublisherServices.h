@@ -9,6 +9,7 @@
 #include <string>
 
 #include "branding/BrandingInfo.h"
+#include "common/AppFolder.h"
 #include "common/ProgramLauncher.h"
 #include "common/UserMessages.h"
 #include "services/HttpClient.h"
@@ -35,13 +36,12 @@ public:
 // FileError.
 class BrandingLastNewsIdStore final : public LastNewsIdStore {
 public:
-    explicit BrandingLastNewsIdStore(std::filesystem::path appFolder)
-        : appFolder_(std::move(appFolder)) {}
+    explicit BrandingLastNewsIdStore(AppFolders folders) : folders_(std::move(folders)) {}
     std::string ReadLastNewsId() override;
     void StoreLastNewsId(const std::string& newsId) override;
 
 private:
-    std::filesystem::path appFolder_;
+    AppFolders folders_;
 };
 
 // The hint that announces newItem: the heading, CR LF, the title.
@@ -59,7 +59,7 @@ public:
         std::function<void()> closeMainWindow;
     };
 
-    PublisherServices(std::filesystem::path appFolder, BrandingInfo branding, HttpClient& client,
+    PublisherServices(AppFolders folders, BrandingInfo branding, HttpClient& client,
                       UserMessages& messages, ProgramLauncher& launcher,
                       LastNewsIdStore& lastNewsId, Callbacks callbacks,
                       std::string updateBaseUrl = kUpdateBaseURL);
