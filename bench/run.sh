@@ -1,10 +1,18 @@
 #!/bin/sh
-# Builds the engine's benchmark in a Release build of its own and runs it. Extra arguments go
-# to the benchmark (--small for a quick check, --keep to keep the work folder).
+# Builds a benchmark in a Release build of its own and runs it:
+#   bench/run.sh [engine|report] [--small] [--keep]
+# engine (the default): the run and its transforms; report: the uniqueness report against the
+# run that wrote its input. Extra arguments go to the benchmark (--small for a quick check,
+# --keep to keep the work folder).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
+bench=engine_bench
+case "$1" in
+    engine) shift ;;
+    report) bench=report_bench; shift ;;
+esac
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARAFOLD_BUILD_GUI=OFF \
     -DPARAFOLD_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target engine_bench
-exec "$build/bench/engine_bench" "$@"
+cmake --build "$build" -j2 --target "$bench"
+exec "$build/bench/$bench" "$@"
