@@ -282,6 +282,9 @@ std::string WholePercent(double percent) {
 
 std::string SummaryLine(const UniquenessReport& report) {
     const UniquenessSummary& summary = report.summary;
+    if (summary.outputs == 0) {
+        return "Uniqueness: no outputs";
+    }
     if (!summary.median || !summary.lowest) {
         return "Uniqueness: no words in the " + std::to_string(summary.outputs) + " outputs";
     }
