@@ -1,11 +1,12 @@
 // parafold-cli articles: the source article list that choosing a folder as the input folder
 // gives, as JSON.
 
+#include <memory>
 #include <ostream>
 #include <system_error>
 
 #include "cli/Command.h"
-#include "cli/Json.h"
+#include "cli/JsonText.h"
 #include "engine/ArticleScan.h"
 
 namespace pf::cli {
@@ -14,51 +15,44 @@ namespace {
 
 class RowCollector : public ScanObserver {
 public:
-    explicit RowCollector(JsonWriter& json) : json_(json) {}
+    explicit RowCollector(Json& rows) : rows_(rows) {}
     void AddRow(SourceArticle row) override {
-        json_.BeginObject();
-        json_.Field("FileName", row.FileName);
-        json_.Field("FirstLine", row.FirstLine);
-        json_.Field("FullPath", row.FullPath);
-        json_.EndObject();
+        Json json = Json::object();
+        json["FileName"] = JsonText(row.FileName);
+        json["FirstLine"] = JsonText(row.FirstLine);
+        json["FullPath"] = JsonText(row.FullPath);
+        rows_.push_back(std::move(json));
     }
     void ServiceUserInterface() override {}
 
 private:
-    JsonWriter& json_;
+    Json& rows_;
 };
 
-int RunArticles(CommandContext& context) {
-    std::vector<std::string> args = context.args;
-    for (const std::string& arg : args) {
-        if (arg.rfind("--", 0) == 0) {
-            throw UsageError{"unknown option " + arg};
-        }
-    }
-    if (args.size() != 1) {
-        throw UsageError{"articles needs one folder"};
-    }
-    const std::string& folder = args[0];
+int ListArticles(const std::string& folder, CommandContext& context) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         context.err << "parafold-cli articles: \"" << folder << "\" is not an existing folder\n";
         return kExitUsage;
     }
-    JsonWriter json;
-    json.BeginArray();
-    RowCollector rows(json);
-    ScanArticleFolder(folder, rows);  // a file that cannot be read throws FileError: exit 1
-    json.EndArray();
-    context.out << json.str() << "\n";
+    Json rows = Json::array();
+    RowCollector collector(rows);
+    ScanArticleFolder(folder, collector);  // a file that cannot be read throws FileError: exit 1
+    context.out << JsonLine(rows) << "\n";
     return kExitOk;
+}
+
+void DefineArticles(CommandDefinition& command) {
+    auto folder = std::make_shared<std::string>();
+    command.App().add_option("FOLDER", *folder, "the folder to scan")->required();
+    command.Runs([folder](CommandContext& context) { return ListArticles(*folder, context); });
 }
 
 const CommandRegistration registration{{
     "articles",
-    "articles FOLDER",
-    "lists the .txt files found in the folder and its subfolders, in the order of the source "
+    "lists the .txt files found in a folder and its subfolders, in the order of the source "
     "article list, as JSON",
-    RunArticles,
+    &DefineArticles,
 }};
 
 }  // namespace

@@ -1,56 +1,40 @@
 // parafold-cli brand: the publisher's tool for branding files.
 
 #include <charconv>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
 #include "aeslib/BrandingPassPhrase.h"
 #include "branding/Branding.h"
 #include "cli/Command.h"
-#include "cli/Json.h"
+#include "cli/JsonText.h"
 #include "common/AesFile.h"
 
 namespace pf::cli {
 
 namespace {
 
-std::string TakePassPhrase(std::vector<std::string>& args) {
-    std::string passPhrase(BrandingPassPhrase());
-    TakeOption(args, "--pass-phrase", passPhrase);
-    if (passPhrase.size() > kMaxPassPhraseLength) {
-        throw UsageError{"the pass phrase may be at most 128 bytes long"};
-    }
-    return passPhrase;
-}
+struct Options {
+    std::string passPhrase{BrandingPassPhrase()};
+    std::string appFolder;
+    std::string seed;    // empty: the choices are drawn from the clock, as the program does
+    std::string first;   // encrypt: the plain file; decrypt: the container; set: the tag
+    std::string second;  // encrypt: the container; decrypt: the plain file; set: the value
+};
 
-void ExpectArguments(const std::vector<std::string>& args, std::size_t count, const char* what) {
-    if (args.size() != count) {
-        throw UsageError{std::string(what) + " needs " + std::to_string(count) +
-                         (count == 1 ? " argument" : " arguments") + ", got " +
-                         std::to_string(args.size())};
-    }
-    for (const auto& arg : args) {
-        if (arg.rfind("--", 0) == 0) {
-            throw UsageError{"unknown option " + arg};
-        }
-    }
-}
-
-int Encrypt(std::vector<std::string> args) {
-    const std::string passPhrase = TakePassPhrase(args);
-    ExpectArguments(args, 2, "encrypt");
-    AesEncryptFile(args[0], args[1], passPhrase);
+int Encrypt(const Options& options, CommandContext&) {
+    AesEncryptFile(options.first, options.second, options.passPhrase);
     return kExitOk;
 }
 
-int Decrypt(std::vector<std::string> args, CommandContext& context) {
-    const std::string passPhrase = TakePassPhrase(args);
-    ExpectArguments(args, 2, "decrypt");
-    const CipherResult result =
-        AesDecryptFile(args[0], args[1], passPhrase, PlainOutput::OnlyWhenVerified);
+int Decrypt(const Options& options, CommandContext& context) {
+    const CipherResult result = AesDecryptFile(options.first, options.second, options.passPhrase,
+                                               PlainOutput::OnlyWhenVerified);
     if (result != CipherResult::Ok) {
-        context.err << "parafold-cli brand decrypt: \"" << args[0]
-                    << "\": " << DescribeCipherResult(result) << "; \"" << args[1]
+        context.err << "parafold-cli brand decrypt: \"" << options.first
+                    << "\": " << DescribeCipherResult(result) << "; \"" << options.second
                     << "\" was not written\n";
         return kExitFailure;
     }
@@ -79,77 +63,71 @@ std::string PathText(const std::optional<std::filesystem::path>& path) {
     return path ? path->string() : std::string();
 }
 
-void WriteBranding(const LoadedBranding& loaded, JsonWriter& json) {
+Json BrandingJson(const LoadedBranding& loaded) {
     const BrandingInfo& info = loaded.Info;
-    json.BeginObject();
-    json.Field("ApplicationName", info.ApplicationName);
-    json.Field("BranderCode", info.BranderCode);
-    json.Field("BranderType", info.BranderType);
-    json.Field("AffiliateURL", info.AffiliateURL);
-    json.Field("AffiliateTYPE", info.AffiliateTYPE);
-    json.Field("AffiliateID", info.AffiliateID);
-    json.Field("MasterNewsBaseURL", info.MasterNewsBaseURL);
-    json.Field("PlatinumNewsBaseURL", info.PlatinumNewsBaseURL);
-    json.Field("GoldNewsBaseURL", info.GoldNewsBaseURL);
-    json.Field("MasterPublID", info.MasterPublID);
-    json.Field("PlatinumPublID", info.PlatinumPublID);
-    json.Field("GoldPublID", info.GoldPublID);
-    json.Field("AppHelpURL", info.AppHelpURL);
-    json.Field("CopyrightYears", info.CopyrightYears);
-    json.Field("CopyrightCompany", info.CopyrightCompany);
-    json.Field("AboutText", info.AboutText);
-    json.Field("WelcomeHTML", info.WelcomeHTML);
-    json.Field("BannerFile", info.BannerFile);
-    json.Field("BannerURL", info.BannerURL);
-    json.Field("Link1Caption", info.Link1Caption);
-    json.Field("Link1URL", info.Link1URL);
-    json.Field("Link2Caption", info.Link2Caption);
-    json.Field("Link2URL", info.Link2URL);
+    Json json = Json::object();
+    json["ApplicationName"] = JsonText(info.ApplicationName);
+    json["BranderCode"] = JsonText(info.BranderCode);
+    json["BranderType"] = JsonText(info.BranderType);
+    json["AffiliateURL"] = JsonText(info.AffiliateURL);
+    json["AffiliateTYPE"] = JsonText(info.AffiliateTYPE);
+    json["AffiliateID"] = JsonText(info.AffiliateID);
+    json["MasterNewsBaseURL"] = JsonText(info.MasterNewsBaseURL);
+    json["PlatinumNewsBaseURL"] = JsonText(info.PlatinumNewsBaseURL);
+    json["GoldNewsBaseURL"] = JsonText(info.GoldNewsBaseURL);
+    json["MasterPublID"] = JsonText(info.MasterPublID);
+    json["PlatinumPublID"] = JsonText(info.PlatinumPublID);
+    json["GoldPublID"] = JsonText(info.GoldPublID);
+    json["AppHelpURL"] = JsonText(info.AppHelpURL);
+    json["CopyrightYears"] = JsonText(info.CopyrightYears);
+    json["CopyrightCompany"] = JsonText(info.CopyrightCompany);
+    json["AboutText"] = JsonText(info.AboutText);
+    json["WelcomeHTML"] = JsonText(info.WelcomeHTML);
+    json["BannerFile"] = JsonText(info.BannerFile);
+    json["BannerURL"] = JsonText(info.BannerURL);
+    json["Link1Caption"] = JsonText(info.Link1Caption);
+    json["Link1URL"] = JsonText(info.Link1URL);
+    json["Link2Caption"] = JsonText(info.Link2Caption);
+    json["Link2URL"] = JsonText(info.Link2URL);
 
-    json.Field("Caption", loaded.Caption.value_or(kDesignedCaption));
-    json.Field("NewsButtonVisible", loaded.NewsButtonVisible);
-    json.Field("MakeMoneyCaption", loaded.MakeMoneyCaption);
-    json.Field("BannerVisible", loaded.BannerVisible);
-    json.Field("BannerPicture", PathText(loaded.BannerPicture));
-    json.Field("BannerFormat", loaded.BannerFormat);
-    json.Field("BannerIsGif", loaded.BannerIsGif);
-    json.Field("BannerHandCursor", loaded.BannerHandCursor);
-    json.Field("LinksVisible", loaded.LinksVisible);
-    json.Field("Link1Label", loaded.Link1Caption);
-    json.Field("Link1Address", loaded.Link1URL);
-    json.Field("Link2Label", loaded.Link2Caption);
-    json.Field("Link2Address", loaded.Link2URL);
-    json.Field("SkinPath", PathText(loaded.SkinPath));
-    json.Field("IconPath", PathText(loaded.IconPath));
-    json.Field("SynonymListPath", loaded.SynonymListPath);
-    json.Field("BrandingFile", StateName(loaded.FileState));
-    json.EndObject();
+    json["Caption"] = JsonText(loaded.Caption.value_or(kDesignedCaption));
+    json["NewsButtonVisible"] = loaded.NewsButtonVisible;
+    json["MakeMoneyCaption"] = JsonText(loaded.MakeMoneyCaption);
+    json["BannerVisible"] = loaded.BannerVisible;
+    json["BannerPicture"] = JsonText(PathText(loaded.BannerPicture));
+    json["BannerFormat"] = JsonText(loaded.BannerFormat);
+    json["BannerIsGif"] = loaded.BannerIsGif;
+    json["BannerHandCursor"] = loaded.BannerHandCursor;
+    json["LinksVisible"] = loaded.LinksVisible;
+    json["Link1Label"] = JsonText(loaded.Link1Caption);
+    json["Link1Address"] = JsonText(loaded.Link1URL);
+    json["Link2Label"] = JsonText(loaded.Link2Caption);
+    json["Link2Address"] = JsonText(loaded.Link2URL);
+    json["SkinPath"] = JsonText(PathText(loaded.SkinPath));
+    json["IconPath"] = JsonText(PathText(loaded.IconPath));
+    json["SynonymListPath"] = JsonText(loaded.SynonymListPath);
+    json["BrandingFile"] = JsonText(StateName(loaded.FileState));
+    return json;
 }
 
-std::uint64_t ParseSeed(const std::string& text) {
+// A whole decimal number fitting 64 bits: the same seed gives the same choices on every machine.
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
     std::uint64_t seed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        throw UsageError{"--seed needs a whole number from 0 to 18446744073709551615, not \"" +
-                         text + "\""};
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
     }
     return seed;
 }
 
-int Show(std::vector<std::string> args, CommandContext& context) {
-    const auto appFolder = TakeAppFolder(args);
-    std::string seedText;
-    const bool seeded = TakeOption(args, "--seed", seedText);
-    ExpectArguments(args, 0, "show");
-
-    FixedRandom fixed(seeded ? ParseSeed(seedText) : 0);
+int Show(const Options& options, CommandContext& context) {
+    const auto seed = ParseSeed(options.seed);
+    FixedRandom fixed(seed.value_or(0));
     FastRandom clock;
-    RandomSource& random = seeded ? static_cast<RandomSource&>(fixed) : clock;
-    const LoadedBranding loaded = LoadBranding(appFolder, random);
+    RandomSource& random = seed ? static_cast<RandomSource&>(fixed) : clock;
+    const LoadedBranding loaded = LoadBranding(AppFolderOrExecutable(options.appFolder), random);
 
-    JsonWriter json;
-    WriteBranding(loaded, json);
-    context.out << json.str() << "\n";
+    context.out << JsonLine(BrandingJson(loaded)) << "\n";
     if (!loaded.Problem.empty()) {
         // The program starts whatever the file holds; the publisher still needs to know.
         context.err << "parafold-cli brand show: warning: " << loaded.Problem << "\n";
@@ -157,10 +135,9 @@ int Show(std::vector<std::string> args, CommandContext& context) {
     return kExitOk;
 }
 
-int Set(std::vector<std::string> args, CommandContext& context) {
-    const auto appFolder = TakeAppFolder(args);
-    ExpectArguments(args, 2, "set");
-    const StoreOutcome outcome = StoreBrandingValue(appFolder, args[0], args[1]);
+int Set(const Options& options, CommandContext& context) {
+    const auto appFolder = AppFolderOrExecutable(options.appFolder);
+    const StoreOutcome outcome = StoreBrandingValue(appFolder, options.first, options.second);
     switch (outcome) {
         case StoreOutcome::Stored:
             return kExitOk;
@@ -176,36 +153,67 @@ int Set(std::vector<std::string> args, CommandContext& context) {
     return kExitFailure;
 }
 
-int RunBrand(CommandContext& context) {
-    std::vector<std::string> args = context.args;
-    if (args.empty()) {
-        throw UsageError{"missing action: encrypt, decrypt, show or set"};
-    }
-    const std::string action = args.front();
-    args.erase(args.begin());
-    if (action == "encrypt") {
-        return Encrypt(std::move(args));
-    }
-    if (action == "decrypt") {
-        return Decrypt(std::move(args), context);
-    }
-    if (action == "show") {
-        return Show(std::move(args), context);
-    }
-    if (action == "set") {
-        return Set(std::move(args), context);
-    }
-    throw UsageError{"unknown action \"" + action + "\": encrypt, decrypt, show or set"};
+void AddPassPhraseOption(CLI::App& app, Options& options) {
+    app.add_option("--pass-phrase", options.passPhrase,
+                   "the pass phrase of the container, in place of the build's")
+        ->type_name("P")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value.size() > kMaxPassPhraseLength
+                           ? "the pass phrase may be at most " +
+                                 std::to_string(kMaxPassPhraseLength) + " bytes long"
+                           : std::string();
+            },
+            ""));
+}
+
+void DefineBrand(CommandDefinition& command) {
+    auto options = std::make_shared<Options>();
+    const auto runs = [options](int (*action)(const Options&, CommandContext&)) {
+        return [options, action](CommandContext& context) { return action(*options, context); };
+    };
+
+    CLI::App& encrypt = command.AddSubcommand(
+        "encrypt", "writes a plain branding document into a container file", runs(&Encrypt));
+    encrypt.add_option("PLAIN", options->first, "the plain document")->required();
+    encrypt.add_option("CONTAINER", options->second, "the container file to write")->required();
+    AddPassPhraseOption(encrypt, *options);
+
+    CLI::App& decrypt = command.AddSubcommand(
+        "decrypt", "writes the plain document of a container file, only when every check passes",
+        runs(&Decrypt));
+    decrypt.add_option("CONTAINER", options->first, "the container file")->required();
+    decrypt.add_option("PLAIN", options->second, "the plain file to write")->required();
+    AddPassPhraseOption(decrypt, *options);
+
+    CLI::App& show = command.AddSubcommand(
+        "show", "prints what the program would make of the app folder's branding file, as JSON",
+        runs(&Show));
+    AddAppFolderOption(show, options->appFolder);
+    show.add_option("--seed", options->seed,
+                    "fixes the random choices (links, banner, welcome text)")
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return ParseSeed(value) ? std::string()
+                                        : "needs a whole number from 0 to "
+                                          "18446744073709551615, not \"" +
+                                              value + "\"";
+            },
+            ""));
+
+    CLI::App& set = command.AddSubcommand(
+        "set", "records a single-line value under a tag of the app folder's branding file",
+        runs(&Set));
+    set.add_option("TAG", options->first, "the tag, letters and digits")->required();
+    set.add_option("VALUE", options->second, "the value, one line")->required();
+    AddAppFolderOption(set, options->appFolder);
 }
 
 const CommandRegistration registration{{
     "brand",
-    "brand encrypt PLAIN CONTAINER [--pass-phrase P]\n"
-    "  brand decrypt CONTAINER PLAIN [--pass-phrase P]\n"
-    "  brand show [--app-folder DIR] [--seed N]\n"
-    "  brand set TAG VALUE [--app-folder DIR]",
-    "write, check and read branding files (default pass phrase: the build's)",
-    &RunBrand,
+    "writes, checks and reads branding files (default pass phrase: the build's)",
+    &DefineBrand,
 }};
 
 }  // namespace

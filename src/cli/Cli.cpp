@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <ostream>
 
 #include "cli/Command.h"
@@ -12,23 +13,175 @@ namespace pf::cli {
 
 namespace {
 
+constexpr const char* kProgramName = "parafold-cli";
+
 std::vector<CommandInfo>& Registry() {
     static std::vector<CommandInfo> commands;
     return commands;
 }
 
-void PrintHelp(std::ostream& out) {
-    out << "Usage: parafold-cli COMMAND [ARGS...]\n"
-           "       parafold-cli --help | --version\n\n"
-           "Commands:\n";
-    for (const auto& command : RegisteredCommands()) {
-        out << "  " << command.usage << "\n      " << command.summary << "\n";
+// "parafold-cli brand show" for the show subcommand of brand.
+std::string FullName(const CLI::App& app) {
+    std::string name = app.get_name();
+    for (const CLI::App* parent = app.get_parent(); parent != nullptr;
+         parent = parent->get_parent()) {
+        name = parent->get_name() + " " + name;
     }
-    out << "\nEvery command that uses the program's own files takes --app-folder DIR in place "
-           "of the folder of the executable.\n";
+    return name;
 }
 
+// The command or subcommand the arguments reached, as far as they were parsed.
+const CLI::App& Reached(const CLI::App& root) {
+    const CLI::App* app = &root;
+    while (!app->get_subcommands().empty()) {
+        app = app->get_subcommands().front();
+    }
+    return *app;
+}
+
+std::string SubcommandNames(const CLI::App& app) {
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    }
+    return names;
+}
+
+std::string UsageLine(const CLI::App& app) {
+    const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter());
+    return formatter ? formatter->make_usage(&app, FullName(app)) : std::string();
+}
+
+class CommandLine {
+public:
+    CommandLine() {
+        app_.set_version_flag("--version", std::string(kProgramName) + " " + kCurrentVersion);
+        app_.require_subcommand(1, 1);
+        commands_.reserve(RegisteredCommands().size());
+        for (const CommandInfo& info : RegisteredCommands()) {
+            CLI::App* command = app_.add_subcommand(info.name, info.summary);
+            command->group("Commands");
+            commands_.emplace_back(*command);
+            info.define(commands_.back());
+        }
+        // Set after the commands are added, so that the commands keep CLI11's own wording.
+        app_.footer(
+            "Every command that uses the program's own files takes --app-folder DIR in place of "
+            "the folder of the executable.\n"
+            "Run 'parafold-cli COMMAND --help' for the arguments and options of a command.");
+        auto formatter = std::make_shared<CLI::Formatter>();
+        formatter->label("SUBCOMMAND", "COMMAND");
+        app_.formatter(formatter);
+    }
+
+    int Run(std::vector<std::string> args, CommandContext& context) {
+        if (args.empty()) {
+            context.err << app_.help();
+            return kExitUsage;
+        }
+        if (args.front() == "help") {  // "help COMMAND" is "COMMAND --help"
+            args.erase(args.begin());
+            args.emplace_back("--help");
+        }
+        std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
+        try {
+            app_.parse(args);
+        } catch (const CLI::CallForHelp&) {
+            context.out << app_.help();
+            return kExitOk;
+        } catch (const CLI::CallForVersion& version) {
+            context.out << version.what() << "\n";
+            return kExitOk;
+        } catch (const CLI::ParseError& error) {
+            return UsageFailure(Reached(app_), Describe(Reached(app_), error), context.err);
+        }
+        const CLI::App& chosen = Reached(app_);
+        const Action* action = ActionOf(chosen);
+        if (action == nullptr) {
+            // CLI11 requires a subcommand wherever there are any, so this is a command defined
+            // without an action: a fault of its definition, not of the arguments.
+            context.err << FullName(chosen) << ": this command has nothing to run\n";
+            return kExitFailure;
+        }
+        try {
+            return (*action)(context);
+        } catch (const CLI::ParseError& error) {  // a check an action makes of several values
+            return UsageFailure(chosen, error.what(), context.err);
+        } catch (const std::exception& error) {
+            context.err << error.what() << "\n";
+            return kExitFailure;
+        }
+    }
+
+private:
+    const Action* ActionOf(const CLI::App& app) const {
+        for (const CommandDefinition& command : commands_) {
+            if (const Action* action = command.ActionOf(app)) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+    // CLI11's message, except where a command with subcommands was not given a known one:
+    // CLI11 would only say that a subcommand is required, or that the word was not expected.
+    std::string Describe(const CLI::App& reached, const CLI::ParseError& error) const {
+        if (ActionOf(reached) != nullptr) {
+            return error.what();
+        }
+        const std::string kind = reached.get_parent() == nullptr ? "command" : "subcommand";
+        const std::vector<std::string> left = reached.remaining();
+        const auto word = std::find_if(left.begin(), left.end(), [](const std::string& arg) {
+            return arg.rfind('-', 0) != 0;
+        });
+        if (word != left.end()) {
+            return "unknown " + kind + " '" + *word + "'; one of: " + SubcommandNames(reached);
+        }
+        if (!left.empty()) {
+            return CLI::ExtrasError(left).what();
+        }
+        if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+            return "missing " + kind + "; one of: " + SubcommandNames(reached);
+        }
+        return error.what();
+    }
+
+    static int UsageFailure(const CLI::App& app, const std::string& message, std::ostream& err) {
+        const std::string name = FullName(app);
+        err << name << ": " << message << "\n"
+            << UsageLine(app) << "Run '" << name << " --help' for more information.\n";
+        return kExitUsage;
+    }
+
+    CLI::App app_{
+        "The command line of Parafold: runs the jobs of settings files, lists source articles, "
+        "and checks a publisher's branding file, news service and update server.",
+        kProgramName};
+    std::vector<CommandDefinition> commands_;
+};
+
 }  // namespace
+
+void CommandDefinition::Runs(Action action) {
+    actions_.emplace_back(&app_, std::move(action));
+}
+
+CLI::App& CommandDefinition::AddSubcommand(const std::string& name, const std::string& description,
+                                           Action action) {
+    app_.require_subcommand(1, 1);
+    CLI::App* sub = app_.add_subcommand(name, description);
+    actions_.emplace_back(sub, std::move(action));
+    return *sub;
+}
+
+const Action* CommandDefinition::ActionOf(const CLI::App& app) const {
+    for (const auto& [owner, action] : actions_) {
+        if (owner == &app) {
+            return &action;
+        }
+    }
+    return nullptr;
+}
 
 CommandRegistration::CommandRegistration(CommandInfo info) {
     auto& commands = Registry();
@@ -41,68 +194,26 @@ const std::vector<CommandInfo>& RegisteredCommands() {
     return Registry();
 }
 
-bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value) {
-    for (auto it = args.begin(); it != args.end(); ++it) {
-        if (*it == name) {
-            if (it + 1 == args.end()) {
-                throw UsageError{"option " + name + " needs a value"};
-            }
-            value = *(it + 1);
-            args.erase(it, it + 2);
-            return true;
-        }
-    }
-    return false;
+CLI::Option* AddAppFolderOption(CLI::App& app, std::string& folder) {
+    return app
+        .add_option("--app-folder", folder,
+                    "the folder of the program's own files, in place of the executable's")
+        ->type_name("DIR")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value.empty() ? std::string("the folder must not be empty") : std::string();
+            },
+            ""));
 }
 
-bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
-    const auto it = std::find(args.begin(), args.end(), name);
-    if (it == args.end()) {
-        return false;
-    }
-    args.erase(it);
-    return true;
-}
-
-std::filesystem::path TakeAppFolder(std::vector<std::string>& args) {
-    std::string folder;
-    if (TakeOption(args, "--app-folder", folder)) {
-        return std::filesystem::absolute(folder);
-    }
-    return ExecutableFolder();
+std::filesystem::path AppFolderOrExecutable(const std::string& folder) {
+    return folder.empty() ? ExecutableFolder() : std::filesystem::absolute(folder);
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        PrintHelp(err);
-        return kExitUsage;
-    }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        PrintHelp(out);
-        return kExitOk;
-    }
-    if (args[0] == "--version") {
-        out << "parafold-cli " << kCurrentVersion << "\n";
-        return kExitOk;
-    }
-    const auto& commands = RegisteredCommands();
-    const auto command = std::find_if(commands.begin(), commands.end(),
-                                      [&](const CommandInfo& c) { return c.name == args[0]; });
-    if (command == commands.end()) {
-        err << "parafold-cli: unknown command '" << args[0] << "' (see parafold-cli --help)\n";
-        return kExitUsage;
-    }
-    CommandContext context{{args.begin() + 1, args.end()}, out, err};
-    try {
-        return command->run(context);
-    } catch (const UsageError& usage) {
-        err << "parafold-cli " << command->name << ": " << usage.message << "\n"
-            << "Usage: parafold-cli " << command->usage << "\n";
-        return kExitUsage;
-    } catch (const std::exception& error) {
-        err << error.what() << "\n";
-        return kExitFailure;
-    }
+    CommandLine commandLine;
+    CommandContext context{out, err};
+    return commandLine.Run(args, context);
 }
 
 }  // namespace pf::cli

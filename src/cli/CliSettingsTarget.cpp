@@ -134,30 +134,30 @@ void CliSettingsTarget::SwitchSynonymList(const std::string& path) {
     }
 }
 
-void WriteJobSettings(JsonWriter& json, const JobSettings& s) {
-    json.BeginObject();
-    json.Field("InputFolder", s.InputFolder);
-    json.Field("OutputFolder", s.OutputFolder);
-    json.Field("Swap", s.Swap);
-    json.Field("Synonym", s.Synonym);
-    json.Field("Insert", s.Insert);
-    json.Field("Keyword", s.Keyword);
-    json.Field("NumParag", s.NumParag);
-    json.Field("NumArt", s.NumArt);
-    json.Field("SynonymListPath", s.SynonymListPath);
-    json.Field("ReplacementLevel", s.ReplacementLevel);
-    json.Field("Copies", s.Copies);
-    json.Field("InsertHeader", s.InsertHeader);
-    json.Field("PlaceHeader", s.PlaceHeader);
-    json.Field("InsertMiddle", s.InsertMiddle);
-    json.Field("InsertFooter", s.InsertFooter);
-    json.Field("Header", s.Header);
-    json.Field("Middle", s.Middle);
-    json.Field("Footer", s.Footer);
+Json JobSettingsJson(const JobSettings& s) {
+    Json json = Json::object();
+    json["InputFolder"] = JsonText(s.InputFolder);
+    json["OutputFolder"] = JsonText(s.OutputFolder);
+    json["Swap"] = s.Swap;
+    json["Synonym"] = s.Synonym;
+    json["Insert"] = s.Insert;
+    json["Keyword"] = JsonText(s.Keyword);
+    json["NumParag"] = s.NumParag;
+    json["NumArt"] = s.NumArt;
+    json["SynonymListPath"] = JsonText(s.SynonymListPath);
+    json["ReplacementLevel"] = s.ReplacementLevel ? Json(*s.ReplacementLevel) : Json(nullptr);
+    json["Copies"] = s.Copies;
+    json["InsertHeader"] = s.InsertHeader;
+    json["PlaceHeader"] = s.PlaceHeader;
+    json["InsertMiddle"] = s.InsertMiddle;
+    json["InsertFooter"] = s.InsertFooter;
+    json["Header"] = JsonText(s.Header);
+    json["Middle"] = JsonText(s.Middle);
+    json["Footer"] = JsonText(s.Footer);
     for (std::size_t i = 0; i < s.TB.size(); ++i) {
-        json.Field("TB" + std::to_string(i + 1), s.TB[i]);
+        json["TB" + std::to_string(i + 1)] = JsonText(s.TB[i]);
     }
-    json.EndObject();
+    return json;
 }
 
 }  // namespace pf::cli

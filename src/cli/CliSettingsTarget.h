@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Json.h"
+#include "cli/JsonText.h"
 #include "config/SettingsTarget.h"
 #include "engine/JobSettings.h"
 
@@ -65,6 +65,6 @@ std::string StartingSynonymListPath(const std::filesystem::path& appFolder);
 
 // The settings as one JSON object with the JobSettings field names as keys; ReplacementLevel
 // is null when no level is chosen.
-void WriteJobSettings(JsonWriter& json, const JobSettings& settings);
+Json JobSettingsJson(const JobSettings& settings);
 
 }  // namespace pf::cli

@@ -1,33 +1,75 @@
 #pragma once
 
-// The commands of parafold-cli. Each command lives in its own source file and registers
-// itself with a static CommandRegistration, so adding a command touches no other file.
+// The commands of parafold-cli. A command is one source file holding a function that declares
+// the command's arguments and options on its own CLI11 parser and says what runs, and a static
+// CommandRegistration that adds it to the command line:
+//
+//     void DefineHello(CommandDefinition& command) {
+//         auto name = std::make_shared<std::string>();
+//         command.App().add_option("NAME", *name, "who to greet")->required();
+//         command.Runs([name](CommandContext& context) {
+//             context.out << "Hello " << *name << "\n";
+//             return kExitOk;
+//         });
+//     }
+//     const CommandRegistration registration{{"hello", "greets someone", &DefineHello}};
+//
+// A command with subcommands ("brand show") calls AddSubcommand once for each instead of Runs.
+// The parser is built afresh for every run of the command line, so the values the options are
+// bound to live in objects the actions share (std::make_shared), never in statics.
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pf::cli {
 
-// Exit codes shared by every command.
+// Exit codes shared by every command. Every usage error, whatever CLI11 calls it, exits 2.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 struct CommandContext {
-    std::vector<std::string> args;  // the arguments after the command's name
     std::ostream& out;
     std::ostream& err;
 };
 
-using CommandFunction = int (*)(CommandContext& context);
+// What runs when the parse chose a command or subcommand; returns the exit code.
+using Action = std::function<int(CommandContext& context)>;
+
+// One command's parser and the actions of it and its subcommands.
+class CommandDefinition {
+public:
+    explicit CommandDefinition(CLI::App& app) : app_(app) {}
+
+    // The command's own parser: add its arguments and options here.
+    CLI::App& App() const { return app_; }
+
+    // The command runs `action` (a command without subcommands).
+    void Runs(Action action);
+
+    // A subcommand with its own arguments, options and --help, running `action`. A command
+    // with subcommands needs one of them.
+    CLI::App& AddSubcommand(const std::string& name, const std::string& description, Action action);
+
+    // The action of the command or of one of its subcommands; null for neither.
+    const Action* ActionOf(const CLI::App& app) const;
+
+private:
+    CLI::App& app_;
+    std::vector<std::pair<const CLI::App*, Action>> actions_;
+};
+
+using DefineFunction = void (*)(CommandDefinition& command);
 
 struct CommandInfo {
     std::string name;
-    std::string usage;    // one or more lines for --help, without the program's name
-    std::string summary;  // what the command does, one line
-    CommandFunction run;
+    std::string summary;  // what the command does, one line for the list of commands
+    DefineFunction define;
 };
 
 class CommandRegistration {
@@ -35,21 +77,13 @@ public:
     explicit CommandRegistration(CommandInfo info);
 };
 
+// The registered commands, sorted by name.
 const std::vector<CommandInfo>& RegisteredCommands();
 
-// Pulls "--name VALUE" out of args; returns false (and leaves value alone) when absent.
-// Throws UsageError when the option has no value.
-bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value);
+// --app-folder DIR: the folder of the program's own files in place of the executable's.
+CLI::Option* AddAppFolderOption(CLI::App& app, std::string& folder);
 
-// Pulls a flag "--name" out of args.
-bool TakeFlag(std::vector<std::string>& args, const std::string& name);
-
-// The app folder: --app-folder DIR when given, else the executable's folder.
-std::filesystem::path TakeAppFolder(std::vector<std::string>& args);
-
-// Thrown for bad usage; main prints the message and the command's usage and exits 2.
-struct UsageError {
-    std::string message;
-};
+// The app folder: the given one made absolute, or the executable's folder when none is given.
+std::filesystem::path AppFolderOrExecutable(const std::string& folder);
 
 }  // namespace pf::cli

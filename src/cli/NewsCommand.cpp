@@ -1,6 +1,7 @@
 // parafold-cli news: asks the publisher's news service what the program would ask, so a
 // publisher can check the service behind a branding file.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,35 +32,10 @@ private:
     std::ostream& err_;
 };
 
-void ExpectNoMore(const std::vector<std::string>& args, std::size_t count) {
-    if (args.size() > count) {
-        throw UsageError{"unexpected argument " + args[count]};
-    }
-}
+enum class NewsQuestion { List, Latest, Show };
 
-int RunNews(CommandContext& context) {
-    std::vector<std::string> args = context.args;
-    const std::filesystem::path appFolder = TakeAppFolder(args);
-    if (args.empty()) {
-        throw UsageError{"name what to ask: list, latest or show ID"};
-    }
-    for (const auto& arg : args) {
-        if (arg.rfind("--", 0) == 0) {
-            throw UsageError{"unknown option " + arg};
-        }
-    }
-    const std::string action = args[0];
-    if (action == "list" || action == "latest") {
-        ExpectNoMore(args, 1);
-    } else if (action == "show") {
-        if (args.size() < 2) {
-            throw UsageError{"show needs the news id"};
-        }
-        ExpectNoMore(args, 2);
-    } else {
-        throw UsageError{"unknown action " + action + " (list, latest or show ID)"};
-    }
-
+int AskNews(const std::filesystem::path& appFolder, NewsQuestion question,
+            const std::string& newsId, CommandContext& context) {
     const BrandingInfo branding = LoadBranding(appFolder).Info;
     const auto row = PickNewsRow(branding);
     if (!row) {
@@ -73,14 +49,14 @@ int RunNews(CommandContext& context) {
     StreamMessages messages(context.err);
     NewsRequester requester(branding, client, messages);
     bool success = false;
-    if (action == "list") {
+    if (question == NewsQuestion::List) {
         NewsList records;
         success = requester.RequestNewsList(row->PublID, branding.BranderCode, row->ProductTypeCode,
                                             records);
         for (const auto& record : records) {
             context.out << record << "\n";
         }
-    } else if (action == "latest") {
+    } else if (question == NewsQuestion::Latest) {
         std::string id;
         std::string title;
         success = requester.RequestLatestNews(row->PublID, branding.BranderCode,
@@ -91,7 +67,7 @@ int RunNews(CommandContext& context) {
     } else {
         std::string text;
         success = requester.RequestNewsDetails(row->PublID, branding.BranderCode,
-                                               row->ProductTypeCode, args[1], text);
+                                               row->ProductTypeCode, newsId, text);
         if (success) {
             context.out << text;
             if (!text.empty() && text.back() != '\n') {
@@ -102,11 +78,38 @@ int RunNews(CommandContext& context) {
     return success ? kExitOk : kExitFailure;
 }
 
+void DefineNews(CommandDefinition& command) {
+    struct Options {
+        std::string appFolder;
+        std::string newsId;
+    };
+    auto options = std::make_shared<Options>();
+    const auto ask = [options](NewsQuestion question) {
+        return [options, question](CommandContext& context) {
+            return AskNews(AppFolderOrExecutable(options->appFolder), question, options->newsId,
+                           context);
+        };
+    };
+    // Taken before the subcommand as well as after it.
+    AddAppFolderOption(command.App(), options->appFolder);
+    AddAppFolderOption(command.AddSubcommand("list", "prints the news list, one raw record a line",
+                                             ask(NewsQuestion::List)),
+                       options->appFolder);
+    AddAppFolderOption(
+        command.AddSubcommand("latest", "prints the id and title of the latest news item",
+                              ask(NewsQuestion::Latest)),
+        options->appFolder);
+    CLI::App& show =
+        command.AddSubcommand("show", "prints the text of one news item", ask(NewsQuestion::Show));
+    show.add_option("ID", options->newsId, "the news item's id")->required();
+    AddAppFolderOption(show, options->appFolder);
+}
+
 const CommandRegistration registration{{
     "news",
-    "news list|latest|show ID [--app-folder DIR]",
-    "ask the news service of the branding file for its news list, latest item or one item's text",
-    &RunNews,
+    "asks the news service of the branding file for its news list, latest item or one item's "
+    "text",
+    &DefineNews,
 }};
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <ostream>
 #include <system_error>
 
@@ -211,26 +212,24 @@ int Run(const std::filesystem::path& appFolder, const std::string& file, Command
     return result;
 }
 
-int RunRun(CommandContext& context) {
-    std::vector<std::string> args = context.args;
-    const std::filesystem::path appFolder = TakeAppFolder(args);
-    for (const std::string& arg : args) {
-        if (arg.rfind("--", 0) == 0) {
-            throw UsageError{"unknown option " + arg};
-        }
-    }
-    if (args.size() != 1) {
-        throw UsageError{"run needs one settings file"};
-    }
-    return Run(appFolder, args[0], context);
+void DefineRun(CommandDefinition& command) {
+    struct Options {
+        std::string file;
+        std::string appFolder;
+    };
+    auto options = std::make_shared<Options>();
+    command.App().add_option("FILE", options->file, "the settings file")->required();
+    AddAppFolderOption(command.App(), options->appFolder);
+    command.Runs([options](CommandContext& context) {
+        return Run(AppFolderOrExecutable(options->appFolder), options->file, context);
+    });
 }
 
 const CommandRegistration registration{{
     "run",
-    "run FILE [--app-folder DIR]",
     "loads a settings file and processes its articles as \"Process Now!\" does, printing the "
     "run log (exit 130 when stopped with Ctrl-C)",
-    RunRun,
+    &DefineRun,
 }};
 
 }  // namespace

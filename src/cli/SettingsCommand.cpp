@@ -1,11 +1,12 @@
 // parafold-cli settings: what a settings file holds, as the program would load it.
 
+#include <memory>
 #include <ostream>
 #include <system_error>
 
 #include "cli/CliSettingsTarget.h"
 #include "cli/Command.h"
-#include "cli/Json.h"
+#include "cli/JsonText.h"
 #include "config/SettingsFile.h"
 
 namespace pf::cli {
@@ -30,40 +31,34 @@ int Show(const std::filesystem::path& appFolder, const std::string& file, Comman
         result = kExitFailure;
         message = valueError.what();
     }
-    JsonWriter json;
-    WriteJobSettings(json, target.Settings());
-    context.out << json.str() << "\n";
+    context.out << JsonLine(JobSettingsJson(target.Settings())) << "\n";
     if (result != kExitOk) {
         context.err << message << "\n";
     }
     return result;
 }
 
-int RunSettings(CommandContext& context) {
-    std::vector<std::string> args = context.args;
-    const std::filesystem::path appFolder = TakeAppFolder(args);
-    if (args.empty()) {
-        throw UsageError{"missing subcommand"};
-    }
-    if (args[0] != "show") {
-        throw UsageError{"unknown subcommand '" + args[0] + "'"};
-    }
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i].rfind("--", 0) == 0) {
-            throw UsageError{"unknown option " + args[i]};
-        }
-    }
-    if (args.size() != 2) {
-        throw UsageError{"show needs one settings file"};
-    }
-    return Show(appFolder, args[1], context);
+void DefineSettings(CommandDefinition& command) {
+    struct Options {
+        std::string file;
+        std::string appFolder;
+    };
+    auto options = std::make_shared<Options>();
+    // Taken before the subcommand as well as after it.
+    AddAppFolderOption(command.App(), options->appFolder);
+    CLI::App& show = command.AddSubcommand(
+        "show", "prints the options a settings file gives a freshly started program, as JSON",
+        [options](CommandContext& context) {
+            return Show(AppFolderOrExecutable(options->appFolder), options->file, context);
+        });
+    show.add_option("FILE", options->file, "the settings file")->required();
+    AddAppFolderOption(show, options->appFolder);
 }
 
 const CommandRegistration registration{{
     "settings",
-    "settings show FILE [--app-folder DIR]",
-    "prints the options a settings file gives a freshly started program, as JSON",
-    RunSettings,
+    "shows what a settings file holds, as the program would load it",
+    &DefineSettings,
 }};
 
 }  // namespace

@@ -1,6 +1,7 @@
 // parafold-cli update check: fetches the update description as the program does and says
 // whether it offers a newer version. It never starts the updater.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,18 +33,8 @@ public:
     }
 };
 
-int RunUpdate(CommandContext& context) {
-    std::vector<std::string> args = context.args;
-    const std::filesystem::path appFolder = TakeAppFolder(args);
-    std::string baseUrl = kUpdateBaseURL;
-    TakeOption(args, "--base-url", baseUrl);
-    if (args.empty() || args[0] != "check") {
-        throw UsageError{args.empty() ? "name the action: check" : "unknown action " + args[0]};
-    }
-    if (args.size() > 1) {
-        throw UsageError{"unexpected argument " + args[1]};
-    }
-
+int Check(const std::filesystem::path& appFolder, const std::string& baseUrl,
+          CommandContext& context) {
     HttpClient client;
     NoMessages messages;
     NoLaunches launcher;
@@ -71,11 +62,36 @@ int RunUpdate(CommandContext& context) {
     return kExitFailure;
 }
 
+struct Options {
+    std::string appFolder;
+    std::string baseUrl = kUpdateBaseURL;
+};
+
+void AddOptions(CLI::App& app, Options& options) {
+    AddAppFolderOption(app, options.appFolder);
+    app.add_option("--base-url", options.baseUrl,
+                   "the update server's address, in place of the build's UpdateBaseURL")
+        ->type_name("URL");
+}
+
+void DefineUpdate(CommandDefinition& command) {
+    auto options = std::make_shared<Options>();
+    // Taken before the subcommand as well as after it.
+    AddOptions(command.App(), *options);
+    CLI::App& check = command.AddSubcommand(
+        "check",
+        "fetches mainappupdate.inf from the update server and says whether it offers a newer "
+        "version",
+        [options](CommandContext& context) {
+            return Check(AppFolderOrExecutable(options->appFolder), options->baseUrl, context);
+        });
+    AddOptions(check, *options);
+}
+
 const CommandRegistration registration{{
     "update",
-    "update check [--app-folder DIR] [--base-url URL]",
-    "fetch mainappupdate.inf from the update server and say whether it offers a newer version",
-    &RunUpdate,
+    "asks the update server whether it offers a newer version; never starts the updater",
+    &DefineUpdate,
 }};
 
 }  // namespace
