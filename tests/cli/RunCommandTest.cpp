@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <map>
@@ -154,6 +155,55 @@ TEST_F(RunCommandTest, AFileErrorEndsTheRunWith1AndKeepsWhatWasWritten) {
     EXPECT_NE(result.err.find("dogs2.txt"), std::string::npos) << result.err;
     EXPECT_EQ(Messages(result.out).back(), ": Creating article 2 of 3");
     EXPECT_EQ(ReadBytes(dir / "out" / "dogs1.txt"), "One big paragraph\r\n");
+}
+
+TEST_F(RunCommandTest, NamesNearTheSystemLimitAreWritten) {
+    // 240 letters: the swap writes a 245-byte name, its copy a 252-byte one (255 is the limit).
+    const std::string keyword(240, 'k');
+    const Result result =
+        RunJob(Settings({{"Swap", "-1"}, {"Synonym", "-1"}, {"Keyword", keyword}}));
+    EXPECT_EQ(result.exit, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "out" / (keyword + "1.txt")), "One big paragraph\r\n");
+    const std::set<std::string> copies = {"One big paragraph\r\n", "One large paragraph\r\n"};
+    EXPECT_TRUE(copies.count(ReadBytes(dir / "out" / (keyword + "1 copy 1.txt"))));
+}
+
+TEST_F(RunCommandTest, FifosAndDevicesAreRefusedOrPassedOverWithoutBlocking) {
+    // A FIFO with no writer blocks whoever opens it; /dev/zero never ends. The test program has
+    // a CTest time-out should the run ever open one again.
+    const std::string settings = Settings({{"Synonym", "-1"}});
+    const std::filesystem::path app = dir / "app";
+
+    // The word lists of the app folder are passed over as missing ones are: no copy is made
+    // without a synonym list, and a FIFO in place of the keywords to ignore ignores none.
+    std::filesystem::remove(app / "synonyms.syn");
+    ASSERT_EQ(::mkfifo((app / "synonyms.syn").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((app / "ignorekwds.dat").c_str(), 0600), 0);
+    Result result = RunJob(settings);
+    EXPECT_EQ(result.exit, 0) << result.err;
+    EXPECT_EQ(Messages(result.out), Strings{": Process completed"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+
+    std::filesystem::remove(app / "synonyms.syn");
+    dir.Write("app/synonyms.syn", "big/large\r\n");
+    result = RunJob(settings);
+    EXPECT_EQ(result.exit, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "a copy 1.txt"));
+
+    // A settings file must be one: anything else is refused with its name.
+    ASSERT_EQ(::mkfifo((dir / "fifo.set").c_str(), 0600), 0);
+    for (const std::filesystem::path path :
+         {dir / "fifo.set", std::filesystem::path("/dev/zero")}) {
+        result = RunJob(path.string());
+        EXPECT_EQ(result.exit, 2) << path;
+        EXPECT_NE(result.err.find(path.string() + "\": it is not a regular file"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "");
+        const Result shown = RunCliWith({"settings", "show", path.string()});
+        EXPECT_NE(shown.exit, 0) << path;
+        EXPECT_NE(shown.err.find("is not a regular file"), std::string::npos) << shown.err;
+    }
 }
 
 TEST_F(RunCommandTest, CtrlCStopsTheRunAsStopDoesAndExitsWith130) {
