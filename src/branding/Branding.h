@@ -107,9 +107,11 @@ enum class StoreOutcome {
 // Records a single-line value under the tag in the branding file: the first line holding the
 // opening tag (exact case) is replaced by the entry, or the entry is appended. The file is
 // rewritten whole or not at all, always in the user's folder: a shipped file is never changed,
-// the user's copy of it takes the new value and is read from then on. Throws FileError when the
-// file cannot be read or written, std::invalid_argument for a tag that is not letters and digits or
-// a value with a line break.
+// the user's copy of it takes the new value and is read from then on. A FIFO, a device or a file
+// over 64 MiB counts as no branding file. Throws FileError when the file cannot be read or
+// written, std::invalid_argument for a tag that is not letters and digits, and TagValueError
+// (config/TagDocument.h) for a value that could cut or add entries: a NUL byte, "<%%" or a
+// line break. A refused value leaves the file byte for byte as it was.
 StoreOutcome StoreBrandingValue(const AppFolders& folders, std::string_view tag,
                                 std::string_view value);
 
