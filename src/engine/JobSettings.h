@@ -22,6 +22,8 @@ struct JobSettings {
     // 0 to 5; nullopt when no level radio box is checked (0 %, copies still written).
     std::optional<int> ReplacementLevel = 1;
     int Copies = 1;
+    // A synonym takes the capitals of the word it replaces; otherwise it is written as listed.
+    bool KeepCase = false;
     bool InsertHeader = false;
     bool PlaceHeader = false;
     bool InsertMiddle = false;

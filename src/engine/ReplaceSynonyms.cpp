@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/AtomicFileWriter.h"
+#include "common/CaseFolding.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 #include "engine/OutputPath.h"
@@ -14,14 +15,6 @@
 namespace pf {
 
 namespace {
-
-// The inverted question mark in the program's 8-bit encoding: the ANSI code page on Windows,
-// UTF-8 elsewhere. Only the whole character is removed, never a byte out of another one.
-#ifdef _WIN32
-constexpr std::string_view kInvertedQuestionMark = "\xBF";
-#else
-constexpr std::string_view kInvertedQuestionMark = "\xC2\xBF";
-#endif
 
 bool IsRemovedByCleanWord(char c) {
     switch (c) {
@@ -47,6 +40,7 @@ int PercentageOf(const std::optional<int>& level) {
 struct Article {
     std::string text;  // every line followed by CR LF
     std::vector<std::string_view> words;
+    TextEncoding encoding = TextEncoding::Utf8;
 };
 
 class CopyMaker {
@@ -93,7 +87,8 @@ public:
             context_.ServiceUserInterface();
             while (!context_.Stopped() && positions_.Count() > 0) {
                 const std::size_t position = positions_.TakeAt(random.Below(positions_.Count()));
-                auto word = ReplaceWord(article.words[position], groups_, ignored_, random);
+                auto word = ReplaceWord(article.words[position], groups_, ignored_, random,
+                                        WordRules{article.encoding, settings_.KeepCase});
                 if (word) {
                     replacements.emplace_back(position, std::move(*word));
                     ++replaced;
@@ -116,6 +111,7 @@ private:
             article_.emplace();
             article_->text = JoinLinesCrLf(ReadTextLines(articlePath_));
             article_->words = SplitWords(article_->text);
+            article_->encoding = DetectEncoding(article_->text);
         }
         return *article_;
     }
@@ -169,38 +165,52 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
     return words;
 }
 
-std::string CleanWord(std::string_view word) {
+std::string CleanWord(std::string_view word, TextEncoding encoding) {
     std::string cleaned;
     cleaned.reserve(word.size());
-    for (std::size_t i = 0; i < word.size();) {
-        if (word.substr(i, kInvertedQuestionMark.size()) == kInvertedQuestionMark) {
-            i += kInvertedQuestionMark.size();
+    for (const char c : word) {
+        if (IsRemovedByCleanWord(c)) {
             continue;
         }
-        if (!IsRemovedByCleanWord(word[i])) {
-            cleaned += LowerAsciiChar(word[i]);
+        if (encoding == TextEncoding::Windows1252) {
+            if (c != '\xBF') {
+                cleaned += LowerAsciiChar(c);
+            }
+            continue;
         }
-        ++i;
+        cleaned += LowerAsciiChar(c);
+        // A mark may be written out whole, or joined from bytes that a removed character kept
+        // apart ("\xC2-\xBF"); dropping it as soon as it appears catches both.
+        const std::size_t n = cleaned.size();
+        if (n >= 2 && cleaned[n - 2] == '\xC2' && cleaned[n - 1] == '\xBF') {
+            cleaned.resize(n - 2);
+        }
     }
     return cleaned;
 }
 
 std::optional<std::string> ReplaceWord(std::string_view word, const SynonymGroups& groups,
-                                       const IgnoredKeywords& ignored, RandomSource& random) {
-    const std::string w = CleanWord(word);
-    if (ignored.IsIgnoredWord(w)) {
+                                       const IgnoredKeywords& ignored, RandomSource& random,
+                                       WordRules rules) {
+    const std::string w = CleanWord(word, rules.encoding);
+    if (ignored.IsIgnoredWord(w, rules.encoding)) {
         return std::nullopt;
     }
     random.ReseedFromClock();
-    const std::optional<std::string> synonym = groups.PickSynonym(w, random);
+    const std::optional<std::string> synonym = groups.PickSynonym(w, rules.encoding, random);
     if (!synonym) {
         return std::nullopt;
     }
     std::string result(word);
     if (!w.empty()) {
+        // w is the word with characters removed and A to Z lowered, so where it stands whole
+        // in the word, it differs from it only in the case of A to Z.
         const std::size_t at = FindIgnoringAsciiCase(word, w);
         if (at != std::string_view::npos) {
-            result.replace(at, w.size(), *synonym);
+            const CasePattern pattern =
+                rules.keepCase ? CasePatternOf(word.substr(at, w.size()), rules.encoding)
+                               : CasePattern::AsListed;
+            result.replace(at, w.size(), ApplyCasePattern(*synonym, pattern, rules.encoding));
         }
     }
     if (result.empty()) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Encoding.h"
 #include "common/Random.h"
 #include "engine/JobSettings.h"
 #include "engine/RunContext.h"
@@ -21,14 +22,22 @@ namespace pf {
 void ReplaceSynonyms(const JobSettings& settings, const std::string& articlePath,
                      RunContext& context);
 
-// The word as the look-ups see it: without ; - ) ( . ? inverted question marks, CR and LF,
-// ASCII letters in lower case.
-std::string CleanWord(std::string_view word);
+// The word as the look-ups see it: without ; - ) ( . ? inverted question marks (as the
+// article's encoding writes them), CR and LF, ASCII letters in lower case. Removing a character
+// never leaves an inverted question mark made of the bytes around it.
+std::string CleanWord(std::string_view word, TextEncoding encoding = TextEncoding::Utf8);
+
+struct WordRules {
+    TextEncoding encoding = TextEncoding::Utf8;  // the article's
+    bool keepCase = false;
+};
 
 // A new word for the word, or nothing. The synonym replaces the first occurrence of the
-// cleaned word inside it, so punctuation around the word stays.
+// cleaned word inside it, so punctuation around the word stays; with keepCase it takes the
+// capitals of that occurrence.
 std::optional<std::string> ReplaceWord(std::string_view word, const SynonymGroups& groups,
-                                       const IgnoredKeywords& ignored, RandomSource& random);
+                                       const IgnoredKeywords& ignored, RandomSource& random,
+                                       WordRules rules = {});
 
 // words * percentage / 100, rounded to the nearest whole number, a half to the even one.
 std::int64_t WordsToChange(std::int64_t words, int percentage);

@@ -8,14 +8,17 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "common/Encoding.h"
 #include "common/TextFile.h"
 
 namespace pf {
 
 namespace {
 
+// The letters of an item, so that items of a Windows-1252 file sort by their letters too.
 QString Decode(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const std::string text = ToValidUtf8(bytes);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace

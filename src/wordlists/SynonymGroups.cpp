@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/CaseFolding.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 
@@ -43,9 +44,12 @@ void ForEachLine(std::string_view bytes, Visit visit) {
 
 SynonymGroups::SynonymGroups(std::vector<std::string> lines) {
     std::size_t total = 0;
+    bool utf8 = true;
     for (const auto& line : lines) {
         total += line.size() + 2;
+        utf8 = utf8 && IsValidUtf8(line);
     }
+    encoding_ = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     text_.reserve(total);
     starts_.reserve(lines.size() + 1);
     for (auto& line : lines) {
@@ -60,6 +64,7 @@ SynonymGroups SynonymGroups::FromFile(const std::filesystem::path& path) {
 
 SynonymGroups SynonymGroups::FromBytes(std::string_view bytes) {
     SynonymGroups groups;
+    groups.encoding_ = DetectEncoding(bytes.substr(0, bytes.find('\0')));
     groups.text_.reserve(bytes.size() + bytes.size() / 8 + 16);
     // Sizing the index once from an upper bound of the members (every member ends at a "/"
     // or a line break) saves rehashing a large list several times while it loads.
@@ -78,13 +83,26 @@ std::size_t SynonymGroups::size() const {
 void SynonymGroups::AddLine(std::string_view line) {
     const std::size_t index = size();
     const std::size_t at = text_.size();
+    bool ascii = true;
     text_.resize(at + line.size() + 2);
     char* out = text_.data() + at;
     *out++ = '/';
     for (const char c : line) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
     *out = '/';
+    if (!ascii) {
+        // Letters beyond ASCII: the key is the folded text, the written form stays apart.
+        std::string key = LookupKey(line, encoding_);
+        std::string_view written(text_.data() + at + 1, line.size());
+        if (key != written) {
+            written_.emplace(index, std::string(written));
+            text_.resize(at + 1);
+            text_.append(key);
+            text_.push_back('/');
+        }
+    }
     starts_.push_back(text_.size());
     if (index < kNoLine) {
         IndexLine(static_cast<std::uint32_t>(index));
@@ -100,6 +118,11 @@ std::string_view SynonymGroups::FramedLine(std::size_t index) const {
 std::string_view SynonymGroups::Line(std::size_t index) const {
     const std::string_view framed = FramedLine(index);
     return framed.substr(1, framed.size() - 2);
+}
+
+std::string_view SynonymGroups::WrittenLine(std::size_t index) const {
+    const auto found = written_.find(index);
+    return found == written_.end() ? Line(index) : std::string_view(found->second);
 }
 
 void SynonymGroups::IndexLine(std::uint32_t index) {
@@ -197,7 +220,15 @@ std::optional<std::size_t> SynonymGroups::ScanForFramedWord(std::string_view w) 
     }
 }
 
-std::optional<std::size_t> SynonymGroups::FindGroup(std::string_view w) const {
+std::optional<std::size_t> SynonymGroups::FindGroup(std::string_view w,
+                                                    TextEncoding wordEncoding) const {
+    if (NeedsFolding(w)) {
+        return FindKey(LookupKey(w, wordEncoding));
+    }
+    return FindKey(w);
+}
+
+std::optional<std::size_t> SynonymGroups::FindKey(std::string_view w) const {
     if (w.empty()) {
         if (firstEmptyMatch_ != kNoLine) {
             return firstEmptyMatch_;
@@ -224,16 +255,45 @@ std::optional<std::size_t> SynonymGroups::FindGroup(std::string_view w) const {
 }
 
 std::vector<std::string> SynonymGroups::Members(std::size_t index) const {
-    return SplitByChar('/', Line(index));
+    return SplitByChar('/', WrittenLine(index));
 }
 
+namespace {
+
+// A member in the article's encoding, or nullopt when the article cannot hold it.
+std::optional<std::string> ConvertMember(std::string_view member, TextEncoding from,
+                                         TextEncoding to) {
+    if (from == to) {
+        return std::string(member);
+    }
+    return EncodeFromUtf8(DecodeToUtf8(member, from), to);
+}
+
+}  // namespace
+
 std::optional<std::string> SynonymGroups::PickSynonym(std::string_view w,
+                                                      TextEncoding articleEncoding,
                                                       RandomSource& random) const {
-    const std::optional<std::size_t> found = FindGroup(w);
+    const std::optional<std::size_t> found = FindGroup(w, articleEncoding);
     if (!found) {
         return std::nullopt;
     }
-    const std::string_view l = Line(*found);
+    const std::string_view l = WrittenLine(*found);
+    const bool ascii = std::all_of(l.begin(), l.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && encoding_ != articleEncoding) {
+        // Only the members the article can hold take part in the draw.
+        std::vector<std::string> members;
+        for (const auto& member : SplitByChar('/', l)) {
+            if (auto converted = ConvertMember(member, encoding_, articleEncoding)) {
+                members.push_back(std::move(*converted));
+            }
+        }
+        if (members.empty()) {
+            return std::nullopt;
+        }
+        return std::move(members[static_cast<std::size_t>(random.Below(members.size()))]);
+    }
     // As many members as SplitByChar gives: one per "/", plus a last one when l does not end
     // with "/". Counted without splitting, so only the drawn member is copied.
     std::size_t count = static_cast<std::size_t>(std::count(l.begin(), l.end(), '/'));

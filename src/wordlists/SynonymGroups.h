@@ -2,14 +2,32 @@
 
 // The groups of a synonym list as a run uses them: the file's lines in file order, with an
 // index so that a look-up costs the same for 20 groups and for 200,000.
+//
+// Look-up rule. The list's encoding is decided once for the whole file (UTF-8 when all its
+// bytes are valid UTF-8, otherwise Windows-1252; see common/Encoding.h), the word's by its
+// article. Both sides are compared by their look-up keys (LookupKey in common/CaseFolding.h:
+// the decoded characters under Unicode simple case folding, as UTF-8):
+//   - a line L matches the word w when "/" + LookupKey(L) + "/" contains "/" + LookupKey(w) +
+//     "/" (whole members only; an empty w matches a line that is empty or has a leading,
+//     trailing or doubled "/");
+//   - the first matching line in file order is the group; later lines are never examined;
+//   - the members are the pieces of that line as written, with A to Z lowered and nothing else
+//     changed, split at every "/" (a trailing "/" adds no piece), turned into the article's
+//     encoding; a member that encoding cannot hold is left out of the draw, the others are
+//     drawn uniformly, empty pieces included.
+// Folding maps "/" to nothing else and nothing else to "/", so the members of a key and of the
+// line correspond one to one. ASCII text's key is its A to Z lowered, so every word that
+// matched by lowering A to Z still matches.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "common/Encoding.h"
 #include "common/Random.h"
 
 namespace pf {
@@ -25,19 +43,28 @@ public:
     // The lines of a file's bytes (text-file rules), without a copy per line.
     static SynonymGroups FromBytes(std::string_view bytes);
 
-    // PickSynonym: the first line in file order that holds w as a whole member (w already
-    // cleaned and lower-cased); one of its lower-cased members drawn uniformly, empty pieces
-    // included. nullopt when no line matches or the matching line is empty.
-    std::optional<std::string> PickSynonym(std::string_view w, RandomSource& random) const;
+    // PickSynonym: the group of w (already cleaned, in the article's encoding) by the rule
+    // above, and one of its members drawn uniformly, in the article's encoding. nullopt when no
+    // line matches, the matching line is empty or the article can hold none of its members.
+    std::optional<std::string> PickSynonym(std::string_view w, TextEncoding articleEncoding,
+                                           RandomSource& random) const;
+    // The same for a word in UTF-8.
+    std::optional<std::string> PickSynonym(std::string_view w, RandomSource& random) const {
+        return PickSynonym(w, TextEncoding::Utf8, random);
+    }
 
-    // The index of the first line in file order whose "/" + line + "/" (lower-cased) contains
-    // "/" + w + "/", or nullopt.
-    std::optional<std::size_t> FindGroup(std::string_view w) const;
+    // The index of the first line in file order that holds w as a whole member, compared by
+    // look-up keys, or nullopt.
+    std::optional<std::size_t> FindGroup(std::string_view w,
+                                         TextEncoding wordEncoding = TextEncoding::Utf8) const;
 
-    // The lower-cased members of line `index`, as SplitByChar('/') gives them.
+    // The members of line `index` as written with A to Z lowered, as SplitByChar('/') gives
+    // them, in the list's encoding.
     std::vector<std::string> Members(std::size_t index) const;
 
     std::size_t size() const;
+
+    TextEncoding Encoding() const { return encoding_; }
 
 private:
     static constexpr std::uint32_t kNoLine = UINT32_MAX;
@@ -51,6 +78,7 @@ private:
     };
 
     void AddLine(std::string_view line);
+    std::optional<std::size_t> FindKey(std::string_view key) const;
     void IndexLine(std::uint32_t index);
     void InsertMember(std::uint32_t line, std::size_t offset, std::string_view member);
     void GrowIndex();
@@ -58,10 +86,15 @@ private:
     bool SlotHolds(const Slot& slot, std::string_view member) const;
     std::string_view FramedLine(std::size_t index) const;
     std::string_view Line(std::size_t index) const;
+    std::string_view WrittenLine(std::size_t index) const;
     std::optional<std::size_t> ScanForFramedWord(std::string_view w) const;
 
-    // Every line lower-cased and framed as "/" + l + "/", one after the other.
+    TextEncoding encoding_ = TextEncoding::Utf8;
+    // The look-up key of every line, framed as "/" + key + "/", one after the other.
     std::string text_;
+    // The lines whose written form (A to Z lowered) differs from their key; every other line
+    // is written as its key.
+    std::unordered_map<std::size_t, std::string> written_;
     // Where each framed line starts in text_, plus one entry for the end.
     std::vector<std::size_t> starts_{0};
     std::vector<Slot> slots_;

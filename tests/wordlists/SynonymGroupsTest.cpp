@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "common/CaseFolding.h"
 #include "common/FileError.h"
 #include "common/StringUtils.h"
 #include "support/TempDir.h"
@@ -13,12 +14,12 @@ namespace pf {
 namespace {
 
 // The lookup exactly as the text of the rule puts it: a linear scan with the framed substring
-// test. The index must agree with it for every word.
+// test on look-up keys. The index must agree with it for every word.
 std::optional<std::size_t> ReferenceFindGroup(const std::vector<std::string>& lines,
                                               const std::string& w) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string framed = "/" + LowerAscii(lines[i]) + "/";
-        if (framed.find("/" + w + "/") != std::string::npos) {
+        const std::string framed = "/" + LookupKey(lines[i], TextEncoding::Utf8) + "/";
+        if (framed.find("/" + LookupKey(w, TextEncoding::Utf8) + "/") != std::string::npos) {
             return i;
         }
     }
@@ -118,12 +119,12 @@ TEST(SynonymGroupsTest, AnEmptyLineMatchesOnlyTheEmptyWordAndGivesNoSynonym) {
     EXPECT_EQ(groups.PickSynonym("nothing", random), std::nullopt);
 }
 
-TEST(SynonymGroupsTest, NonAsciiCapitalsAreNotLowerCased) {
+TEST(SynonymGroupsTest, CapitalsBeyondAsciiMatchButStayInTheMembersDrawn) {
     const SynonymGroups groups(std::vector<std::string>{"\xC3\x89t\xC3\xA9/Summer"});
     FixedRandom random(3);
-    EXPECT_EQ(groups.PickSynonym("\xC3\xA9t\xC3\xA9", random), std::nullopt);
-    EXPECT_TRUE(groups.PickSynonym("\xC3\x89t\xC3\xA9", random).has_value());
-    EXPECT_TRUE(groups.PickSynonym("summer", random).has_value());
+    EXPECT_TRUE(groups.PickSynonym("\xC3\xA9t\xC3\xA9", random).has_value());
+    EXPECT_TRUE(groups.PickSynonym("\xC3\x89T\xC3\x89", random).has_value());
+    EXPECT_EQ(DrawMany(groups, "summer"), (std::set<std::string>{"\xC3\x89t\xC3\xA9", "summer"}));
 }
 
 TEST(SynonymGroupsTest, DrawIsUniformOverMembers) {

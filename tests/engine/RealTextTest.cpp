@@ -1,0 +1,155 @@
+// Articles and word lists written on Windows, and the capitals of replaced words.
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "engine/ReplaceSynonyms.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::TestRun;
+using test::ZeroRandom;
+
+constexpr auto kUtf8 = TextEncoding::Utf8;
+constexpr auto kCp1252 = TextEncoding::Windows1252;
+
+TEST(CleanWordByEncoding, RemovesTheInvertedQuestionMarkAsTheArticleWritesIt) {
+    const struct {
+        std::string word;
+        TextEncoding encoding;
+        std::string expected;
+    } cases[] = {
+        {"\xBF"
+         "Big?",
+         kCp1252, "big"},  // the lone byte of a Windows article
+        {"\xBF\xBF"
+         "big",
+         kCp1252, "big"},
+        {"\xC2\xBF"
+         "Big?",
+         kUtf8, "big"},
+        {"ma\xC3\xB1"
+         "ana",
+         kUtf8,
+         "ma\xC3\xB1"
+         "ana"},                                  // letters around it stay
+        {"\xE2\x80\xBF", kUtf8, "\xE2\x80\xBF"},  // a BF inside another character stays
+        // A removed character between C2 and BF must not join them into the mark.
+        {"\xC2-\xBFhola", kUtf8, "hola"},
+        {"\xC2-\xBFhola", kCp1252, "\xC2hola"},
+        {"\xC2\xC2.\xBF\xBF"
+         "x",
+         kUtf8, "x"},
+        {"\xC2(\xC2\xBF)\xBFy", kUtf8, "y"},
+    };
+    for (const auto& c : cases) {
+        const std::string cleaned = CleanWord(c.word, c.encoding);
+        EXPECT_EQ(cleaned, c.expected) << c.word;
+        EXPECT_EQ(cleaned.find(InvertedQuestionMark(c.encoding)), std::string::npos) << c.word;
+    }
+}
+
+TEST(ReplaceWordKeepCase, TheSynonymTakesTheCapitalsOfTheWord) {
+    const SynonymGroups groups(std::vector<std::string>{"large/big", "exile/\xC3\xA9migr\xC3\xA9",
+                                                        "beyond/\xC3\xBC"
+                                                        "ber",
+                                                        "x/mcdonald"});
+    const IgnoredKeywords none;
+    ZeroRandom random;  // always the first member
+    const struct {
+        std::string word;
+        bool keepCase;
+        std::string expected;
+    } cases[] = {
+        {"big", true, "large"},
+        {"(Big).", true, "(Large)."},
+        {"BIG!", false, "BIG!"},  // "big!" is in no group
+        {"BIG", true, "LARGE"},
+        {"BIG", false, "large"},  // without the box: as listed
+        {"bIg", true, "large"},
+        {"\xC3\x89migr\xC3\xA9", true, "Exile"},  // capitals beyond ASCII found and kept
+        {"\xC3\x9C"
+         "BER",
+         true, "BEYOND"},
+        {"McDonald", true, "x"},  // any other mix: as listed
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplaceWord(c.word, groups, none, random, WordRules{kUtf8, c.keepCase}),
+                  c.word == "BIG!" ? std::nullopt : std::optional<std::string>(c.expected))
+            << c.word;
+    }
+    const SynonymGroups accented(std::vector<std::string>{"\xC3\xA9migr\xC3\xA9/exile"});
+    EXPECT_EQ(ReplaceWord("Exile", accented, none, random, WordRules{kUtf8, true}),
+              "\xC3\x89migr\xC3\xA9");
+    EXPECT_EQ(ReplaceWord("EXILE", accented, none, random, WordRules{kCp1252, true}),
+              "\xC9MIGR\xC9");
+}
+
+class WindowsArticleTest : public ::testing::Test {
+protected:
+    WindowsArticleTest() {
+        std::filesystem::create_directory(dir / "out");
+        std::filesystem::create_directory(dir / "app");
+        settings.OutputFolder = (dir / "out").string();
+        settings.Synonym = true;
+        settings.ReplacementLevel = 5;
+    }
+
+    void UseList(const std::string& bytes) {
+        settings.SynonymListPath = dir.Write("lists/my.syn", bytes).string();
+    }
+    std::string Run(const std::string& article) {
+        ReplaceSynonyms(settings, dir.Write("in/art.txt", article).string(), run.context);
+        return ReadBytes(dir / "out" / "art copy 1.txt");
+    }
+
+    TempDir dir;
+    JobSettings settings;
+    TestRun run{dir.path() / "app"};
+};
+
+TEST_F(WindowsArticleTest, AnArticleWithNothingReplacedComesOutByteForByte) {
+    UseList("large/big\r\n");
+    // Every byte value but NUL, CR and LF (those end or split lines), with CR LF line ends.
+    std::string article =
+        "Gr\xFC\xDF"
+        "e aus M\xFCnchen \x80 5\r\n";
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n' && b != ' ') {
+            article.push_back(static_cast<char>(b));
+        }
+    }
+    article += "\r\n\x81\x8D\x8F\x90\x9D\r\n";
+    EXPECT_EQ(Run(article), article);
+}
+
+TEST_F(WindowsArticleTest, TheLoneInvertedQuestionMarkIsRemovedBeforeTheLookUp) {
+    UseList("large/big\r\n");
+    EXPECT_EQ(Run("\xBF"
+                  "big? s\xED\r\n"),
+              "\xBF"
+              "large? s\xED\r\n");
+}
+
+TEST_F(WindowsArticleTest, KeywordsAndSynonymsFollowEachFilesEncoding) {
+    // A UTF-8 list and keywords against a Windows-1252 article.
+    UseList("bistro/caf\xC3\xA9\r\nmonks/m\xC3\xB6nchen\r\n");
+    dir.Write("app/ignorekwds.dat", "M\xFCnchen\r\n");  // Windows-1252 too
+    const std::string out = Run("Caf\xE9 M\xFCnchen m\xF6nchen\r\n");
+    EXPECT_EQ(out, "bistro M\xFCnchen monks\r\n");
+}
+
+TEST_F(WindowsArticleTest, SynonymsAreWrittenInTheArticlesEncodingWithItsCapitals) {
+    UseList("\xC3\xA9migr\xC3\xA9/exile\r\n");  // UTF-8
+    settings.KeepCase = true;
+    EXPECT_EQ(Run("Exile x\xFF\r\n"), "\xC9migr\xE9 x\xFF\r\n");
+    settings.KeepCase = false;
+    EXPECT_EQ(Run("Exile x\xFF\r\n"), "\xE9migr\xE9 x\xFF\r\n");
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,84 @@
+// Word lists and words from files in different encodings: a Windows-1252 file is compared by its
+// letters, never by bytes that happen to be equal or by replacement characters.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/Random.h"
+#include "support/TempDir.h"
+#include "wordlists/IgnoredKeywords.h"
+#include "wordlists/SynonymGroups.h"
+
+namespace pf {
+namespace {
+
+constexpr auto kUtf8 = TextEncoding::Utf8;
+constexpr auto kCp1252 = TextEncoding::Windows1252;
+
+TEST(IgnoredKeywordsEncoding, AWindowsListProtectsItsOwnWordOnly) {
+    test::TempDir dir;
+    // Before, both names decoded to the same replacement character, so München protected
+    // Mönchen as well.
+    const auto keywords =
+        IgnoredKeywords::FromFile(dir.Write("ignorekwds.dat", "M\xFCnchen\r\nOslo\r\n"));
+    const struct {
+        std::string word;
+        TextEncoding encoding;
+        bool ignored;
+    } cases[] = {
+        {"m\xFCnchen", kCp1252, true},
+        {"M\xDCNCHEN", kCp1252, true},
+        {"m\xF6nchen", kCp1252, false},
+        {"m\xC3\xBCnchen", kUtf8, true},  // the same word in a UTF-8 article
+        {"m\xC3\xB6nchen", kUtf8, false},
+        {"oslo", kUtf8, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keywords.IsIgnoredWord(c.word, c.encoding), c.ignored) << c.word;
+    }
+}
+
+TEST(IgnoredKeywordsEncoding, AUtf8ListProtectsTheWordOfAWindowsArticle) {
+    const IgnoredKeywords keywords(std::vector<std::string>{"\xC3\x89migr\xC3\xA9"});
+    EXPECT_TRUE(keywords.IsIgnoredWord("\xE9migr\xE9", kCp1252));
+    EXPECT_FALSE(keywords.IsIgnoredWord("\xE9migr\xE9", kUtf8));  // not that word in UTF-8
+}
+
+std::set<std::string> DrawAll(const SynonymGroups& groups, const std::string& w,
+                              TextEncoding encoding) {
+    FixedRandom random(5);
+    std::set<std::string> seen;
+    for (int i = 0; i < 300; ++i) {
+        if (auto pick = groups.PickSynonym(w, encoding, random)) {
+            seen.insert(*pick);
+        }
+    }
+    return seen;
+}
+
+TEST(SynonymGroupsEncoding, AWindowsListMatchesByLettersAndGivesMembersInTheArticlesEncoding) {
+    const auto groups = SynonymGroups::FromBytes("\xC9migr\xE9/Exile\r\nm\xF6nchen/monks\r\n");
+    EXPECT_EQ(groups.Encoding(), kCp1252);
+    EXPECT_EQ(groups.FindGroup("\xC3\xA9migr\xC3\xA9", kUtf8), std::optional<std::size_t>(0));
+    EXPECT_EQ(groups.FindGroup("\xE9migr\xE9", kCp1252), std::optional<std::size_t>(0));
+    EXPECT_EQ(groups.FindGroup("m\xFCnchen", kCp1252), std::nullopt);
+    EXPECT_EQ(DrawAll(groups, "exile", kUtf8),
+              (std::set<std::string>{"\xC3\x89migr\xC3\xA9", "exile"}));
+    EXPECT_EQ(DrawAll(groups, "exile", kCp1252), (std::set<std::string>{"\xC9migr\xE9", "exile"}));
+}
+
+TEST(SynonymGroupsEncoding, AMemberTheArticleCannotHoldIsNeverDrawn) {
+    // "dog" in Russian next to two words a Windows-1252 article can hold.
+    const auto groups = SynonymGroups::FromBytes(
+        "dog/\xD1\x81\xD0\xBE\xD0\xB1\xD0\xB0\xD0\xBA\xD0\xB0/hound\n"
+        "\xD0\xBA\xD0\xBE\xD1\x82/\xD0\xBA\xD0\xBE\xD1\x88\xD0\xBA\xD0\xB0\n");
+    EXPECT_EQ(groups.Encoding(), kUtf8);
+    EXPECT_EQ(DrawAll(groups, "dog", kCp1252), (std::set<std::string>{"dog", "hound"}));
+    EXPECT_EQ(DrawAll(groups, "dog", kUtf8).size(), 3u);
+    FixedRandom random(1);
+    EXPECT_EQ(groups.PickSynonym("\xD0\xBA\xD0\xBE\xD1\x82", kCp1252, random), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pf
