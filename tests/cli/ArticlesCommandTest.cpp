@@ -12,7 +12,7 @@ TEST(ArticlesCommandTest, ListsTheScannedRowsInOrderAsJson) {
     test::TempDir dir;
     dir.Write("b.txt", "\r\n  Second \"quoted\"\r\n");
     dir.Write("A/x.TXT", "inner");
-    dir.Write("c.txt", "\xE9t\xE9");  // not UTF-8: shown with replacement characters
+    dir.Write("c.txt", "\xE9t\xE9");  // not UTF-8: shown as its Windows-1252 letters
     dir.Write("notes.md", "no");
     dir.Write(".hidden.txt", "no");
     std::ostringstream out;
@@ -26,7 +26,7 @@ TEST(ArticlesCommandTest, ListsTheScannedRowsInOrderAsJson) {
             "{\"FileName\":\"b.txt\",\"FirstLine\":\"  Second \\\"quoted\\\"\",\"FullPath\":\"" +
             base +
             "/b.txt\"},"
-            "{\"FileName\":\"c.txt\",\"FirstLine\":\"\xEF\xBF\xBDt\xEF\xBF\xBD\","
+            "{\"FileName\":\"c.txt\",\"FirstLine\":\"\xC3\xA9t\xC3\xA9\","
             "\"FullPath\":\"" +
             base + "/c.txt\"}]\n");
 }

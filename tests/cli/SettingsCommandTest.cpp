@@ -74,7 +74,7 @@ TEST(SettingsCommandTest, ShowsEveryOptionOfAFileAsJson) {
         "\"Synonym\":false,\"Insert\":true,\"Keyword\":\"kw\",\"NumParag\":1,"
         "\"NumArt\":1000000,\"SynonymListPath\":\"/lists/my.syn\",\"ReplacementLevel\":4,"
         "\"Copies\":12,\"InsertHeader\":true,\"PlaceHeader\":false,\"InsertMiddle\":true,"
-        "\"InsertFooter\":false,\"Header\":\"a\\r\\nb\",\"Middle\":\"\xEF\xBF\xBDt\xEF\xBF\xBD\","
+        "\"InsertFooter\":false,\"Header\":\"a\\r\\nb\",\"Middle\":\"\xC3\xA9t\xC3\xA9\","
         "\"Footer\":\"\",\"TB1\":\"t1\",\"TB2\":\"\",\"TB3\":\"\",\"TB4\":\"\",\"TB5\":\"t5\"}\n");
 }
 

@@ -168,11 +168,11 @@ TEST_F(WindowWork, BrowseToAFolderThatIsGoneKeepsTheList) {
     EXPECT_EQ(ListRows().size(), 1u);
 }
 
-TEST_F(WindowWork, ListShowsBytesThatAreNotUtf8AsReplacementCharacters) {
+TEST_F(WindowWork, ListShowsBytesThatAreNotUtf8AsTheirWindowsLetters) {
     data.Write("in/a.txt", "Caf\xE9 au lait\r\n");
     BrowseInput(input);
     ASSERT_EQ(ListRows().size(), 1u);
-    EXPECT_EQ(ListRows()[0][1], "Caf\xEF\xBF\xBD au lait");
+    EXPECT_EQ(ListRows()[0][1], "Caf\xC3\xA9 au lait");
     // The row itself keeps the bytes.
     EXPECT_EQ(window->SourceArticles()[0].FirstLine, "Caf\xE9 au lait");
 }

@@ -481,8 +481,8 @@ TEST_F(WizardInWindow, MemosKeepLoadedBytesUntilTheUserEdits) {
     header->setFocus();
     header->moveCursor(QTextCursor::End);
     QTest::keyClicks(header, QStringLiteral("!"));
-    // Once edited, the shown text is what counts (undecodable bytes became U+FFFD).
-    EXPECT_EQ(window->CurrentJobSettings().Header, "Caf\xEF\xBF\xBD\r\nna\xEF\xBF\xBDve\r\n!");
+    // Once edited, the shown text is what counts (the Windows-1252 letters, now as UTF-8).
+    EXPECT_EQ(window->CurrentJobSettings().Header, "Caf\xC3\xA9\r\nna\xC3\xAFve\r\n!");
 }
 
 TEST_F(WizardInWindow, FolderButtonsUseTheFolderDialogAndCancelChangesNothing) {
