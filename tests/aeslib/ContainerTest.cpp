@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <streambuf>
@@ -228,6 +230,34 @@ TEST(AesFile, FileFailuresNameTheFileAndKeepTheOldContainer) {
     EXPECT_THROW(AesDecryptFile(dir / "no.dat", dir / "out.txt"), FileError);
     EXPECT_THROW(DecryptContainerFile(dir.path(), BrandingPassPhrase()), FileError);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+}
+
+TEST(AesFile, FifosAndDevicesAreRefusedBeforeTheyAreOpened) {
+    // Opening a FIFO without a writer would block, /dev/zero would never end; the test program
+    // has a CTest time-out should either be opened again.
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.dat").c_str(), 0600), 0);
+    dir.Write("box.dat", "old container");
+    for (const std::filesystem::path source :
+         {dir / "fifo.dat", std::filesystem::path("/dev/zero")}) {
+        for (const auto& operation : std::initializer_list<std::function<void()>>{
+                 [&] { AesDecryptFile(source, dir / "out.txt"); },
+                 [&] { DecryptContainerFile(source, BrandingPassPhrase()); },
+                 [&] { AesEncryptFile(source, dir / "box.dat"); },
+             }) {
+            try {
+                operation();
+                ADD_FAILURE() << "read " << source;
+            } catch (const FileError& error) {
+                EXPECT_NE(std::string(error.what())
+                              .find(source.string() + "\": it is not a regular file"),
+                          std::string::npos)
+                    << error.what();
+            }
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+    EXPECT_EQ(ReadBytes(dir / "box.dat"), "old container");
 }
 
 // --- the stream classes ------------------------------------------------------------------------
