@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds a benchmark in a Release build of its own and runs it:
-#   bench/run.sh [engine|report] [--small] [--keep]
+#   bench/run.sh [engine|report|thesaurus] [--small] [--keep]
 # engine (the default): the run and its transforms; report: the uniqueness report against the
-# run that wrote its input. Extra arguments go to the benchmark (--small for a quick check,
-# --keep to keep the work folder).
+# run that wrote its input; thesaurus: a thesaurus imported into a new synonym list (the
+# thesaurus and the number of imports may follow). Extra arguments go to the benchmark
+# (--small for a quick check, --keep to keep the work folder).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
@@ -11,6 +12,7 @@ bench=engine_bench
 case "$1" in
     engine) shift ;;
     report) bench=report_bench; shift ;;
+    thesaurus) bench=thesaurus_bench; shift ;;
 esac
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARAFOLD_BUILD_GUI=OFF \
     -DPARAFOLD_BUILD_TESTS=OFF >/dev/null

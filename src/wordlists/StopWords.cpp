@@ -1,0 +1,71 @@
+#include "wordlists/StopWords.h"
+
+#include "common/CaseFolding.h"
+#include "common/Encoding.h"
+#include "common/StringUtils.h"
+#include "common/TextFile.h"
+#include "wordlists/StopWordLists.h"
+
+namespace pf {
+
+std::vector<std::string> StopWords::Languages() {
+    std::vector<std::string> languages;
+    for (std::size_t i = 0; i < kStopWordListCount; ++i) {
+        languages.emplace_back(kStopWordLists[i].language);
+    }
+    return languages;
+}
+
+StopWords StopWords::ForLanguage(std::string_view language) {
+    StopWords stopWords;
+    const std::string wanted = LowerAscii(language);
+    for (std::size_t i = 0; i < kStopWordListCount; ++i) {
+        if (kStopWordLists[i].language == wanted) {
+            stopWords.AddWords(kStopWordLists[i].words);
+        }
+    }
+    return stopWords;
+}
+
+std::string StopWords::LanguageOfThesaurus(const std::filesystem::path& thesaurus) {
+    const std::string name = thesaurus.filename().string();
+    if (name.size() < 4 || LowerAscii(name.substr(0, 3)) != "th_") {
+        return {};
+    }
+    std::size_t end = 3;
+    while (end < name.size() &&
+           ((name[end] >= 'a' && name[end] <= 'z') || (name[end] >= 'A' && name[end] <= 'Z'))) {
+        ++end;
+    }
+    return LowerAscii(name.substr(3, end - 3));
+}
+
+void StopWords::AddFile(const std::filesystem::path& path) {
+    const std::string bytes = ReadFileBytes(path);
+    AddWords(DecodeToUtf8(bytes, DetectEncoding(bytes)));
+}
+
+void StopWords::AddWords(std::string_view utf8Lines) {
+    for (const auto& line : SplitLines(utf8Lines)) {
+        const std::string word = TrimBlanks(line);
+        if (!word.empty() && word[0] != '#') {
+            words_.insert(LookupKey(word, TextEncoding::Utf8));
+        }
+    }
+}
+
+bool StopWords::Skips(std::string_view word) const {
+    std::size_t letters = 0;
+    for (const char c : word) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // not a continuation byte
+            ++letters;
+        }
+    }
+    if (letters <= 2) {
+        return true;
+    }
+    return words_.count(NeedsFolding(word) ? LookupKey(word, TextEncoding::Utf8)
+                                           : std::string(word)) > 0;
+}
+
+}  // namespace pf

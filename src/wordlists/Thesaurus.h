@@ -1,0 +1,51 @@
+#pragma once
+
+// Reading a thesaurus in the format of the LibreOffice thesauri (/usr/share/mythes/th_*.dat):
+// a first line naming the encoding, then entries of a line "headword|n" followed by n lines
+// "(part of speech)|member|member...", one a sense, the most common first.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wordlists/StopWords.h"
+
+namespace pf {
+
+// A thesaurus that cannot be used: an unknown encoding, bytes that are not in it, or a
+// malformed entry. The message names the file (when known) and what is wrong.
+class ThesaurusError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The text after the first line, as UTF-8, decoded from the encoding the first line names
+// (through iconv). Throws ThesaurusError naming an encoding that iconv does not know.
+std::string DecodeThesaurus(std::string_view bytes);
+
+// Reports how far the work has come, from 0 to 1.
+using ProgressFunction = std::function<void(double done)>;
+
+// The synonym groups of a thesaurus (UTF-8 text after the encoding line), each a headword
+// followed by the members of its first sense, all in lower case:
+//   - members marked "(antonym)", "(generic term)" or "(related term)" are dropped, the mark
+//     "(similar term)" is stripped, members holding "/" are skipped;
+//   - a single word stays in another headword's group only when each of the two is in the
+//     other's first sense, so a look-up lands on the word's own meaning whatever the order of
+//     the lines; members of several words stay;
+//   - words that stopWords skips get no group and stay out of every group;
+//   - a group needs two members; a headword that repeats (in any case) counts once.
+// Groups come in the order of their headwords in the file. Throws ThesaurusError naming the
+// line of a malformed entry.
+std::vector<std::vector<std::string>> BuildThesaurusGroups(std::string_view utf8Body,
+                                                           const StopWords& stopWords,
+                                                           const ProgressFunction& progress = {});
+
+// Lower case of UTF-8 text, letters beyond ASCII included.
+std::string LowerText(std::string_view utf8);
+
+}  // namespace pf

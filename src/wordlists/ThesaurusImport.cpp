@@ -1,0 +1,94 @@
+#include "wordlists/ThesaurusImport.h"
+
+#include <unordered_set>
+
+#include "common/CaseFolding.h"
+#include "common/FileError.h"
+#include "common/StringUtils.h"
+#include "common/TextFile.h"
+#include "wordlists/GroupLine.h"
+#include "wordlists/SortedCheckList.h"
+
+namespace pf {
+
+namespace {
+
+std::string PathText(const std::filesystem::path& path) {
+    return path.string();
+}
+
+}  // namespace
+
+MergedList MergeThesaurusGroups(std::vector<std::string> listLines, TextEncoding listEncoding,
+                                const std::vector<std::vector<std::string>>& groups) {
+    std::unordered_set<std::string> held;
+    for (const auto& line : listLines) {
+        for (const auto& member : SplitByChar('/', line)) {
+            held.insert(LookupKey(member, listEncoding));
+        }
+    }
+    MergedList merged;
+    merged.lines = std::move(listLines);
+    for (const auto& group : groups) {
+        if (group.empty() || held.count(LookupKey(group.front(), TextEncoding::Utf8)) > 0) {
+            ++merged.result.skipped;
+            continue;
+        }
+        std::vector<std::string> kept;
+        for (const auto& member : group) {
+            if (held.count(LookupKey(member, TextEncoding::Utf8)) == 0) {
+                kept.push_back(member);
+            }
+        }
+        std::optional<std::string> line;
+        if (kept.size() >= 2) {
+            line = EncodeFromUtf8(JoinGroup(kept), listEncoding);
+        }
+        if (!line) {
+            ++merged.result.skipped;
+            continue;
+        }
+        merged.lines.push_back(std::move(*line));
+        ++merged.result.added;
+    }
+    return merged;
+}
+
+ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request) {
+    const auto report = [&request](double done) {
+        if (request.progress) {
+            request.progress(done);
+        }
+    };
+    report(0.0);
+    StopWords stopWords = StopWords::ForLanguage(StopWords::LanguageOfThesaurus(request.thesaurus));
+    if (request.stopWordsFile) {
+        stopWords.AddFile(*request.stopWordsFile);
+    }
+
+    // The list is read before the long work, so a list that cannot be read stops it early.
+    std::error_code error;
+    const bool listExists = std::filesystem::exists(request.list, error) || error;
+    const std::string listBytes = listExists ? ReadFileBytes(request.list) : std::string();
+    const TextEncoding listEncoding = DetectEncoding(listBytes.substr(0, listBytes.find('\0')));
+
+    std::vector<std::vector<std::string>> groups;
+    try {
+        const std::string body = DecodeThesaurus(ReadFileBytes(request.thesaurus));
+        groups = BuildThesaurusGroups(body, stopWords,
+                                      [&report](double done) { report(0.05 + 0.8 * done); });
+    } catch (const ThesaurusError& error) {
+        throw ThesaurusError(PathText(request.thesaurus) + ": " + error.what());
+    }
+
+    MergedList merged = MergeThesaurusGroups(SplitLines(listBytes), listEncoding, groups);
+    groups.clear();
+    report(0.9);
+    SortedCheckList sorted;
+    sorted.Assign(std::move(merged.lines));
+    sorted.SaveToFile(request.list);
+    report(1.0);
+    return merged.result;
+}
+
+}  // namespace pf

@@ -1,0 +1,48 @@
+#pragma once
+
+// Importing a thesaurus into a synonym list: its groups join the list, the user's own lines
+// stay as written, and the list is written sorted, whole or not at all.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Encoding.h"
+#include "wordlists/Thesaurus.h"
+
+namespace pf {
+
+struct ThesaurusImportResult {
+    std::size_t added = 0;
+    std::size_t skipped = 0;
+};
+
+struct MergedList {
+    std::vector<std::string> lines;  // the list's lines, then the groups added, unsorted
+    ThesaurusImportResult result;
+};
+
+// The groups (UTF-8) merged into a list's lines: the words the list already holds stay with
+// the user's groups, so a group whose headword a line already holds is skipped, and the others
+// lose every member the list already holds (a group left with fewer than two is skipped). A
+// group the list's encoding cannot hold is skipped too. Words compare ignoring case.
+MergedList MergeThesaurusGroups(std::vector<std::string> listLines, TextEncoding listEncoding,
+                                const std::vector<std::vector<std::string>>& groups);
+
+struct ThesaurusImportRequest {
+    std::filesystem::path thesaurus;
+    std::filesystem::path list;  // created when missing
+    // More function words, one a line, for a language the program has no list of.
+    std::optional<std::filesystem::path> stopWordsFile;
+    ProgressFunction progress;
+};
+
+// Reads the thesaurus, builds its groups (the stop words of its language, chosen by its file
+// name, plus the given file), merges them into the list and writes the list sorted as the
+// synonym page keeps it. Nothing is written when anything fails. Throws ThesaurusError or
+// FileError with a message naming the file.
+ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request);
+
+}  // namespace pf

@@ -1,0 +1,229 @@
+#include "wordlists/Thesaurus.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/FileError.h"
+#include "support/TempDir.h"
+#include "wordlists/StopWords.h"
+#include "wordlists/SynonymGroups.h"
+#include "wordlists/ThesaurusImport.h"
+
+namespace pf {
+namespace {
+
+using Group = std::vector<std::string>;
+using Groups = std::vector<Group>;
+
+// A small English thesaurus with the traps of a real one: marks to drop, a shared sense of
+// "dog" and "cad" that is not dog's first, function words under foreign senses.
+const char* const kEnglish =
+    "UTF-8\n"
+    "big|2\n"
+    "(adj)|large|ample (similar term)|little (antonym)|size (generic term)|bulky (related "
+    "term)|and/or\n"
+    "(adj)|important\n"
+    "large|1\n"
+    "(adj)|big|great (similar term)\n"
+    "ample|1\n"
+    "(adj)|plenty\n"
+    "dog|2\n"
+    "(noun)|domestic dog|Canis familiaris|canine (generic term)\n"
+    "(noun)|cad|hound\n"
+    "cad|1\n"
+    "(noun)|bounder|dog|hound\n"
+    "bounder|1\n"
+    "(noun)|cad\n"
+    "hound|1\n"
+    "(noun)|dog|cad\n"
+    "a|1\n"
+    "(noun)|angstrom|angstrom unit\n"
+    "angstrom|1\n"
+    "(noun)|a|angstrom unit\n"
+    "in|1\n"
+    "(noun)|inch\n"
+    "one|1\n"
+    "(noun)|unity|ace\n"
+    "unity|1\n"
+    "(noun)|one|oneness\n"
+    "Happy|1\n"
+    "(adj)|glad|felicitous\n"
+    "glad|1\n"
+    "(adj)|Happy\n"
+    "HAPPY|1\n"
+    "(adj)|sad (antonym)\n";
+
+Groups English() {
+    return BuildThesaurusGroups(DecodeThesaurus(kEnglish), StopWords::ForLanguage("en"));
+}
+
+TEST(ThesaurusGroups, FirstSenseMutualMembersWithoutMarksOrFunctionWords) {
+    EXPECT_EQ(English(), (Groups{
+                             {"big", "large"},
+                             {"large", "big"},
+                             {"dog", "domestic dog", "canis familiaris"},
+                             {"cad", "bounder", "hound"},  // dog's first sense is not cad's
+                             {"bounder", "cad"},
+                             {"hound", "cad"},
+                             {"angstrom", "angstrom unit"},
+                             {"happy", "glad"},
+                             {"glad", "happy"},
+                         }));
+}
+
+TEST(ThesaurusGroups, OtherEncodingsAreDecodedAndUnknownOnesNamed) {
+    const std::string latin1 =
+        "ISO8859-1\n\xC9migr\xE9|1\n(noun)|exile\nexile|1\n(noun)|\xE9migr\xE9|\xFC"
+        "ber\n";
+    EXPECT_EQ(BuildThesaurusGroups(DecodeThesaurus(latin1), StopWords()),
+              (Groups{{"\xC3\xA9migr\xC3\xA9", "exile"}, {"exile", "\xC3\xA9migr\xC3\xA9"}}));
+    try {
+        DecodeThesaurus("X-NO-SUCH-CODE\nbig|1\n(adj)|large\n");
+        FAIL() << "an unknown encoding was accepted";
+    } catch (const ThesaurusError& error) {
+        EXPECT_NE(std::string(error.what()).find("X-NO-SUCH-CODE"), std::string::npos);
+    }
+    EXPECT_THROW(DecodeThesaurus("UTF-8\nbig|1\n(adj)|gro\xDF\n"), ThesaurusError);
+    EXPECT_THROW(DecodeThesaurus(""), ThesaurusError);
+}
+
+TEST(ThesaurusGroups, MalformedEntriesAreRefusedWithTheirLine) {
+    const struct {
+        const char* body;
+        const char* named;
+    } cases[] = {
+        {"big|1\n(adj)|large\nsmall|x\n(adj)|little\n", "line 4"},
+        {"big|3\n(adj)|large\n", "big"},
+        {"just a line\n", "line 2"},
+    };
+    for (const auto& c : cases) {
+        try {
+            BuildThesaurusGroups(c.body, StopWords());
+            ADD_FAILURE() << "accepted: " << c.body;
+        } catch (const ThesaurusError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(StopWordsTest, ChosenByTheThesaurusNameAndExtendedByAFile) {
+    const struct {
+        const char* path;
+        const char* language;
+        const char* word;
+    } cases[] = {
+        {"/usr/share/mythes/th_en_US_v2.dat", "en", "would"},
+        {"th_de_DE_v2.dat", "de", "und"},
+        {"th_fr_FR_v2.dat", "fr", "les"},
+        {"th_es_ES_v2.dat", "es", "los"},
+        {"th_it_IT_v2.dat", "it", "della"},
+        {"th_pt_BR.dat", "pt", "uma"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StopWords::LanguageOfThesaurus(c.path), c.language);
+        EXPECT_TRUE(StopWords::ForLanguage(c.language).Skips(c.word)) << c.word;
+        EXPECT_FALSE(StopWords::ForLanguage(c.language).Skips("parafold"));
+    }
+    EXPECT_EQ(StopWords::LanguageOfThesaurus("synonyms.dat"), "");
+    EXPECT_EQ(StopWords::ForLanguage("xx").size(), 0u);
+    EXPECT_TRUE(StopWords().Skips("\xC3\xA0\xC3\xA0"));  // two letters, four bytes
+    EXPECT_FALSE(StopWords().Skips("\xC3\xA0\xC3\xA0\xC3\xA0"));
+
+    test::TempDir dir;
+    StopWords words;
+    words.AddFile(dir.Write("stop.txt", "# Latin\r\nNEC\r\n\r\nquod\r\n"));
+    EXPECT_TRUE(words.Skips("nec"));
+    EXPECT_TRUE(words.Skips("quod"));
+    EXPECT_FALSE(words.Skips("latin"));
+}
+
+TEST(ThesaurusMerge, TheListsWordsStayWithTheUsersGroups) {
+    // The list is in Windows-1252: its "m\xFC" "de" holds the same word as the import's UTF-8.
+    const MergedList merged = MergeThesaurusGroups(
+        {"Big/Huge",
+         "m\xFC"
+         "de/tired"},
+        TextEncoding::Windows1252,
+        Groups{
+            {"big", "large"},          // headword held: skipped
+            {"large", "big", "huge"},  // one member left: skipped
+            {"weary", "tired",
+             "m\xC3\xBC"
+             "de",
+             "sleepy"},                           // loses the held words
+            {"cat", "\xD0\xBA\xD0\xBE\xD1\x82"},  // not in the list's encoding: skipped
+            {"fast", "quick"},
+        });
+    EXPECT_EQ(merged.lines, (Group{"Big/Huge",
+                                   "m\xFC"
+                                   "de/tired",
+                                   "weary/sleepy", "fast/quick"}));
+    EXPECT_EQ(merged.result.added, 2u);
+    EXPECT_EQ(merged.result.skipped, 3u);
+}
+
+class ThesaurusImportTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::filesystem::path list = dir / "lists" / "my.syn";
+};
+
+TEST_F(ThesaurusImportTest, ALookUpLandsOnTheWordsOwnMeaningInTheSortedList) {
+    std::filesystem::create_directories(list.parent_path());
+    const auto thesaurus = dir.Write("th_en_US_v2.dat", kEnglish);
+    std::vector<double> progress;
+    const auto result = ImportThesaurus(
+        {thesaurus, list, std::nullopt, [&progress](double done) { progress.push_back(done); }});
+    EXPECT_EQ(result.added, 9u);
+    EXPECT_EQ(result.skipped, 0u);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+    const std::string bytes = test::ReadBytes(list);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    const auto groups = SynonymGroups::FromFile(list);
+    const std::map<std::string, std::set<std::string>> firstSense = {
+        {"dog", {"dog", "domestic dog", "canis familiaris"}},
+        {"big", {"big", "large"}},
+        {"happy", {"happy", "glad"}},
+    };
+    for (const auto& [word, sense] : firstSense) {
+        const auto line = groups.FindGroup(word);
+        ASSERT_TRUE(line.has_value()) << word;
+        for (const auto& member : groups.Members(*line)) {
+            EXPECT_EQ(sense.count(member), 1u) << word << " landed with " << member;
+        }
+    }
+    for (const char* functionWord : {"a", "in", "one", "and", "or"}) {
+        EXPECT_FALSE(groups.FindGroup(functionWord).has_value()) << functionWord;
+    }
+}
+
+TEST_F(ThesaurusImportTest, AFailedImportLeavesTheListAsItWas) {
+    const std::string before = "Big/Huge\r\nzebra\r\n";
+    dir.Write("lists/my.syn", before);
+    const auto unknown = dir.Write("th_en.dat", "NO-SUCH-ENCODING\nbig|1\n(adj)|large\n");
+    EXPECT_THROW(ImportThesaurus({unknown, list, std::nullopt, {}}), ThesaurusError);
+    EXPECT_THROW(ImportThesaurus({dir / "missing.dat", list, std::nullopt, {}}), FileError);
+    EXPECT_EQ(test::ReadBytes(list), before);
+
+    // A successful one keeps the user's lines as written and adds the rest, sorted.
+    const auto thesaurus = dir.Write("th_xx.dat",
+                                     "UTF-8\nbig|1\n(adj)|large\nlarge|1\n(adj)|big|wide\n"
+                                     "wide|1\n(adj)|large\nquod|1\n(adj)|wide\n");
+    const auto stop = dir.Write("stop.txt", "quod\n");
+    const auto result = ImportThesaurus({thesaurus, list, stop, {}});
+    EXPECT_EQ(result.added, 2u);    // large/wide and wide/large
+    EXPECT_EQ(result.skipped, 1u);  // big is the user's
+    const std::string after = test::ReadBytes(list);
+    for (const char* line : {"Big/Huge\r\n", "zebra\r\n", "large/wide\r\n", "wide/large\r\n"}) {
+        EXPECT_NE(after.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(after.find("quod"), std::string::npos);
+    EXPECT_LT(after.find("large/"), after.find("zebra"));
+}
+
+}  // namespace
+}  // namespace pf
