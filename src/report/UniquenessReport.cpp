@@ -276,8 +276,27 @@ std::vector<std::filesystem::path> ListArticleFiles(const std::string& folder) {
     return std::move(scan.files);
 }
 
+namespace {
+
+long long WholePercentValue(double percent) {
+    return static_cast<long long>(std::floor(percent + 1e-9));
+}
+
+}  // namespace
+
+std::array<std::size_t, 10> UniquenessHistogram(const UniquenessReport& report) {
+    std::array<std::size_t, 10> bins{};
+    for (const OutputScore& score : report.outputs) {
+        if (!score.IsEmpty()) {
+            const long long whole = WholePercentValue(score.uniqueness);
+            ++bins[static_cast<std::size_t>(std::clamp(whole / 10, 0LL, 9LL))];
+        }
+    }
+    return bins;
+}
+
 std::string WholePercent(double percent) {
-    return std::to_string(static_cast<long long>(std::floor(percent + 1e-9))) + " %";
+    return std::to_string(WholePercentValue(percent)) + " %";
 }
 
 std::string SummaryLine(const UniquenessReport& report) {

@@ -3,6 +3,7 @@
 // How different a set of output articles is from the source articles it came from, and from
 // each other. GUI-free: the window and the command line call it and show the result.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -69,6 +70,10 @@ std::vector<std::size_t> OrderByUniqueness(const UniquenessReport& report);
 // The .txt files below a folder, by the rules and in the order of the article folder scan.
 // Throws FileError when the folder cannot be read.
 std::vector<std::filesystem::path> ListArticleFiles(const std::string& folder);
+
+// How many non-empty outputs fall in each tenth of the uniqueness scale: [0, 10), [10, 20), ...
+// [90, 100], by the whole percentages shown (so 9.7 % counts with 9 %).
+std::array<std::size_t, 10> UniquenessHistogram(const UniquenessReport& report);
 
 // A percentage as shown: a whole number, never more than the value ("99 %" for 99.7), so an
 // article is never called more unique than it is.

@@ -201,12 +201,19 @@ UniquenessReport SummaryOf(std::vector<double> values, std::size_t pairs) {
     return report;
 }
 
+TEST(UniquenessHistogram, TenthsOfTheScaleByTheShownPercentage) {
+    const UniquenessReport report = SummaryOf({0, 9.99, 10, 55, 99.5, 100, -1}, 0);
+    const std::array<std::size_t, 10> expected = {2, 1, 0, 0, 0, 1, 0, 0, 0, 2};
+    EXPECT_EQ(UniquenessHistogram(report), expected);
+}
+
 TEST(SummaryLine, WholePercentagesNeverRoundedUp) {
     EXPECT_EQ(SummaryLine(SummaryOf({90, 41.9, 80}, 3)),
               "Uniqueness: median 74 %, lowest 41 % (dogs2.txt), 3 pairs of outputs alike");
     EXPECT_EQ(SummaryLine(SummaryOf({99.99}, 1)),
               "Uniqueness: median 74 %, lowest 99 % (dogs1.txt), 1 pair of outputs alike");
     EXPECT_EQ(SummaryLine(SummaryOf({-1, -1}, 0)), "Uniqueness: no words in the 2 outputs");
+    EXPECT_EQ(SummaryLine(SummaryOf({}, 0)), "Uniqueness: no outputs");
     EXPECT_EQ(WholePercent(100.0), "100 %");
     EXPECT_EQ(WholePercent(0.4), "0 %");
 }

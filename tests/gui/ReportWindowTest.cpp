@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+
+#include "gui/ReportWindow.h"
+#include "gui/UniquenessJob.h"
+#include "support/RecordingFakes.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::RecordingLauncher;
+using test::RecordingMessages;
+using test::TempDir;
+
+std::shared_ptr<const UniquenessReport> Fixture() {
+    auto report = std::make_shared<UniquenessReport>();
+    const auto add = [&](const char* name, std::size_t words, double uniqueness) {
+        OutputScore score;
+        score.path = std::filesystem::path("/out") / name;
+        score.words = words;
+        score.uniqueness = uniqueness;
+        report->outputs.push_back(score);
+    };
+    add("dogs1.txt", 100, 74.2);
+    add("dogs2.txt", 9, 41.5);  // fewer words than dogs1: a text sort would put "9" last
+    add("dogs3.txt", 0, 0);     // empty
+    add("dogs4.txt", 250, 95);
+    report->outputs[0].closest = 3;
+    report->outputs[0].resemblance = 55;
+    report->outputs[3].closest = 0;
+    report->outputs[3].resemblance = 55;
+    report->summary = {4, 74.2, 1, 1};
+    return report;
+}
+
+using Texts = std::vector<std::string>;
+
+Texts Column(QTableWidget* table, int column) {
+    Texts texts;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        texts.push_back(table->item(row, column)->text().toStdString());
+    }
+    return texts;
+}
+
+class ReportWindowTest : public ::testing::Test {
+protected:
+    RecordingLauncher launcher;
+    RecordingMessages messages;
+    ReportWindow window{Fixture(), "/out", launcher, messages};
+    QTableWidget* table = window.findChild<QTableWidget*>(QStringLiteral("tblReport"));
+};
+
+TEST_F(ReportWindowTest, TableStartsLeastUniqueFirstAndSortsNumerically) {
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblSummary"))->text().toStdString(),
+              "Uniqueness: median 74 %, lowest 41 % (dogs2.txt), 1 pair of outputs alike");
+    EXPECT_EQ(Column(table, ReportWindow::ColFile),
+              (Texts{"dogs2.txt", "dogs1.txt", "dogs4.txt", "dogs3.txt"}));
+    EXPECT_EQ(Column(table, ReportWindow::ColUniqueness), (Texts{"41 %", "74 %", "95 %", "empty"}));
+    EXPECT_EQ(Column(table, ReportWindow::ColClosest), (Texts{"-", "dogs4.txt", "dogs1.txt", "-"}));
+
+    // A click on the header sorts by that column, by number.
+    window.show();
+    QHeaderView* header = table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(ReportWindow::ColWords) + 5, 5));
+    const Texts words = Column(table, ReportWindow::ColWords);
+    const Texts ascending{"0", "9", "100", "250"};
+    const Texts descending{"250", "100", "9", "0"};
+    EXPECT_TRUE(words == ascending || words == descending) << words[0] << " " << words[1];
+}
+
+TEST_F(ReportWindowTest, DoubleClickOpensTheRowsFileWithTheDesktopsProgram) {
+    table->sortByColumn(ReportWindow::ColUniqueness, Qt::DescendingOrder);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect cell = table->visualItemRect(table->item(1, ReportWindow::ColFile));
+    // A double click as the platform delivers it: a click, then the second press.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].program, "xdg-open");
+    EXPECT_EQ(launcher.launches[0].arguments, std::vector<std::string>{"/out/dogs4.txt"});
+    EXPECT_TRUE(messages.messages.empty());
+
+    launcher.result = false;
+    window.OpenRow(0);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, RecordingMessages::Kind::Error);
+    EXPECT_NE(messages.messages[0].text.find("/out/dogs3.txt"), std::string::npos);
+}
+
+TEST_F(ReportWindowTest, HistogramCountsTheOutputsByTenths) {
+    auto* view = window.findChild<QChartView*>(QStringLiteral("chtHistogram"));
+    ASSERT_NE(view, nullptr);
+    const auto series = view->chart()->series();
+    ASSERT_EQ(series.size(), 1);
+    const QBarSet* set = static_cast<QBarSeries*>(series[0])->barSets().at(0);
+    QList<double> values;
+    for (int i = 0; i < set->count(); ++i) {
+        values << set->at(i);
+    }
+    EXPECT_EQ(values, (QList<double>{0, 0, 0, 0, 1, 0, 0, 1, 0, 1}));
+}
+
+TEST(OpenTextFileCommand, APathIsNeverTakenForAnOption) {
+    const auto [program, arguments] = OpenTextFileCommand("-rf.txt");
+    EXPECT_EQ(program, "xdg-open");
+    ASSERT_EQ(arguments.size(), 1u);
+    EXPECT_EQ(arguments[0].front(), '/');
+}
+
+TEST(UniquenessJob, ReportsBackOnTheGuiThreadAndNothingOnceCancelled) {
+    TempDir dir;
+    const auto source = dir.Write("in/a.txt", "one two three four five six");
+    const auto copy = dir.Write("out/a.txt", "one two three four five six");
+    UniquenessJob job;
+    UniquenessJob::Report received;
+    std::string failure;
+    job.onFinished = [&](UniquenessJob::Report report) { received = report; };
+    job.onFailed = [&](const std::string& message) { failure = message; };
+    job.Start({copy}, {source});
+    EXPECT_TRUE(job.IsRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received != nullptr; }, 5000));
+    EXPECT_FALSE(job.IsRunning());
+    EXPECT_DOUBLE_EQ(received->outputs.at(0).uniqueness, 0.0);
+
+    received = nullptr;
+    job.Start({dir / "out" / "missing.txt"}, {source});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failure.empty(); }, 5000));
+    EXPECT_NE(failure.find("missing.txt"), std::string::npos) << failure;
+
+    failure.clear();
+    job.Start({copy}, {source});
+    job.Cancel();
+    QTest::qWait(200);
+    EXPECT_EQ(received, nullptr);
+    EXPECT_TRUE(failure.empty());
+}
+
+TEST(UniquenessJob, GoingAwayDuringAReportEndsIt) {
+    TempDir dir;
+    std::vector<std::filesystem::path> outputs;
+    for (int i = 0; i < 2000; ++i) {
+        outputs.push_back(dir.Write("out/" + std::to_string(i) + ".txt",
+                                    "words of output number " + std::to_string(i)));
+    }
+    bool finished = false;
+    {
+        UniquenessJob job;
+        job.onFinished = [&](UniquenessJob::Report) { finished = true; };
+        job.Start(outputs, {});
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(finished);
+}
+
+}  // namespace
+}  // namespace pf
