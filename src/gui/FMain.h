@@ -1,61 +1,51 @@
 #pragma once
 
-// The main window: the welcome page, the tool bar, the banner, the wizard with its eight pages
-// and the link bar. It holds the options of a run in its controls and runs the jobs, scans and
-// settings files inside its own handlers, servicing its events while they work.
+// The main window: the frame around the welcome page and the wizard (the tool bar, the banner,
+// the wizard buttons and the link bar), the page flow, and the wiring of the pages to the
+// runs, scans, settings files and publisher services. Each page lives in its own class.
 
 #include <QWidget>
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "common/AppFolder.h"
+#include "common/ProgramLauncher.h"
+#include "common/UserMessages.h"
 #include "gui/FileDialogs.h"
 #include "gui/ModalRunner.h"
 #include "gui/WindowObservers.h"
 #include "gui/WizardFlow.h"
-#include "common/ProgramLauncher.h"
-#include "common/UserMessages.h"
-#include "config/SettingsTarget.h"
-#include "engine/JobSettings.h"
+#include "gui/WizardSettingsTarget.h"
 
-class QCheckBox;
-class QLabel;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QButtonGroup;
-class QSpinBox;
-class QStackedWidget;
-class QTextBrowser;
-class QTimer;
-class QToolButton;
-class QTreeView;
 class QFrame;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
 
 namespace pf {
 
 class BrandingDisplay;
-class ByteLineEdit;
-class ByteMemo;
-class IgnoreList;
+class FinishPage;
 class HttpClient;
+class IgnoreList;
 class KeywordsPage;
 class LastNewsIdStore;
+class LinkBar;
+class MainToolBar;
 class NewsHint;
 class PublisherServices;
-class SynonymList;
-class SynonymManagerPage;
 class RunContext;
-class SourceArticleModel;
+class SynonymList;
+class WelcomePage;
 
 // What the window is given instead of reaching for the machine itself, so tests and trial runs
 // use a temporary folder, never contact an outside host and answer every modal window.
 struct MainWindowOptions {
-    std::filesystem::path appFolder;
+    // Where the program's own files are read and written (see common/AppFolder.h).
+    AppFolders appFolder;
     // Empty: no update server is configured.
     std::string updateBaseUrl;
     // Whether Timer1 may be enabled (its tick asks the news and update servers).
@@ -67,31 +57,17 @@ struct MainWindowOptions {
     std::shared_ptr<ProgramLauncher> launcher;
 };
 
-class TfrmMain : public QWidget, public SettingsTarget {
+// The settings files load into and save from the pages' controls (WizardSettingsTarget).
+class TfrmMain : public QWidget, public WizardSettingsTarget {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowOptions options, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // SettingsTarget: the settings files load into and save from the controls.
-    std::string Text(SettingsText which) const override;
-    void SetText(SettingsText which, const std::string& value) override;
+    // Clears the source article list and scans the folder into it.
     void ScanInputFolder(const std::string& folder) override;
-    bool CheckBox(SettingsCheckBox which) const override;
-    void SetCheckBox(SettingsCheckBox which, bool checked) override;
-    bool LevelRadio(int level) const override;
-    void SetLevelRadio(int level, bool checked) override;
-    int Count(SettingsCount which) const override;
-    void SetCount(SettingsCount which, int value) override;
-    void SwitchSynonymList(const std::string& path) override;
 
-    // The options of a run as the controls hold them now.
-    JobSettings CurrentJobSettings() const;
-    // The source article list, with its check marks, in list order.
-    const std::vector<SourceArticle>& SourceArticles() const;
-
-    const std::filesystem::path& AppFolder() const { return options_.appFolder; }
-    const std::string& SynonymListPath() const;
+    const AppFolders& AppFolder() const { return options_.appFolder; }
     const std::string& UpdateBaseUrl() const { return options_.updateBaseUrl; }
     UserMessages& Messages() { return *options_.messages; }
     FileDialogs& Dialogs() { return *options_.fileDialogs; }
@@ -128,20 +104,11 @@ private:
     class LongWorkScope;
 
     void BuildWindow();
-    QWidget* BuildWelcomePage();
     QWidget* BuildMainPage();
     QWidget* BuildToolBar();
     QWidget* BuildBanner();
     QWidget* BuildWizardButtons();
-    QWidget* BuildLinkBar();
-    QWidget* BuildWelcomeActionsPage();
-    QWidget* BuildSwapPage();
-    QWidget* BuildSynonymManagerPage();
-    QWidget* BuildReplacementLevelPage();
-    QWidget* BuildKeywordsToIgnorePage();
-    QWidget* BuildInsertionHeadersPage();
-    QWidget* BuildInsertionTextBlocksPage();
-    QWidget* BuildFinishPage();
+    void WirePages();
     void LoadWordListsAtStart(const std::string& brandedSynonymList);
 
     // Wizard.
@@ -151,20 +118,12 @@ private:
     void pgcMainChange();
     WizardActions CurrentActions() const;
 
-    // Click reactions, run by a click and whenever the program sets the box.
-    void chkSwapClick();
-    void chkSynonymClick();
-    void chkInsertClick();
-    void chkInsertHeaderClick();
-    void chkMiddleClick();
-    void chkFooterClick();
+    // The last page's note on the chosen actions.
     void SetActionNote(bool withNotePrefix);
 
     // First page.
     void btnBrowseInputClick();
     void btnBrowseOutputClick();
-    void bsSkinButton3Click();
-    void bsSkinButton4Click();
     void ScanFolderIntoList(const std::string& folder);
 
     // Run.
@@ -185,9 +144,6 @@ private:
     bool RefuseIfBusy();
     // Runs a handler's body; shows any error it throws instead of letting it leave the handler.
     void Guarded(const std::function<void()>& body);
-    QCheckBox* CheckBoxFor(SettingsCheckBox which) const;
-    ByteMemo* MemoFor(SettingsText which) const;
-    QSpinBox* SpinFor(SettingsCount which) const;
     void CentreOnScreen();
 
     MainWindowOptions options_;
@@ -205,22 +161,12 @@ private:
     std::unique_ptr<PublisherServices> services_;
     NewsHint* newsHint_ = nullptr;
     UiServicer servicer_;
-    RunGauge gauge_;
 
-    // Controls, by their names.
+    // The frame's controls, by their names.
     QStackedWidget* pgcPrinc = nullptr;
-    QWidget* stsWelcome = nullptr;
+    WelcomePage* stsWelcome = nullptr;
     QWidget* stsMain = nullptr;
-    QTextBrowser* prfWelcome = nullptr;
-    QPushButton* bsSkinButton1 = nullptr;
-    QFrame* bsSkinPanel1 = nullptr;
-    QPushButton* btnLoad = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnMakeMoney = nullptr;
-    QPushButton* btnAbout = nullptr;
-    QToolButton* btnNews = nullptr;
-    QToolButton* btnUpdate = nullptr;
-    QToolButton* btnHelp = nullptr;
+    MainToolBar* toolBar_ = nullptr;
     QFrame* panBanner = nullptr;
     QLabel* imgBanner = nullptr;
     QLabel* gifBanner = nullptr;
@@ -228,50 +174,12 @@ private:
     QFrame* panWizard = nullptr;
     QPushButton* btnBack = nullptr;
     QPushButton* btnNext = nullptr;
-    QFrame* panLinks = nullptr;
-    QLabel* lblLink1URL = nullptr;
-    QLabel* lblLink2URL = nullptr;
+    LinkBar* linkBar_ = nullptr;
 
-    ByteLineEdit* edtInputFolder = nullptr;
-    ByteLineEdit* edtOutputFolder = nullptr;
-    QPushButton* btnInput = nullptr;
-    QPushButton* btnOutput = nullptr;
-    QTreeView* lvwItems = nullptr;
-    SourceArticleModel* articleModel_ = nullptr;
-    QPushButton* bsSkinButton3 = nullptr;
-    QPushButton* bsSkinButton4 = nullptr;
-    QCheckBox* chkSwap = nullptr;
-    QCheckBox* chkSynonym = nullptr;
-    QCheckBox* chkInsert = nullptr;
-
-    ByteLineEdit* edtKeyword = nullptr;
-    QSpinBox* speNumParag = nullptr;
-    QSpinBox* speNumArt = nullptr;
-
-    QWidget* stsSynonymManager = nullptr;
-    QWidget* stsKeywordsToIgnore = nullptr;
-    SynonymManagerPage* synonymPage_ = nullptr;
+    // The wizard's pages beside those of the settings (Pages()).
     KeywordsPage* keywordsPage_ = nullptr;
+    FinishPage* finishPage_ = nullptr;
     BrandingDisplay* brandingDisplay_ = nullptr;
-
-    std::array<QRadioButton*, 6> rbtPerc{};
-    QButtonGroup* levelGroup_ = nullptr;
-    QSpinBox* edtCopies = nullptr;
-
-    QCheckBox* chkInsertHeader = nullptr;
-    QCheckBox* chkPlaceHeader = nullptr;
-    QCheckBox* chkMiddle = nullptr;
-    QCheckBox* chkFooter = nullptr;
-    ByteMemo* memHeader = nullptr;
-    ByteMemo* memMiddle = nullptr;
-    ByteMemo* memFooter = nullptr;
-    std::array<ByteMemo*, 5> memTB{};
-
-    QLabel* lblStatus = nullptr;
-    QPushButton* btnFinish = nullptr;
-    QPlainTextEdit* memLog = nullptr;
-    QProgressBar* bsSkinGauge1 = nullptr;
-    QPushButton* bsSkinButton5 = nullptr;
 
     QTimer* timer1_ = nullptr;
     std::unique_ptr<WindowRunObserver> runObserver_;

@@ -1,0 +1,41 @@
+#pragma once
+
+// The wizard's last page: the note on the chosen actions, "Process Now!", the run log, the
+// gauge and Stop.
+
+#include <QWidget>
+
+#include "gui/WindowObservers.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace pf {
+
+class FinishPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit FinishPage(QWidget* parent = nullptr);
+
+    void ShowStatus(const QString& text);
+    QPlainTextEdit* Log() const { return memLog; }
+    QProgressBar* GaugeBar() const { return bsSkinGauge1; }
+    // The gauge's values, kept across runs since a run does not reset them.
+    RunGauge& Gauge() { return gauge_; }
+
+signals:
+    void processClicked();
+    void stopClicked();
+
+private:
+    RunGauge gauge_;
+    QLabel* lblStatus = nullptr;
+    QPushButton* btnFinish = nullptr;
+    QPlainTextEdit* memLog = nullptr;
+    QProgressBar* bsSkinGauge1 = nullptr;
+    QPushButton* bsSkinButton5 = nullptr;
+};
+
+}  // namespace pf

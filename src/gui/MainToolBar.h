@@ -1,0 +1,37 @@
+#pragma once
+
+// The bar across the top of the main page: the settings file buttons, Make Money, About and
+// the picture buttons for news, updates and help. The branding decides what some of them do.
+
+#include <QFrame>
+
+class QPushButton;
+class QToolButton;
+
+namespace pf {
+
+class MainToolBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit MainToolBar(QWidget* parent = nullptr);
+
+    // The news hint points at this button.
+    QToolButton& NewsButton() const { return *btnNews; }
+
+signals:
+    void loadClicked();
+    void saveClicked();
+    void newsClicked();
+    void updateClicked();
+
+private:
+    QPushButton* btnLoad = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnMakeMoney = nullptr;
+    QPushButton* btnAbout = nullptr;
+    QToolButton* btnNews = nullptr;
+    QToolButton* btnUpdate = nullptr;
+    QToolButton* btnHelp = nullptr;
+};
+
+}  // namespace pf

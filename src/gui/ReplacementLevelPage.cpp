@@ -1,0 +1,87 @@
+#include "gui/ReplacementLevelPage.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "engine/JobSettings.h"
+#include "gui/PageWidgets.h"
+
+namespace pf {
+
+namespace {
+
+const char* const kLevelCaptions[ReplacementLevelPage::kLevelCount] = {
+    "Level 0 (No replacement)",
+    "Level 1 (15%) (Recommended)",
+    "Level 2 (30%)",
+    "Level 3 (45%)",
+    "Level 4 (60%)",
+    "Level 5 (75%) (Not recommended. Need user intervention)",
+};
+
+bool IsLevel(int level) {
+    return level >= 0 && level < ReplacementLevelPage::kLevelCount;
+}
+
+}  // namespace
+
+ReplacementLevelPage::ReplacementLevelPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("stsReplacementLevel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Heading("Replacement Level", this));
+    layout->addWidget(
+        new QLabel(Q("Select the percentage of words to be automatically replaced:"), this));
+    levelGroup_ = new QButtonGroup(this);
+    for (int level = 0; level < kLevelCount; ++level) {
+        auto* radio = new QRadioButton(Q(kLevelCaptions[level]), this);
+        radio->setObjectName(QStringLiteral("rbtPerc%1").arg(level));
+        rbtPerc[static_cast<std::size_t>(level)] = radio;
+        levelGroup_->addButton(radio, level);
+        layout->addWidget(radio);
+    }
+    rbtPerc[1]->setChecked(true);
+    auto* copies = new QHBoxLayout;
+    edtCopies = CountSpin("edtCopies", this);
+    copies->addWidget(LabelFor("Copies to Make:", edtCopies, this));
+    copies->addWidget(edtCopies);
+    copies->addStretch(1);
+    layout->addSpacing(8);
+    layout->addLayout(copies);
+    layout->addStretch(1);
+}
+
+bool ReplacementLevelPage::LevelRadio(int level) const {
+    return IsLevel(level) && rbtPerc[static_cast<std::size_t>(level)]->isChecked();
+}
+
+void ReplacementLevelPage::SetLevelRadio(int level, bool checked) {
+    if (!IsLevel(level)) {
+        return;
+    }
+    QRadioButton* radio = rbtPerc[static_cast<std::size_t>(level)];
+    if (checked) {
+        radio->setChecked(true);  // the exclusive group clears the other five
+    } else if (radio->isChecked()) {
+        // An exclusive group never lets its checked box go: step out of it for a moment, so
+        // that a file with no level leaves no box checked.
+        levelGroup_->setExclusive(false);
+        radio->setChecked(false);
+        levelGroup_->setExclusive(true);
+    }
+}
+
+void ReplacementLevelPage::ReadInto(JobSettings& settings) const {
+    settings.ReplacementLevel.reset();
+    for (int level = 0; level < kLevelCount; ++level) {
+        if (LevelRadio(level)) {
+            settings.ReplacementLevel = level;
+        }
+    }
+    settings.Copies = edtCopies->value();
+}
+
+}  // namespace pf

@@ -1,0 +1,59 @@
+#pragma once
+
+// The wizard's first page: the input and output folders, the source article list with its
+// check marks, and the three actions that decide which pages follow.
+
+#include <QWidget>
+
+#include "config/SettingsTarget.h"
+#include "gui/WizardFlow.h"
+
+class QCheckBox;
+class QPushButton;
+class QTreeView;
+
+namespace pf {
+
+class ByteLineEdit;
+class SourceArticleModel;
+struct JobSettings;
+
+class WelcomeActionsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit WelcomeActionsPage(QWidget* parent = nullptr);
+
+    ByteLineEdit& InputFolderEdit() const { return *edtInputFolder; }
+    ByteLineEdit& OutputFolderEdit() const { return *edtOutputFolder; }
+    SourceArticleModel& Articles() const { return *articleModel_; }
+    WizardActions Actions() const;
+
+    // The box of Swap, Synonym or Insert; nullptr for the others.
+    QCheckBox* ActionBox(SettingsCheckBox which) const;
+    // Runs the reaction a click on that box has.
+    void ActionBoxClicked(SettingsCheckBox which);
+
+    // The folders and actions of a run.
+    void ReadInto(JobSettings& settings) const;
+
+signals:
+    void browseInputClicked();
+    void browseOutputClicked();
+    // An action box was clicked: the last page's note names the actions now chosen.
+    void actionNoteWanted(bool withNotePrefix);
+
+private:
+    ByteLineEdit* edtInputFolder = nullptr;
+    ByteLineEdit* edtOutputFolder = nullptr;
+    QPushButton* btnInput = nullptr;
+    QPushButton* btnOutput = nullptr;
+    QTreeView* lvwItems = nullptr;
+    SourceArticleModel* articleModel_ = nullptr;
+    QPushButton* bsSkinButton3 = nullptr;
+    QPushButton* bsSkinButton4 = nullptr;
+    QCheckBox* chkSwap = nullptr;
+    QCheckBox* chkSynonym = nullptr;
+    QCheckBox* chkInsert = nullptr;
+};
+
+}  // namespace pf
