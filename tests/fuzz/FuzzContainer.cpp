@@ -29,16 +29,18 @@ CipherResult Decrypt(std::string_view container, std::int64_t length, std::strin
 int FuzzContainer(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    // Any bytes as a container, with their own length and with a length that claims more
-    // than the stream holds: never more plain data than the container can carry.
+    // Any bytes as a container, with their own length or with a length that claims a little
+    // more or less than the stream holds: never more plain data than there is to read.
     std::string plain;
-    Decrypt(bytes, static_cast<std::int64_t>(size), plain);
-    Require(plain.size() <= (size > kOverhead ? size - kOverhead : 0),
-            "a container gives at most its data");
-    if (size > 0) {
-        const std::int64_t claimed = static_cast<std::int64_t>(size) + (data[0] % 64) - 32;
-        Decrypt(bytes, claimed, plain);
-        Require(plain.size() <= bytes.size(), "a claimed length reads no more than there is");
+    const std::int64_t claimed =
+        static_cast<std::int64_t>(size) + (size > 0 ? data[0] % 65 : 32) - 32;
+    Decrypt(bytes, claimed, plain);
+    Require(plain.size() <= size, "never more plain data than the stream holds");
+    if (claimed <= static_cast<std::int64_t>(size)) {
+        const auto carried = claimed > static_cast<std::int64_t>(kOverhead)
+                                 ? static_cast<std::size_t>(claimed) - kOverhead
+                                 : std::size_t{0};
+        Require(plain.size() <= carried, "a container gives at most its data");
     }
 
     // The bytes as plain data: they come back exactly, and one changed byte is caught.
