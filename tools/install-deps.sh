@@ -7,6 +7,7 @@ packages=(
     libssl-dev libcurl4-openssl-dev
     libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
+    desktop-file-utils appstream dpkg-dev file
 )
 missing=()
 for package in "${packages[@]}"; do
