@@ -1,6 +1,7 @@
 #include "common/Random.h"
 
 #include <chrono>
+#include <random>
 
 namespace pf {
 
@@ -25,6 +26,21 @@ std::uint64_t ClockValue() {
 }
 
 }  // namespace
+
+std::uint64_t EntropySeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+    // Each part goes through a full SplitMix64 round, so neighbouring articles or copies get
+    // unrelated streams.
+    std::uint64_t state = seed;
+    for (const std::uint64_t part : {a, b, c}) {
+        state = SplitMix64(state) ^ part;
+    }
+    return SplitMix64(state);
+}
 
 FastRandom::FastRandom() {
     Seed(ClockValue());

@@ -33,6 +33,15 @@ private:
     std::uint64_t state_[4];
 };
 
+// A seed from the system's entropy source: every run of the program draws differently.
+std::uint64_t EntropySeed();
+
+// A seed for one part of a job (a stage, an article, a copy) from the job's seed. The parts'
+// streams do not depend on the order in which they are drawn, so work shared between threads
+// draws exactly what one thread would.
+std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t a, std::uint64_t b = 0,
+                         std::uint64_t c = 0);
+
 // A source with a fixed seed whose clock reseeds are ignored: the whole sequence is fixed.
 class FixedRandom : public FastRandom {
 public:

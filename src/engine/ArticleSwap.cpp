@@ -6,6 +6,7 @@
 #include "common/AtomicFileWriter.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
+#include "engine/OrderedWork.h"
 #include "engine/OutputPath.h"
 #include "engine/RemainingIndices.h"
 #include "engine/RunMessages.h"
@@ -40,20 +41,141 @@ private:
     std::vector<std::size_t> starts_;
 };
 
-void WriteArticle(const std::string& path, const ParagraphPool& pool,
-                  const std::vector<std::size_t>& drawn) {
-    AtomicFileWriter writer(path);
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
+std::string RenderArticle(const ParagraphPool& pool, const std::vector<std::size_t>& drawn,
+                          std::size_t kept) {
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < kept; ++i) {
+        size += pool.at(drawn[i]).size() + 4;
+    }
+    std::string bytes;
+    bytes.reserve(size);
+    for (std::size_t i = 0; i < kept; ++i) {
         if (i > 0) {
-            writer.Write("\r\n\r\n");  // the empty line that separates two paragraphs
+            bytes.append("\r\n\r\n");  // the empty line that separates two paragraphs
         }
-        writer.Write(pool.at(drawn[i]));
+        bytes.append(pool.at(drawn[i]));
     }
-    if (!drawn.empty()) {
-        writer.Write("\r\n");
+    if (kept > 0) {
+        bytes.append("\r\n");
     }
-    writer.Commit();
+    return bytes;
 }
+
+// One swapped article as a worker made it.
+struct DrawnArticle {
+    std::vector<std::size_t> drawn;  // pool entries, in the order drawn
+    std::string bytes;               // the article with all of them
+    bool abandoned = false;          // the stop came first; never shown
+};
+
+// The articles of a swap, made on the run's workers and shown here one by one in order.
+class SwapStage {
+public:
+    SwapStage(const JobSettings& settings, const ParagraphPool& pool, RunContext& context)
+        : settings_(settings),
+          pool_(pool),
+          context_(context),
+          numParag_(static_cast<std::size_t>(std::max(settings.NumParag, 0))),
+          working_(context.Workers()),
+          maxInFlight_(kArticlesPerWorker * context.Workers()),
+          work_(context.Workers()) {}
+
+    void Run() {
+        const std::string total = ToDecimal(settings_.NumArt);
+        int submitted = 0;
+        for (int k = 1; k <= settings_.NumArt; ++k) {
+            while (submitted < settings_.NumArt && work_.Pending() < maxInFlight_) {
+                Submit(++submitted);
+            }
+            DrawnArticle article = work_.TakeNext([this] { context_.WaitForWork(); });
+            if (context_.Stopped()) {
+                break;
+            }
+            Show(k, total, article);
+        }
+    }
+
+private:
+    static constexpr std::size_t kArticlesPerWorker = 8;
+
+    void Submit(int k) {
+        work_.Submit([this, k](std::size_t worker) {
+            DrawnArticle article;
+            RemainingIndices& working = working_[worker];
+            if (!primed_[worker]) {
+                working.Reset(pool_.size());
+                primed_[worker] = true;
+            }
+            FastRandom own(0);
+            RandomSource& random =
+                context_.RandomFor(own, kSwapDraws, static_cast<std::uint64_t>(k));
+            const std::size_t count = std::min(numParag_, pool_.size());
+            article.drawn.reserve(count);
+            for (std::size_t p = 0; p < count; ++p) {
+                if (context_.Stopped()) {
+                    article.abandoned = true;
+                    break;
+                }
+                article.drawn.push_back(working.TakeAt(random.Below(working.Count())));
+            }
+            // Drawn entries leave the working copy for the rest of the article only: every
+            // article draws from the whole pool without a copy of it.
+            for (const std::size_t index : article.drawn) {
+                working.Restore(index);
+            }
+            if (!article.abandoned) {
+                article.bytes = RenderArticle(pool_, article.drawn, article.drawn.size());
+            }
+            return article;
+        });
+    }
+
+    // The article's steps as the user sees them. A stop before a paragraph ends the article
+    // there: it is written with the paragraphs before.
+    void Show(int k, const std::string& total, const DrawnArticle& article) {
+        const std::string number = ToDecimal(k);
+        context_.AddLogLine(": Creating article " + number + " of " + total);
+        context_.ServiceUserInterface();
+
+        context_.SetGaugeMaximum(settings_.NumParag);
+        context_.SetGaugePosition(0);
+        context_.ServiceUserInterface();
+        std::size_t kept = 0;
+        for (std::size_t p = 1; p <= numParag_; ++p) {
+            if (context_.Stopped() || p > article.drawn.size()) {
+                break;
+            }
+            context_.SetGaugePosition(static_cast<std::int64_t>(p));
+            context_.ServiceUserInterface();
+            kept = p;
+        }
+        context_.SetGaugePosition(settings_.NumParag);
+        context_.ServiceUserInterface();
+
+        const std::string name = settings_.Keyword + number + ".txt";
+        const std::string path = OutputFilePath(settings_.OutputFolder, name);
+        AtomicFileWriter writer(path);
+        if (kept < article.drawn.size() || article.abandoned) {
+            writer.Write(RenderArticle(pool_, article.drawn, kept));
+        } else {
+            writer.Write(article.bytes);
+        }
+        writer.Commit();
+        context_.SwapOutputs.push_back(path);
+        context_.AddLogLine(": Saving article " + name);
+    }
+
+    const JobSettings& settings_;
+    const ParagraphPool& pool_;
+    RunContext& context_;
+    const std::size_t numParag_;
+    // Each worker's working copy of the pool, made whole again after every article.
+    std::vector<RemainingIndices> working_;
+    std::vector<char> primed_ = std::vector<char>(working_.size(), 0);
+    const std::size_t maxInFlight_;
+    // Last, so that its workers stop before the rest goes.
+    OrderedWork<DrawnArticle> work_;
+};
 
 }  // namespace
 
@@ -73,48 +195,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
         context.AddLogLine(NotEnoughParagraphsMessage(pool.size(), numParag));
         context.ServiceUserInterface();
     }
-    context.Random().ReseedFromClock();
-
-    // The working copy of the pool: drawn entries leave it for the rest of the article and are
-    // put back afterwards, so every article draws from the whole pool without a copy of it.
-    RemainingIndices working;
-    working.Reset(pool.size());
-    std::vector<std::size_t> drawn;
-    drawn.reserve(std::min(numParag, pool.size()));
-
-    const std::string total = ToDecimal(settings.NumArt);
-    for (int k = 1; k <= settings.NumArt; ++k) {
-        if (context.Stopped()) {
-            break;
-        }
-        const std::string number = ToDecimal(k);
-        context.AddLogLine(": Creating article " + number + " of " + total);
-        context.ServiceUserInterface();
-
-        drawn.clear();
-        context.SetGaugeMaximum(settings.NumParag);
-        context.SetGaugePosition(0);
-        context.ServiceUserInterface();
-        for (std::size_t p = 1; p <= numParag; ++p) {
-            if (context.Stopped() || working.Count() == 0) {
-                break;
-            }
-            context.SetGaugePosition(static_cast<std::int64_t>(p));
-            context.ServiceUserInterface();
-            drawn.push_back(working.TakeAt(context.Random().Below(working.Count())));
-        }
-        for (const std::size_t index : drawn) {
-            working.Restore(index);
-        }
-        context.SetGaugePosition(settings.NumParag);
-        context.ServiceUserInterface();
-
-        const std::string name = settings.Keyword + number + ".txt";
-        const std::string path = OutputFilePath(settings.OutputFolder, name);
-        WriteArticle(path, pool, drawn);
-        context.SwapOutputs.push_back(path);
-        context.AddLogLine(": Saving article " + name);
-    }
+    SwapStage(settings, pool, context).Run();
 
     context.AddLogLine(context.Stopped() ? kStoppedMessage : kCompletedMessage);
     context.ServiceUserInterface();

@@ -11,6 +11,7 @@
 #include "engine/OutputPath.h"
 #include "engine/RemainingIndices.h"
 #include "engine/RunMessages.h"
+#include "engine/SynonymCopy.h"
 
 namespace pf {
 
@@ -31,122 +32,6 @@ bool IsRemovedByCleanWord(char c) {
             return false;
     }
 }
-
-// The share of words the level asks for; no level selected means 0 % (copies still written).
-int PercentageOf(const std::optional<int>& level) {
-    return level ? 15 * *level : 0;
-}
-
-struct Article {
-    std::string text;  // every line followed by CR LF
-    std::vector<std::string_view> words;
-    TextEncoding encoding = TextEncoding::Utf8;
-};
-
-class CopyMaker {
-public:
-    CopyMaker(const JobSettings& settings, const std::string& articlePath, RunContext& context,
-              const SynonymGroups& groups, const IgnoredKeywords& ignored)
-        : settings_(settings),
-          articlePath_(articlePath),
-          name_(FileNameOf(articlePath)),
-          context_(context),
-          groups_(groups),
-          ignored_(ignored) {}
-
-    void MakeCopy(int n) {
-        context_.AddLogLine(": Creating copy " + ToDecimal(n) + " of " + name_);
-        context_.ServiceUserInterface();
-
-        const Article& article = LoadArticle();
-        const auto wordCount = static_cast<std::int64_t>(article.words.size());
-        const int percentage = PercentageOf(settings_.ReplacementLevel);
-        const std::int64_t toChange = WordsToChange(wordCount, percentage);
-        context_.AddLogLine(": Changing " + ToDecimal(toChange) + " of " + ToDecimal(wordCount) +
-                            " words (" + ToDecimal(percentage) + "%)");
-        context_.ServiceUserInterface();
-
-        std::vector<std::pair<std::size_t, std::string>> replacements;
-        positions_.Reset(article.words.size());
-        RandomSource& random = context_.Random();
-        random.ReseedFromClock();
-        context_.SetGaugeMaximum(toChange);
-        context_.SetGaugePosition(0);
-        std::int64_t replaced = 0;
-        for (std::int64_t turn = 1; turn <= toChange; ++turn) {
-            if (context_.Stopped()) {
-                break;
-            }
-            if (positions_.Count() == 0) {
-                context_.AddLogLine(": No enough synonyms to meet the desired percentage. Only " +
-                                    ToDecimal(replaced) + " of " + ToDecimal(toChange) +
-                                    " words were replaced");
-                break;
-            }
-            context_.SetGaugePosition(turn);
-            context_.ServiceUserInterface();
-            while (!context_.Stopped() && positions_.Count() > 0) {
-                const std::size_t position = positions_.TakeAt(random.Below(positions_.Count()));
-                auto word = ReplaceWord(article.words[position], groups_, ignored_, random,
-                                        WordRules{article.encoding, settings_.KeepCase});
-                if (word) {
-                    replacements.emplace_back(position, std::move(*word));
-                    ++replaced;
-                    break;
-                }
-            }
-        }
-        context_.SetGaugePosition(toChange);
-        context_.ServiceUserInterface();
-
-        const std::string path = OutputFilePath(settings_.OutputFolder, CopyFileName(name_, n));
-        Write(path, article, replacements);
-        context_.SynonymOutputs.push_back(path);
-    }
-
-private:
-    // Read at the first copy and kept for the others: every copy starts from the same text.
-    const Article& LoadArticle() {
-        if (!article_) {
-            article_.emplace();
-            article_->text = JoinLinesCrLf(ReadTextLines(articlePath_));
-            article_->words = SplitWords(article_->text);
-            article_->encoding = DetectEncoding(article_->text);
-        }
-        return *article_;
-    }
-
-    // The words joined again with single spaces. The text already has its lines ended by
-    // CR LF, so this is the article with the replaced words put in.
-    static void Write(const std::string& path, const Article& article,
-                      std::vector<std::pair<std::size_t, std::string>>& replacements) {
-        std::sort(replacements.begin(), replacements.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        AtomicFileWriter writer(path);
-        auto next = replacements.begin();
-        for (std::size_t i = 0; i < article.words.size(); ++i) {
-            if (i > 0) {
-                writer.Write(" ");
-            }
-            if (next != replacements.end() && next->first == i) {
-                writer.Write(next->second);
-                ++next;
-            } else {
-                writer.Write(article.words[i]);
-            }
-        }
-        writer.Commit();
-    }
-
-    const JobSettings& settings_;
-    const std::string& articlePath_;
-    const std::string name_;
-    RunContext& context_;
-    const SynonymGroups& groups_;
-    const IgnoredKeywords& ignored_;
-    std::optional<Article> article_;
-    RemainingIndices positions_;
-};
 
 }  // namespace
 
@@ -196,7 +81,6 @@ std::optional<std::string> ReplaceWord(std::string_view word, const SynonymGroup
     if (ignored.IsIgnoredWord(w, rules.encoding)) {
         return std::nullopt;
     }
-    random.ReseedFromClock();
     const std::optional<std::string> synonym = groups.PickSynonym(w, rules.encoding, random);
     if (!synonym) {
         return std::nullopt;
@@ -240,19 +124,17 @@ std::string CopyFileName(const std::string& fileName, int copyNumber) {
 
 void ReplaceSynonyms(const JobSettings& settings, const std::string& articlePath,
                      RunContext& context) {
-    const bool levelZero = settings.ReplacementLevel && *settings.ReplacementLevel == 0;
-    if (!levelZero && FileExists(settings.SynonymListPath) && FileExists(articlePath)) {
-        // Read for every article, so edits made on the word-list pages take effect; the
-        // cache only skips parsing a file that has not changed.
-        const SynonymGroups& groups = context.WordLists().Synonyms(settings.SynonymListPath);
-        const IgnoredKeywords& ignored =
-            context.WordLists().Ignored(context.AppFolder() / "ignorekwds.dat");
-        CopyMaker maker(settings, articlePath, context, groups, ignored);
+    const std::uint64_t articleNumber = context.NextSynonymArticle();
+    const SynonymArticle article(settings, articlePath, context);
+    if (article.MakesCopies()) {
         for (int n = 1; n <= settings.Copies; ++n) {
             if (context.Stopped()) {
                 break;
             }
-            maker.MakeCopy(n);
+            FastRandom own(0);
+            RandomSource& random =
+                context.RandomFor(own, kSynonymDraws, articleNumber, static_cast<std::uint64_t>(n));
+            ShowCopy(article.Prepare(n, random, context.StopRequested), article.Name(), context);
         }
     }
     context.AddLogLine(context.Stopped() ? kStoppedMessage : kCompletedMessage);

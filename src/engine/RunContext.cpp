@@ -1,7 +1,9 @@
 #include "engine/RunContext.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace pf {
 
@@ -17,8 +19,6 @@ std::string FormatLogTimeStamp(std::chrono::system_clock::time_point when, const
 RunContext::RunContext(RunObserver& observer, std::filesystem::path appFolder)
     : observer_(observer),
       appFolder_(std::move(appFolder)),
-      ownRandom_(std::make_unique<FastRandom>()),
-      random_(ownRandom_.get()),
       clock_([] { return std::chrono::system_clock::now(); }),
       locale_(QLocale::system()) {}
 
@@ -39,6 +39,25 @@ void RunContext::AddLogLine(std::string_view message) {
     observer_.AddLogLine(line);
 }
 
+RandomSource& RunContext::RandomFor(FastRandom& own, std::uint64_t stage, std::uint64_t item,
+                                    std::uint64_t copy) const {
+    if (injected_ != nullptr) {
+        return *injected_;
+    }
+    own.Seed(DeriveSeed(seed_, stage, item, copy));
+    return own;
+}
+
+std::size_t RunContext::Workers() const {
+    if (injected_ != nullptr) {
+        return 1;  // one fixed sequence of draws is only fixed in one order
+    }
+    if (workers_ > 0) {
+        return workers_;
+    }
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+}
+
 RunScope::RunScope(RunContext& context) : context_(context) {
     if (context_.running_) {
         throw std::runtime_error("A run is already in progress");
@@ -48,6 +67,8 @@ RunScope::RunScope(RunContext& context) : context_(context) {
     context_.SynonymOutputs.clear();
     context_.StopRequested.store(false);
     context_.wordLists_.Clear();
+    context_.seed_ = context_.fixedSeed_ ? *context_.fixedSeed_ : EntropySeed();
+    context_.nextSynonymArticle_ = 0;
 }
 
 RunScope::~RunScope() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@
 
 namespace pf {
 
+// The stages of a run that draw random numbers, each with streams of its own.
+enum RandomStage : std::uint64_t { kSwapDraws = 1, kSynonymDraws = 2 };
+
 using LogClock = std::function<std::chrono::system_clock::time_point()>;
 
 // The local date in the short format, a space, and the local time in the long format.
@@ -29,8 +33,8 @@ std::string FormatLogTimeStamp(std::chrono::system_clock::time_point when, const
 
 class RunContext {
 public:
-    // appFolder holds ignorekwds.dat. Draws come from a clock-seeded generator and time stamps
-    // from the system clock until a test puts others in their place.
+    // appFolder holds ignorekwds.dat. Time stamps come from the system clock until a test puts
+    // another in its place.
     RunContext(RunObserver& observer, std::filesystem::path appFolder);
     ~RunContext();
 
@@ -53,12 +57,35 @@ public:
     void SetGaugePosition(std::int64_t position) { observer_.SetGaugePosition(position); }
     void ServiceUserInterface() { observer_.ServiceUserInterface(); }
 
-    RandomSource& Random() { return *random_; }
+    // Waiting for the workers: lets the window stay responsive. Never counted as a point where
+    // the run services the user interface.
+    void WaitForWork() { observer_.WaitForWork(); }
+
+    // The random stream of one part of the run (a stage, an article, a copy), split from the
+    // run's seed: what is drawn does not depend on which thread draws it or when. Returns
+    // `own`, seeded for that part, unless a test put a fixed source in place.
+    RandomSource& RandomFor(FastRandom& own, std::uint64_t stage, std::uint64_t item,
+                            std::uint64_t copy = 0) const;
+    // The seed of the run under way (or of the next one when UseSeed fixed it).
+    std::uint64_t Seed() const { return seed_; }
+    // Fixes the seed of every later run, so they write byte-identical files; otherwise each
+    // run takes a fresh seed from the system's entropy.
+    void UseSeed(std::uint64_t seed) { fixedSeed_ = seed; }
+
+    // Threads that work on the transforms side by side: the machine's cores unless set.
+    std::size_t Workers() const;
+    void UseWorkers(std::size_t workers) { workers_ = workers; }
+
+    // Numbers the articles of the synonym stage in the order their calls come (from 0 at the
+    // start of each run), so that each article has its own random stream.
+    std::uint64_t NextSynonymArticle() { return nextSynonymArticle_++; }
+
     const std::filesystem::path& AppFolder() const { return appFolder_; }
     WordListCache& WordLists() { return wordLists_; }
 
-    // For tests: a source whose draws are fixed, a clock that stands still, a locale.
-    void UseRandomSource(RandomSource& random) { random_ = &random; }
+    // For tests: one source for every draw of the run, in run order (the run then works on one
+    // thread), a clock that stands still, a locale.
+    void UseRandomSource(RandomSource& random) { injected_ = &random; }
     void UseClock(LogClock clock) {
         clock_ = std::move(clock);
         lastStampSecond_ = kNoSecond;
@@ -79,8 +106,11 @@ private:
 
     RunObserver& observer_;
     std::filesystem::path appFolder_;
-    std::unique_ptr<FastRandom> ownRandom_;
-    RandomSource* random_;
+    RandomSource* injected_ = nullptr;
+    std::optional<std::uint64_t> fixedSeed_;
+    std::uint64_t seed_ = EntropySeed();
+    std::size_t workers_ = 0;
+    std::uint64_t nextSynonymArticle_ = 0;
     LogClock clock_;
     QLocale locale_;
     // Formatting a stamp through the locale is slow next to writing a line, and a busy run

@@ -4,7 +4,7 @@
 
 #include "engine/ArticleSwap.h"
 #include "engine/InsertCustomText.h"
-#include "engine/ReplaceSynonyms.h"
+#include "engine/SynonymStage.h"
 
 namespace pf {
 
@@ -36,9 +36,7 @@ void RunJob(const JobSettings& settings, const std::vector<SourceArticle>& artic
             job.Swap ? context.SwapOutputs : CheckedPaths(sources);
         // No stop check between articles: after a stop every remaining article adds its one
         // closing line.
-        for (const std::string& input : inputs) {
-            ReplaceSynonyms(job, input, context);
-        }
+        ReplaceSynonymsOfAll(job, inputs, context);
     }
     if (!context.Stopped() && job.Insert) {
         const std::vector<std::string> inputs = job.Synonym ? context.SynonymOutputs

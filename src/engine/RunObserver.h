@@ -19,6 +19,9 @@ public:
     // Lets the window process its pending events. Called at the points where the run services
     // the user interface; an implementation may skip calls that come sooner than ~20 ms.
     virtual void ServiceUserInterface() = 0;
+    // Called every few milliseconds while the run waits for its worker threads, at no fixed
+    // point of the run: a window processes its events here; nothing else needs to.
+    virtual void WaitForWork() {}
 };
 
 class ScanObserver {

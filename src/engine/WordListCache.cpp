@@ -18,11 +18,12 @@ WordListCache::FileStamp WordListCache::StampOf(const std::filesystem::path& pat
     return stamp;
 }
 
-const SynonymGroups& WordListCache::Synonyms(const std::filesystem::path& path) {
+std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const std::filesystem::path& path) {
     const FileStamp stamp = StampOf(path);
     if (!stamp.exists || !synonymsStamp_ || !(*synonymsStamp_ == stamp)) {
         synonymsStamp_.reset();
-        synonyms_ = SynonymGroups::FromFile(path);
+        synonyms_.reset();  // the old list's memory goes before the new one is read
+        synonyms_ = std::make_shared<const SynonymGroups>(SynonymGroups::FromFile(path));
         if (stamp.exists) {
             synonymsStamp_ = stamp;
         }
@@ -30,11 +31,11 @@ const SynonymGroups& WordListCache::Synonyms(const std::filesystem::path& path) 
     return synonyms_;
 }
 
-const IgnoredKeywords& WordListCache::Ignored(const std::filesystem::path& path) {
+std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const std::filesystem::path& path) {
     const FileStamp stamp = StampOf(path);
     if (!ignoredStamp_ || !(*ignoredStamp_ == stamp)) {
         ignoredStamp_.reset();
-        ignored_ = IgnoredKeywords::FromFile(path);
+        ignored_ = std::make_shared<const IgnoredKeywords>(IgnoredKeywords::FromFile(path));
         ignoredStamp_ = stamp;
     }
     return ignored_;
@@ -42,9 +43,9 @@ const IgnoredKeywords& WordListCache::Ignored(const std::filesystem::path& path)
 
 void WordListCache::Clear() {
     synonymsStamp_.reset();
-    synonyms_ = SynonymGroups();
+    synonyms_.reset();
     ignoredStamp_.reset();
-    ignored_ = IgnoredKeywords();
+    ignored_.reset();
 }
 
 }  // namespace pf

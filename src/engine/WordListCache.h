@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "wordlists/IgnoredKeywords.h"
@@ -16,10 +17,11 @@ namespace pf {
 
 class WordListCache {
 public:
-    // The groups of the list file. Throws FileError when it cannot be read.
-    const SynonymGroups& Synonyms(const std::filesystem::path& path);
+    // The groups of the list file. Throws FileError when it cannot be read. A list handed out
+    // stays valid for its holder (a worker still on an article) after the file has changed.
+    std::shared_ptr<const SynonymGroups> Synonyms(const std::filesystem::path& path);
     // The keywords to ignore; a missing file is an empty list.
-    const IgnoredKeywords& Ignored(const std::filesystem::path& path);
+    std::shared_ptr<const IgnoredKeywords> Ignored(const std::filesystem::path& path);
 
     void Clear();
 
@@ -34,9 +36,9 @@ private:
     static FileStamp StampOf(const std::filesystem::path& path);
 
     std::optional<FileStamp> synonymsStamp_;
-    SynonymGroups synonyms_;
+    std::shared_ptr<const SynonymGroups> synonyms_;
     std::optional<FileStamp> ignoredStamp_;
-    IgnoredKeywords ignored_;
+    std::shared_ptr<const IgnoredKeywords> ignored_;
 };
 
 }  // namespace pf

@@ -28,7 +28,9 @@ std::string Logged(const std::string& message) {
 
 TestRun::TestRun(const std::filesystem::path& appFolder, std::unique_ptr<RandomSource> source)
     : random(std::move(source)), context(observer, appFolder) {
-    context.UseRandomSource(*random);
+    if (random) {
+        context.UseRandomSource(*random);
+    }
     context.UseClock([] { return FixedTime(); });
     context.UseLocale(QLocale::c());
 }

@@ -68,7 +68,8 @@ std::chrono::system_clock::time_point FixedTime();
 std::string FixedStamp();
 
 // A context that logs at FixedTime() in the C locale, draws from `random` and records into
-// its own observer. appFolder holds ignorekwds.dat.
+// its own observer (without a source, the run draws from its own seeded streams). appFolder
+// holds ignorekwds.dat.
 struct TestRun {
     explicit TestRun(const std::filesystem::path& appFolder,
                      std::unique_ptr<RandomSource> random = std::make_unique<ZeroRandom>());

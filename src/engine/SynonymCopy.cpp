@@ -1,0 +1,199 @@
+#include "engine/SynonymCopy.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/AtomicFileWriter.h"
+#include "common/StringUtils.h"
+#include "common/TextFile.h"
+#include "engine/OutputPath.h"
+#include "engine/ReplaceSynonyms.h"
+#include "engine/UndrawnPositions.h"
+
+namespace pf {
+
+namespace {
+
+// The share of words the level asks for; no level selected means 0 % (copies still written).
+int PercentageOf(const std::optional<int>& level) {
+    return level ? 15 * *level : 0;
+}
+
+bool IsLevelZero(const std::optional<int>& level) {
+    return level && *level == 0;
+}
+
+std::shared_ptr<const ArticleWords> ReadArticle(const std::string& path) {
+    auto article = std::make_shared<ArticleWords>();
+    article->text = JoinLinesCrLf(ReadTextLines(path));
+    article->encoding = DetectEncoding(article->text);
+    article->words = SplitWords(article->text);
+    return article;
+}
+
+}  // namespace
+
+SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, RunContext& context)
+    : path_(std::move(path)),
+      name_(FileNameOf(path_)),
+      outputFolder_(settings.OutputFolder),
+      percentage_(PercentageOf(settings.ReplacementLevel)),
+      copies_(settings.Copies),
+      keepCase_(settings.KeepCase) {
+    makesCopies_ = !IsLevelZero(settings.ReplacementLevel) &&
+                   FileExists(settings.SynonymListPath) && FileExists(path_);
+    if (makesCopies_) {
+        // Read for every article, so edits made on the word-list pages take effect; the cache
+        // only skips parsing a file that has not changed.
+        groups_ = context.WordLists().Synonyms(settings.SynonymListPath);
+        ignored_ = context.WordLists().Ignored(context.AppFolder() / "ignorekwds.dat");
+    }
+}
+
+std::shared_ptr<const ArticleWords> SynonymArticle::Words() const {
+    // Every copy starts from the same text: the first copy to need it reads it.
+    const std::lock_guard lock(wordsMutex_);
+    if (!words_) {
+        words_ = ReadArticle(path_);
+    }
+    return words_;
+}
+
+PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random,
+                                     const std::atomic<bool>& stop) const {
+    PreparedCopy copy;
+    copy.number = n;
+    try {
+        copy.article = Words();
+    } catch (...) {
+        copy.readError = std::current_exception();
+        return copy;
+    }
+    try {
+        copy.path = OutputFilePath(outputFolder_, CopyFileName(name_, n));
+    } catch (...) {
+        copy.pathError = std::current_exception();
+    }
+    copy.drawn = DrawCopy(*copy.article, percentage_, keepCase_, *groups_, *ignored_, random, stop);
+    if (!copy.drawn.abandoned && !copy.pathError) {
+        copy.bytes =
+            RenderCopy(*copy.article, copy.drawn.replacements, copy.drawn.replacements.size());
+    }
+    return copy;
+}
+
+DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
+                   const SynonymGroups& groups, const IgnoredKeywords& ignored,
+                   RandomSource& random, const std::atomic<bool>& stop) {
+    const WordRules rules{article.encoding, keepCase};
+    DrawnCopy drawn;
+    drawn.wordCount = static_cast<std::int64_t>(article.words.size());
+    drawn.percentage = percentage;
+    drawn.toChange = WordsToChange(drawn.wordCount, percentage);
+    UndrawnPositions positions;
+    positions.Reset(article.words.size());
+    for (std::int64_t turn = 1; turn <= drawn.toChange; ++turn) {
+        if (positions.Count() == 0) {
+            drawn.shortfallTurn = turn;
+            break;
+        }
+        while (positions.Count() > 0) {
+            if (stop.load(std::memory_order_relaxed)) {
+                drawn.abandoned = true;
+                return drawn;
+            }
+            const std::size_t position = positions.Draw(random);
+            auto word = ReplaceWord(article.words[position], groups, ignored, random, rules);
+            if (word) {
+                drawn.replacements.emplace_back(position, std::move(*word));
+                break;
+            }
+        }
+    }
+    return drawn;
+}
+
+std::string RenderCopy(const ArticleWords& article,
+                       const std::vector<std::pair<std::size_t, std::string>>& replacements,
+                       std::size_t kept) {
+    // Turns draw positions in random order; the text is written front to back.
+    std::vector<std::pair<std::size_t, std::string_view>> ordered;
+    ordered.reserve(kept);
+    std::size_t extra = 0;
+    for (std::size_t i = 0; i < kept; ++i) {
+        ordered.emplace_back(replacements[i].first, replacements[i].second);
+        extra += replacements[i].second.size();
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The words joined again with single spaces: the text already has its lines ended by
+    // CR LF, so this is the article with the replaced words put in.
+    std::string out;
+    out.reserve(article.text.size() + extra);
+    auto next = ordered.begin();
+    for (std::size_t i = 0; i < article.words.size(); ++i) {
+        if (i > 0) {
+            out.push_back(' ');
+        }
+        if (next != ordered.end() && next->first == i) {
+            out.append(next->second);
+            ++next;
+        } else {
+            out.append(article.words[i]);
+        }
+    }
+    return out;
+}
+
+void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context) {
+    context.AddLogLine(": Creating copy " + ToDecimal(copy.number) + " of " + name);
+    context.ServiceUserInterface();
+    if (copy.readError) {
+        std::rethrow_exception(copy.readError);
+    }
+    const DrawnCopy& drawn = copy.drawn;
+    context.AddLogLine(": Changing " + ToDecimal(drawn.toChange) + " of " +
+                       ToDecimal(drawn.wordCount) + " words (" + ToDecimal(drawn.percentage) +
+                       "%)");
+    context.ServiceUserInterface();
+
+    // The turns as the user sees them. A stop that comes before a turn's draw ends the
+    // replacements there: the copy keeps those of the turns before.
+    context.SetGaugeMaximum(drawn.toChange);
+    context.SetGaugePosition(0);
+    std::size_t kept = drawn.replacements.size();
+    for (std::int64_t turn = 1; turn <= drawn.toChange; ++turn) {
+        if (context.Stopped()) {
+            kept = std::min(kept, static_cast<std::size_t>(turn - 1));
+            break;
+        }
+        if (turn == drawn.shortfallTurn) {
+            context.AddLogLine(": No enough synonyms to meet the desired percentage. Only " +
+                               ToDecimal(drawn.replacements.size()) + " of " +
+                               ToDecimal(drawn.toChange) + " words were replaced");
+            break;
+        }
+        context.SetGaugePosition(turn);
+        context.ServiceUserInterface();
+        if (context.Stopped()) {
+            kept = std::min(kept, static_cast<std::size_t>(turn - 1));
+            break;
+        }
+    }
+    context.SetGaugePosition(drawn.toChange);
+    context.ServiceUserInterface();
+
+    if (copy.pathError) {
+        std::rethrow_exception(copy.pathError);
+    }
+    AtomicFileWriter writer(copy.path);
+    if (kept < drawn.replacements.size() || drawn.abandoned) {
+        writer.Write(RenderCopy(*copy.article, drawn.replacements, kept));
+    } else {
+        writer.Write(copy.bytes);
+    }
+    writer.Commit();
+    context.SynonymOutputs.push_back(copy.path);
+}
+
+}  // namespace pf

@@ -1,0 +1,109 @@
+#pragma once
+
+// One copy of the synonym replacement, in two halves. PrepareCopy does the work (reading the
+// article once for all its copies, drawing the words and their synonyms, producing the copy's
+// bytes) and touches nothing the user sees, so it can run on any thread. ShowCopy then does on
+// the run's own thread what the user sees, in run order: the log lines, the gauge, the stop
+// checks, and the file put in place whole, or the error at the point it belongs to.
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/Encoding.h"
+#include "common/Random.h"
+#include "engine/JobSettings.h"
+#include "engine/RunContext.h"
+#include "wordlists/IgnoredKeywords.h"
+#include "wordlists/SynonymGroups.h"
+
+namespace pf {
+
+// An article as its copies read it: the lines each ended by CR LF, and its words.
+struct ArticleWords {
+    TextEncoding encoding = TextEncoding::Utf8;  // decided from the whole article
+    std::string text;
+    std::vector<std::string_view> words;
+};
+
+// What one copy drew, before anything is shown.
+struct DrawnCopy {
+    std::int64_t wordCount = 0;
+    int percentage = 0;
+    std::int64_t toChange = 0;
+    // Position and new word of every replacement, in the order of the turns that made them.
+    std::vector<std::pair<std::size_t, std::string>> replacements;
+    // The turn that found no position left to try (and logs the shortfall); 0 when none did.
+    std::int64_t shortfallTurn = 0;
+    // Set when the stop flag ended the drawing early; such a copy is never shown.
+    bool abandoned = false;
+};
+
+struct PreparedCopy {
+    int number = 0;
+    std::shared_ptr<const ArticleWords> article;
+    DrawnCopy drawn;
+    std::string path;   // where the copy goes
+    std::string bytes;  // the copy with every replacement
+    // The article could not be read: the error follows the copy's first log line.
+    std::exception_ptr readError;
+    // The copy's path is not one the output folder can take.
+    std::exception_ptr pathError;
+};
+
+// The article of one call of the synonym replacement, with what its copies share: the lists,
+// the settings and the text, read once by whichever copy needs it first.
+class SynonymArticle {
+public:
+    // Decides on the run's thread whether the article gets copies (a level, an existing list
+    // and an existing article) and takes the lists from the run's cache. Throws FileError when a
+    // list cannot be read.
+    SynonymArticle(const JobSettings& settings, std::string path, RunContext& context);
+
+    bool MakesCopies() const { return makesCopies_; }
+    const std::string& Name() const { return name_; }
+    int Copies() const { return copies_; }
+
+    // Makes copy n, drawing from `random`. Safe to call from several threads at once.
+    PreparedCopy Prepare(int n, RandomSource& random, const std::atomic<bool>& stop) const;
+
+private:
+    std::shared_ptr<const ArticleWords> Words() const;
+
+    std::string path_;
+    std::string name_;
+    std::string outputFolder_;
+    int percentage_ = 0;
+    int copies_ = 0;
+    bool keepCase_ = false;
+    bool makesCopies_ = false;
+    std::shared_ptr<const SynonymGroups> groups_;
+    std::shared_ptr<const IgnoredKeywords> ignored_;
+    mutable std::mutex wordsMutex_;
+    mutable std::shared_ptr<const ArticleWords> words_;
+};
+
+// The drawing of one copy: the turns of the replacement, as many as toChange, each trying
+// positions until one word is replaced or none is left. Checks `stop` only to give up early.
+DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
+                   const SynonymGroups& groups, const IgnoredKeywords& ignored,
+                   RandomSource& random, const std::atomic<bool>& stop);
+
+// The article's words joined by single spaces, with the first `kept` replacements put in.
+std::string RenderCopy(const ArticleWords& article,
+                       const std::vector<std::pair<std::size_t, std::string>>& replacements,
+                       std::size_t kept);
+
+// Shows copy `copy` of the article named `name` as a run on one thread would, and puts its
+// file in place (appending it to SynonymOutputs). A stop met during the turns writes the copy
+// with the replacements of the turns before it. Rethrows the copy's error after the log lines
+// that come before it.
+void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context);
+
+}  // namespace pf

@@ -1,0 +1,189 @@
+#include "engine/SynonymStage.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "engine/OrderedWork.h"
+#include "engine/RunMessages.h"
+#include "engine/SynonymCopy.h"
+
+namespace pf {
+
+namespace {
+
+// Prepared copies waiting to be shown, at most: enough to keep every worker busy while this
+// thread writes, few enough that the memory they hold stays small.
+constexpr std::size_t kCopiesPerWorker = 4;
+constexpr std::uintmax_t kBytesPerWorker = 8u << 20;
+
+// One step of the stage in run order.
+struct Step {
+    enum class Kind { Copy, Closing, Error };
+    Kind kind = Kind::Closing;
+    std::size_t input = 0;  // the article's place among the inputs
+    std::shared_ptr<const SynonymArticle> article;
+    PreparedCopy copy;
+    std::uintmax_t bytes = 0;  // what the copy is expected to hold in memory
+    std::exception_ptr error;
+};
+
+class SynonymStage {
+public:
+    SynonymStage(const JobSettings& settings, const std::vector<std::string>& inputs,
+                 RunContext& context)
+        : settings_(settings),
+          inputs_(inputs),
+          context_(context),
+          maxCopies_(kCopiesPerWorker * context.Workers()),
+          maxBytes_(kBytesPerWorker * context.Workers()),
+          work_(context.Workers()) {}
+
+    void Run() {
+        while (true) {
+            Fill();
+            if (work_.Pending() == 0) {
+                return;
+            }
+            Step step = work_.TakeNext([this] { context_.WaitForWork(); });
+            if (step.kind == Step::Kind::Copy) {
+                --copiesInFlight_;
+                bytesInFlight_ -= step.bytes;
+            }
+            if (Show(step)) {
+                return;
+            }
+        }
+    }
+
+private:
+    // Shows one step; true when a stop ends the stage there.
+    bool Show(const Step& step) {
+        switch (step.kind) {
+            case Step::Kind::Error:
+                std::rethrow_exception(step.error);
+            case Step::Kind::Copy:
+                if (context_.Stopped()) {
+                    CloseStopped(step.input);
+                    return true;
+                }
+                ShowCopy(step.copy, step.article->Name(), context_);
+                return false;
+            case Step::Kind::Closing:
+                if (context_.Stopped()) {
+                    CloseStopped(step.input);
+                    return true;
+                }
+                context_.AddLogLine(kCompletedMessage);
+                context_.ServiceUserInterface();
+                return false;
+        }
+        return false;
+    }
+
+    // After a stop every article from `first` on ends with its closing line alone.
+    void CloseStopped(std::size_t first) {
+        for (std::size_t input = first; input < inputs_.size(); ++input) {
+            context_.AddLogLine(kStoppedMessage);
+            context_.ServiceUserInterface();
+        }
+    }
+
+    // Hands out work until enough is in flight: copies of the current article, then its closing
+    // step, then the next article.
+    void Fill() {
+        while (true) {
+            if (!article_) {
+                if (next_ >= inputs_.size()) {
+                    return;
+                }
+                if (!Open()) {
+                    return;
+                }
+            }
+            if (article_->MakesCopies() && nextCopy_ <= article_->Copies()) {
+                if (copiesInFlight_ > 0 &&
+                    (copiesInFlight_ >= maxCopies_ || bytesInFlight_ >= maxBytes_)) {
+                    return;
+                }
+                SubmitCopy(nextCopy_++);
+                continue;
+            }
+            Step closing;
+            closing.input = next_;
+            work_.SubmitResult(std::move(closing));
+            article_.reset();
+            ++next_;
+        }
+    }
+
+    // Takes the next input as the current article; false when its lists cannot be read (the
+    // error is the stage's last step).
+    bool Open() {
+        articleNumber_ = context_.NextSynonymArticle();
+        try {
+            article_ = std::make_shared<const SynonymArticle>(settings_, inputs_[next_], context_);
+        } catch (...) {
+            Step error;
+            error.kind = Step::Kind::Error;
+            error.input = next_;
+            error.error = std::current_exception();
+            work_.SubmitResult(std::move(error));
+            next_ = inputs_.size();
+            return false;
+        }
+        nextCopy_ = 1;
+        std::error_code ignored;
+        const std::uintmax_t size = std::filesystem::file_size(inputs_[next_], ignored);
+        // The article's text and words, and the copy: about four times the file.
+        copyBytes_ = ignored ? 0 : size * 4;
+        return true;
+    }
+
+    void SubmitCopy(int n) {
+        ++copiesInFlight_;
+        bytesInFlight_ += copyBytes_;
+        work_.Submit([article = article_, input = next_, number = articleNumber_, n,
+                      bytes = copyBytes_, &context = context_](std::size_t) {
+            Step step;
+            step.kind = Step::Kind::Copy;
+            step.input = input;
+            step.bytes = bytes;
+            step.article = article;
+            if (context.Stopped()) {
+                step.copy.drawn.abandoned = true;  // never shown: the stop is seen first
+                return step;
+            }
+            FastRandom own(0);
+            RandomSource& random =
+                context.RandomFor(own, kSynonymDraws, number, static_cast<std::uint64_t>(n));
+            step.copy = article->Prepare(n, random, context.StopRequested);
+            return step;
+        });
+    }
+
+    const JobSettings& settings_;
+    const std::vector<std::string>& inputs_;
+    RunContext& context_;
+    const std::size_t maxCopies_;
+    const std::uintmax_t maxBytes_;
+    std::size_t next_ = 0;
+    std::shared_ptr<const SynonymArticle> article_;
+    std::uint64_t articleNumber_ = 0;
+    int nextCopy_ = 1;
+    std::uintmax_t copyBytes_ = 0;
+    std::size_t copiesInFlight_ = 0;
+    std::uintmax_t bytesInFlight_ = 0;
+    // Last, so that its workers stop before the rest goes.
+    OrderedWork<Step> work_;
+};
+
+}  // namespace
+
+void ReplaceSynonymsOfAll(const JobSettings& settings, const std::vector<std::string>& inputs,
+                          RunContext& context) {
+    SynonymStage stage(settings, inputs, context);
+    stage.Run();
+}
+
+}  // namespace pf

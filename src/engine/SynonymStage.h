@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/JobSettings.h"
+#include "engine/RunContext.h"
+
+namespace pf {
+
+// The synonym stage of a run: ReplaceSynonyms for every input in turn, as the user sees it
+// (the same files, log lines, gauge and stop), with the copies made on the run's workers.
+//
+// How a write, a Stop and an error are ordered: the workers only read articles and draw;
+// every file is put in place by this thread, whole, when its copy's turn comes, after the
+// copy's log lines. A Stop is checked before each copy is shown and at every turn it shows: a
+// copy not yet shown is dropped (its work thrown away, no file), so every article after the
+// stop logs only its closing line and has no copy. An error (an article or a list that cannot
+// be read, a copy that cannot be written) is raised when its turn comes, after the log lines
+// that come before it; the copies shown before it stay, no later one is written.
+void ReplaceSynonymsOfAll(const JobSettings& settings, const std::vector<std::string>& inputs,
+                          RunContext& context);
+
+}  // namespace pf

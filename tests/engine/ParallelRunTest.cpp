@@ -1,0 +1,212 @@
+// A run worked on by several threads shows what a run on one thread shows: the same files,
+// the same log lines in the same order, the same gauge; a stop or an error leaves files only
+// for the articles whose log says they were made.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "EngineTestSupport.h"
+#include "common/FileError.h"
+#include "engine/RunJob.h"
+#include "engine/UndrawnPositions.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::TestRun;
+using Strings = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
+
+Files FilesIn(const std::filesystem::path& folder) {
+    Files files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = ReadBytes(entry.path());
+    }
+    return files;
+}
+
+struct Outcome {
+    Files files;
+    Strings messages;
+    std::vector<test::RecordingObserver::GaugeEvent> gauge;
+    bool operator==(const Outcome&) const = default;
+};
+
+class ParallelRunTest : public ::testing::Test {
+protected:
+    ParallelRunTest() {
+        std::filesystem::create_directory(dir / "app");
+        const std::string words[] = {
+            "Big",   "fast", "and/or", "happy", "(quick).", "dog", "http://example.org/a/b",
+            "large", "glad", "cat"};
+        for (int a = 0; a < kArticles; ++a) {
+            std::string text;
+            for (int i = 0; i < 60; ++i) {
+                text += words[(i * 7 + a) % 10];
+                text += (i % 12 == 11) ? "\r\n" : " ";
+            }
+            const std::string name = "a" + std::to_string(a) + ".txt";
+            SourceArticle row;
+            row.FileName = name;
+            row.FullPath = dir.Write("in/" + name, text).string();
+            articles.push_back(row);
+        }
+        settings.Synonym = true;
+        settings.ReplacementLevel = 4;
+        settings.Copies = 3;
+        settings.SynonymListPath =
+            dir.Write("app/synonyms.syn",
+                      "big/large/huge/great\r\nfast/quick/rapid\r\nhappy/glad/cheerful\r\n"
+                      "and/or/either\r\ndog/hound/cur\r\n")
+                .string();
+    }
+
+    // One run into a fresh output folder.
+    Outcome Run(std::optional<std::uint64_t> seed, std::size_t workers, bool swap = false) {
+        const auto out = dir / ("out" + std::to_string(++runs));
+        std::filesystem::create_directory(out);
+        JobSettings job = settings;
+        job.OutputFolder = out.string();
+        job.Swap = swap;
+        job.Keyword = "s";
+        job.NumArt = 30;
+        job.NumParag = 3;
+        TestRun run(dir / "app", nullptr);
+        if (seed) {
+            run.context.UseSeed(*seed);
+        }
+        run.context.UseWorkers(workers);
+        RunJob(job, articles, run.context);
+        return {FilesIn(out), run.Messages(), run.observer.gauge};
+    }
+
+    static constexpr int kArticles = 12;
+    TempDir dir;
+    std::vector<SourceArticle> articles;
+    JobSettings settings;
+    int runs = 0;
+};
+
+TEST_F(ParallelRunTest, ASeedGivesTheSameRunWhateverTheNumberOfWorkers) {
+    for (const bool swap : {false, true}) {
+        const Outcome one = Run(42, 1, swap);
+        ASSERT_EQ(one.files.size(), swap ? 30u + 90u : 36u);
+        EXPECT_EQ(Run(42, 2, swap), one) << "swap " << swap;
+        EXPECT_EQ(Run(42, 2, swap), one) << "swap " << swap;
+        EXPECT_EQ(Run(42, 3, swap), one) << "swap " << swap;
+        // The seed is what fixes the draws: another one draws otherwise.
+        EXPECT_NE(Run(43, 2, swap).files, one.files) << "swap " << swap;
+    }
+}
+
+TEST_F(ParallelRunTest, WithoutASeedEveryRunDrawsAfresh) {
+    EXPECT_NE(Run(std::nullopt, 2).files, Run(std::nullopt, 2).files);
+}
+
+TEST_F(ParallelRunTest, AStopLeavesFilesOnlyForTheCopiesTheLogShowsAsMade) {
+    for (const std::size_t workers : {1u, 2u}) {
+        for (const std::size_t stopAtLine : {1u, 5u, 14u, 22u}) {
+            const auto out =
+                dir / ("stop" + std::to_string(workers) + "-" + std::to_string(stopAtLine));
+            std::filesystem::create_directory(out);
+            JobSettings job = settings;
+            job.OutputFolder = out.string();
+            job.Insert = true;  // must not run after a stop
+            TestRun run(dir / "app", nullptr);
+            run.context.UseWorkers(workers);
+            run.observer.onService = [&] {
+                if (run.observer.lines.size() >= stopAtLine) {
+                    run.context.StopRequested = true;
+                }
+            };
+            RunJob(job, articles, run.context);
+
+            const Strings messages = run.Messages();
+            std::set<std::string> made;
+            int closings = 0;
+            for (std::size_t i = 0; i < messages.size(); ++i) {
+                const std::string prefix = ": Creating copy ";
+                if (messages[i].rfind(prefix, 0) == 0) {
+                    // ": Creating copy n of aK.txt" -> "aK copy n.txt"
+                    const std::string rest = messages[i].substr(prefix.size());
+                    const std::string n = rest.substr(0, rest.find(' '));
+                    const std::string name = rest.substr(rest.find(" of ") + 4);
+                    made.insert(name.substr(0, name.size() - 4) + " copy " + n + ".txt");
+                }
+                if (messages[i] == ": Process was stopped by user" ||
+                    messages[i] == ": Process completed") {
+                    ++closings;
+                }
+            }
+            std::set<std::string> written;
+            for (const auto& [name, bytes] : FilesIn(out)) {
+                written.insert(name);
+            }
+            const std::string what =
+                "workers " + std::to_string(workers) + ", stop at " + std::to_string(stopAtLine);
+            EXPECT_EQ(written, made) << what;
+            EXPECT_EQ(closings, kArticles) << what;  // one closing line per article
+            EXPECT_EQ(messages.back(), ": Process was stopped by user") << what;
+            EXPECT_LT(made.size(), 36u) << what;
+        }
+    }
+}
+
+TEST_F(ParallelRunTest, AnArticleThatCannotBeReadEndsTheRunAtItsTurn) {
+    articles[5].FullPath = test::UnreadableFile(dir / "in" / "bad.txt").string();
+    const auto out = dir / "out-error";
+    std::filesystem::create_directory(out);
+    JobSettings job = settings;
+    job.OutputFolder = out.string();
+    TestRun run(dir / "app", nullptr);
+    run.context.UseWorkers(2);
+    EXPECT_THROW(RunJob(job, articles, run.context), FileError);
+    std::set<std::string> expected;
+    for (int a = 0; a < 5; ++a) {
+        for (int n = 1; n <= 3; ++n) {
+            expected.insert("a" + std::to_string(a) + " copy " + std::to_string(n) + ".txt");
+        }
+    }
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : FilesIn(out)) {
+        written.insert(name);
+    }
+    EXPECT_EQ(written, expected);  // nothing after it, nothing half-written beside them
+    EXPECT_EQ(run.Messages().back(), ": Creating copy 1 of bad.txt");
+    EXPECT_FALSE(run.context.Running());
+}
+
+TEST(UndrawnPositions, DrawsEveryPositionOnceEachTurnWithTheSameChance) {
+    constexpr std::size_t kCount = 8;
+    constexpr int kRounds = 80000;
+    // How often each position came out at each turn of the draw.
+    std::vector<std::vector<int>> drawnAt(kCount, std::vector<int>(kCount, 0));
+    UndrawnPositions positions;
+    FastRandom random(2024);
+    for (int round = 0; round < kRounds; ++round) {
+        positions.Reset(kCount);
+        std::set<std::size_t> seen;
+        for (std::size_t turn = 0; turn < kCount; ++turn) {
+            const std::size_t position = positions.Draw(random);
+            ASSERT_TRUE(seen.insert(position).second) << "drawn twice: " << position;
+            ++drawnAt[turn][position];
+        }
+        ASSERT_EQ(positions.Count(), 0u);
+    }
+    // Every position at every turn about kRounds / kCount = 10000 times; 5 standard deviations
+    // are about 470.
+    for (std::size_t turn = 0; turn < kCount; ++turn) {
+        for (std::size_t position = 0; position < kCount; ++position) {
+            EXPECT_NEAR(drawnAt[turn][position], kRounds / static_cast<int>(kCount), 500)
+                << "turn " << turn << ", position " << position;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pf
