@@ -11,11 +11,6 @@ namespace pf {
 
 namespace {
 
-std::uint32_t HashOf(std::string_view text) {
-    const std::size_t h = std::hash<std::string_view>{}(text);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
 // Calls visit for every line of the bytes, split as SplitLines splits them.
 template <typename Visit>
 void ForEachLine(std::string_view bytes, Visit visit) {
@@ -50,6 +45,11 @@ SynonymGroups::SynonymGroups(std::vector<std::string> lines) {
         utf8 = utf8 && IsValidUtf8(line);
     }
     encoding_ = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    std::size_t members = 0;
+    for (const auto& line : lines) {
+        members += static_cast<std::size_t>(std::count(line.begin(), line.end(), '/')) + 1;
+    }
+    index_.Reserve(members, lines.size());
     text_.reserve(total);
     starts_.reserve(lines.size() + 1);
     for (auto& line : lines) {
@@ -71,7 +71,8 @@ SynonymGroups SynonymGroups::FromBytes(std::string_view bytes) {
     const auto count = [&bytes](char c) {
         return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), c));
     };
-    groups.ReserveIndex(count('/') + count('\n') + count('\r') + 1);
+    groups.index_.Reserve(count('/') + count('\n') + count('\r') + 1,
+                          count('\n') + count('\r') + 1);
     ForEachLine(bytes, [&groups](std::string_view line) { groups.AddLine(line); });
     return groups;
 }
@@ -126,73 +127,8 @@ std::string_view SynonymGroups::WrittenLine(std::size_t index) const {
 }
 
 void SynonymGroups::IndexLine(std::uint32_t index) {
-    const std::string_view framed = FramedLine(index);
-    // "/" + l + "/" holds "//" exactly when l is empty, starts or ends with "/", or has "//".
-    if (firstEmptyMatch_ == kNoLine && framed.find("//") != std::string_view::npos) {
-        firstEmptyMatch_ = index;
-    }
-    // Every member stands between two slashes of the framed line; empty ones are found by
-    // firstEmptyMatch_ instead.
-    const std::size_t lineStart = starts_[index];
-    std::size_t begin = 1;
-    while (begin < framed.size()) {
-        const std::size_t end = framed.find('/', begin);
-        if (end > begin) {
-            InsertMember(index, lineStart + begin, framed.substr(begin, end - begin));
-        }
-        begin = end + 1;
-    }
-}
-
-bool SynonymGroups::SlotHolds(const Slot& slot, std::string_view member) const {
-    // text_ ends with "/", so the byte after a member that fits is always there.
-    return text_.size() - slot.offset > member.size() &&
-           std::string_view(text_).substr(slot.offset, member.size()) == member &&
-           text_[slot.offset + member.size()] == '/';
-}
-
-void SynonymGroups::InsertMember(std::uint32_t line, std::size_t offset, std::string_view member) {
-    if ((used_ + 1) * 10 > slots_.size() * 7) {
-        GrowIndex();
-    }
-    const std::uint32_t hash = HashOf(member);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (slot.line == kNoLine) {
-            slot = Slot{offset, line, hash};
-            ++used_;
-            return;
-        }
-        if (slot.hash == hash && SlotHolds(slot, member)) {
-            return;  // an earlier line already holds it, and the first line wins
-        }
-    }
-}
-
-void SynonymGroups::ReserveIndex(std::size_t members) {
-    std::size_t size = 64;
-    while (members * 10 > size * 7) {
-        size *= 2;
-    }
-    if (size > slots_.size() && used_ == 0) {
-        slots_.assign(size, Slot{});
-    }
-}
-
-void SynonymGroups::GrowIndex() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.line == kNoLine) {
-            continue;
-        }
-        std::size_t i = slot.hash & mask;
-        while (slots_[i].line != kNoLine) {
-            i = (i + 1) & mask;
-        }
-        slots_[i] = slot;
+    if (!index_.AddLine(text_, index, starts_[index], starts_[index + 1])) {
+        scanOnly_ = true;
     }
 }
 
@@ -229,29 +165,14 @@ std::optional<std::size_t> SynonymGroups::FindGroup(std::string_view w,
 }
 
 std::optional<std::size_t> SynonymGroups::FindKey(std::string_view w) const {
-    if (w.empty()) {
-        if (firstEmptyMatch_ != kNoLine) {
-            return firstEmptyMatch_;
-        }
-        return scanOnly_ ? ScanForFramedWord(w) : std::nullopt;
-    }
-    if (scanOnly_ || w.find('/') != std::string_view::npos) {
+    if (scanOnly_) {
         return ScanForFramedWord(w);
     }
-    if (slots_.empty()) {
+    const std::optional<std::uint32_t> line = index_.Find(text_, starts_, w);
+    if (!line) {
         return std::nullopt;
     }
-    const std::uint32_t hash = HashOf(w);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.line == kNoLine) {
-            return std::nullopt;
-        }
-        if (slot.hash == hash && SlotHolds(slot, w)) {
-            return slot.line;
-        }
-    }
+    return *line;
 }
 
 std::vector<std::string> SynonymGroups::Members(std::size_t index) const {

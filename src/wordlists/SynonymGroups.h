@@ -29,6 +29,7 @@
 
 #include "common/Encoding.h"
 #include "common/Random.h"
+#include "wordlists/MemberIndex.h"
 
 namespace pf {
 
@@ -69,21 +70,9 @@ public:
 private:
     static constexpr std::uint32_t kNoLine = UINT32_MAX;
 
-    // One member of the index: its bytes start at `offset` in text_ and end at the next "/".
-    // An empty slot has line == kNoLine.
-    struct Slot {
-        std::uint64_t offset = 0;
-        std::uint32_t line = kNoLine;
-        std::uint32_t hash = 0;
-    };
-
     void AddLine(std::string_view line);
     std::optional<std::size_t> FindKey(std::string_view key) const;
     void IndexLine(std::uint32_t index);
-    void InsertMember(std::uint32_t line, std::size_t offset, std::string_view member);
-    void GrowIndex();
-    void ReserveIndex(std::size_t members);
-    bool SlotHolds(const Slot& slot, std::string_view member) const;
     std::string_view FramedLine(std::size_t index) const;
     std::string_view Line(std::size_t index) const;
     std::string_view WrittenLine(std::size_t index) const;
@@ -97,12 +86,9 @@ private:
     std::unordered_map<std::size_t, std::string> written_;
     // Where each framed line starts in text_, plus one entry for the end.
     std::vector<std::size_t> starts_{0};
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-    // The first line that matches the empty word (empty, or with a leading, trailing or
-    // doubled "/").
-    std::uint32_t firstEmptyMatch_ = kNoLine;
-    // Set when a list of more lines than the index can number has to be searched instead.
+    MemberIndex index_;
+    // Set when a list too large for the index to number (lines or bytes) has to be searched
+    // instead.
     bool scanOnly_ = false;
 };
 

@@ -94,6 +94,104 @@ TEST(SynonymGroupsTest, IndexAgreesWithTheScanOnAGeneratedList) {
     }
 }
 
+TEST(SynonymGroupsTest, WordsWithSlashesGiveTheRulesAnswerThroughTheIndex) {
+    // Addresses and "and/or" as real text has them, against lines that hold their pieces in
+    // and out of order, with empty members, doubled slashes and capitals around them.
+    const std::vector<std::string> lines = {
+        "or/and",
+        "either/and/either/or",
+        "Http:",
+        "http:/www.example.org",
+        "http://www.example.org/a",
+        "HTTP://WWW.EXAMPLE.ORG/A/B/c",
+        "and/or/nor",
+        "x/and/or",
+        "//",
+        "a///b",
+        "dup/dup/and",
+        "www.example.org/a/b",
+        "\xC3\x89t\xC3\xA9/\xC3\xA9T\xC3\xA9/summer",
+    };
+    const auto bytes = [&] {
+        std::string all;
+        for (const auto& line : lines) {
+            all += line + "\r\n";
+        }
+        return all;
+    }();
+    const SynonymGroups fromLines{std::vector<std::string>(lines)};
+    const SynonymGroups fromBytes = SynonymGroups::FromBytes(bytes);
+    const std::vector<std::string> words = {
+        "and/or",
+        "or/and",
+        "and/or/nor",
+        "or/nor",
+        "x/and",
+        "http:",
+        "http:/",
+        "http://www.example.org/a/b",
+        "http://www.example.org",
+        "/www.example.org/a",
+        "www.example.org/a/b/c",
+        "a/b/c",
+        "a/b",
+        "a//b",
+        "a///b",
+        "/",
+        "//",
+        "///",
+        "////",
+        "/and",
+        "and/",
+        "dup/dup",
+        "dup/and",
+        "dup/dup/and/",
+        "either/or",
+        "missing/and",
+        "and//or",
+        "http:/www.example.org/a",
+        "\xC3\xA9t\xC3\xA9/\xC3\x89T\xC3\x89",
+        "\xC3\xA9t\xC3\xA9/summer",
+    };
+    for (const auto& w : words) {
+        const auto expected = ReferenceFindGroup(lines, w);
+        EXPECT_EQ(fromLines.FindGroup(w), expected) << "word '" << w << "'";
+        EXPECT_EQ(fromBytes.FindGroup(w), expected) << "word '" << w << "' (loaded from bytes)";
+    }
+}
+
+TEST(SynonymGroupsTest, IndexAgreesWithTheScanForEveryShortWordOfSlashesAndLetters) {
+    // Lists and words over "a", "b" and "/" only, so that empty members, leading, trailing and
+    // doubled slashes turn up everywhere; every word of up to five characters is looked up.
+    std::vector<std::string> words = {""};
+    for (std::size_t begin = 0, length = 1; length <= 5; ++length) {
+        const std::size_t end = words.size();
+        for (std::size_t i = begin; i < end; ++i) {
+            for (const char c : {'a', 'b', '/'}) {
+                words.push_back(words[i] + c);
+            }
+        }
+        begin = end;
+    }
+    FixedRandom random(11);
+    for (int list = 0; list < 20; ++list) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 40; ++i) {
+            std::string line;
+            const auto length = random.Below(7);
+            for (std::uint64_t c = 0; c < length; ++c) {
+                line += "aAb//"[random.Below(5)];
+            }
+            lines.push_back(line);
+        }
+        const SynonymGroups groups{std::vector<std::string>(lines)};
+        for (const auto& w : words) {
+            ASSERT_EQ(groups.FindGroup(w), ReferenceFindGroup(lines, w))
+                << "list " << list << ", word '" << w << "'";
+        }
+    }
+}
+
 TEST(SynonymGroupsTest, DrawsLowerCasedMembersOfTheFirstGroupOnly) {
     const SynonymGroups groups(std::vector<std::string>{"Big/Large", "big/huge/enormous"});
     EXPECT_EQ(DrawMany(groups, "big"), (std::set<std::string>{"big", "large"}));
