@@ -134,6 +134,11 @@ TEST(CommandUsage, ErrorsExitTwoAndNameTheOptionOrWord) {
         {{"brand", "set", "LastNewsId"}, "VALUE is required", "brand set [OPTIONS] TAG VALUE"},
         {{"brand"}, "missing subcommand", "brand [OPTIONS] SUBCOMMAND"},
         {{"brand", "paint"}, "unknown subcommand 'paint'", "brand [OPTIONS] SUBCOMMAND"},
+        // One subcommand a command: a second one is an extra word, never run as well.
+        {{"brand", "show", "set"}, "not expected: set", "brand show [OPTIONS]"},
+        {{"settings", "show", "a.set", "show"},
+         "not expected: show",
+         "settings show [OPTIONS] FILE"},
         {{"news", "show"}, "ID is required", "news show [OPTIONS] ID"},
         {{"news", "--when", "list"}, "--when", "news list [OPTIONS]"},
         {{"settings", "--verbose"}, "--verbose", "settings [OPTIONS] SUBCOMMAND"},
