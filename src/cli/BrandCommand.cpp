@@ -125,7 +125,7 @@ int Show(const Options& options, CommandContext& context) {
     FixedRandom fixed(seed.value_or(0));
     FastRandom clock;
     RandomSource& random = seed ? static_cast<RandomSource&>(fixed) : clock;
-    const LoadedBranding loaded = LoadBranding(AppFolderOrExecutable(options.appFolder), random);
+    const LoadedBranding loaded = LoadBranding(AppFoldersFor(options.appFolder), random);
 
     context.out << JsonLine(BrandingJson(loaded)) << "\n";
     if (!loaded.Problem.empty()) {
@@ -136,17 +136,17 @@ int Show(const Options& options, CommandContext& context) {
 }
 
 int Set(const Options& options, CommandContext& context) {
-    const auto appFolder = AppFolderOrExecutable(options.appFolder);
-    const StoreOutcome outcome = StoreBrandingValue(appFolder, options.first, options.second);
+    const AppFolders folders = AppFoldersFor(options.appFolder);
+    const StoreOutcome outcome = StoreBrandingValue(folders, options.first, options.second);
     switch (outcome) {
         case StoreOutcome::Stored:
             return kExitOk;
         case StoreOutcome::NoBrandingFile:
             context.err << "parafold-cli brand set: there is no branding file \""
-                        << (appFolder / kBrandingFileName).string() << "\"; nothing recorded\n";
+                        << folders.Find(kBrandingFileName).string() << "\"; nothing recorded\n";
             return kExitFailure;
         case StoreOutcome::NotStored:
-            context.err << "parafold-cli brand set: " << OpenBrandingFile(appFolder).problem
+            context.err << "parafold-cli brand set: " << OpenBrandingFile(folders).problem
                         << "; the file was left as it was\n";
             return kExitFailure;
     }

@@ -206,8 +206,12 @@ CLI::Option* AddAppFolderOption(CLI::App& app, std::string& folder) {
             ""));
 }
 
-std::filesystem::path AppFolderOrExecutable(const std::string& folder) {
-    return folder.empty() ? ExecutableFolder() : std::filesystem::absolute(folder);
+AppFolders AppFoldersFor(const std::string& forcedFolder) {
+    AppFolders folders = ResolveAppFolders(std::filesystem::path(forcedFolder));
+    if (folders.Installed) {
+        PrepareUserFolder(folders);
+    }
+    return folders;
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

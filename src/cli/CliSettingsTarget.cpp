@@ -6,8 +6,8 @@
 
 namespace pf::cli {
 
-std::string StartingSynonymListPath(const std::filesystem::path& appFolder) {
-    return LoadBranding(appFolder).SynonymListPath;
+std::string StartingSynonymListPath(const AppFolders& folders) {
+    return LoadBranding(folders).SynonymListPath;
 }
 
 CliSettingsTarget::CliSettingsTarget(std::filesystem::path appFolder,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/JsonText.h"
+#include "common/AppFolder.h"
 #include "config/SettingsTarget.h"
 #include "engine/JobSettings.h"
 
@@ -61,7 +62,7 @@ private:
 
 // The synonym list a freshly started program begins with: the one the app folder's branding
 // file names, or empty for the app folder's synonyms.syn.
-std::string StartingSynonymListPath(const std::filesystem::path& appFolder);
+std::string StartingSynonymListPath(const AppFolders& folders);
 
 // The settings as one JSON object with the JobSettings field names as keys; ReplacementLevel
 // is null when no level is chosen.

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/AppFolder.h"
+
 namespace pf::cli {
 
 // Exit codes shared by every command. Every usage error, whatever CLI11 calls it, exits 2.
@@ -83,7 +85,9 @@ const std::vector<CommandInfo>& RegisteredCommands();
 // --app-folder DIR: the folder of the program's own files in place of the executable's.
 CLI::Option* AddAppFolderOption(CLI::App& app, std::string& folder);
 
-// The app folder: the given one made absolute, or the executable's folder when none is given.
-std::filesystem::path AppFolderOrExecutable(const std::string& folder);
+// The folders of the program's own files: the given one (made absolute) for everything, else
+// those of this copy, portable or installed (an installed copy's user folder is made and given
+// the shipped word lists on first use). Throws when the user's folder cannot be made.
+AppFolders AppFoldersFor(const std::string& forcedFolder);
 
 }  // namespace pf::cli

@@ -34,12 +34,13 @@ private:
 
 enum class NewsQuestion { List, Latest, Show };
 
-int AskNews(const std::filesystem::path& appFolder, NewsQuestion question,
-            const std::string& newsId, CommandContext& context) {
-    const BrandingInfo branding = LoadBranding(appFolder).Info;
+int AskNews(const AppFolders& folders, NewsQuestion question, const std::string& newsId,
+            CommandContext& context) {
+    const BrandingInfo branding = LoadBranding(folders).Info;
     const auto row = PickNewsRow(branding);
     if (!row) {
-        context.err << "parafold-cli news: the branding in \"" << appFolder.string()
+        context.err << "parafold-cli news: the branding file \""
+                    << folders.Find(kBrandingFileName).string()
                     << "\" names no news service (a brander type Master, Platinum or Gold with its "
                        "publisher id); no request was made\n";
         return kExitFailure;
@@ -86,8 +87,7 @@ void DefineNews(CommandDefinition& command) {
     auto options = std::make_shared<Options>();
     const auto ask = [options](NewsQuestion question) {
         return [options, question](CommandContext& context) {
-            return AskNews(AppFolderOrExecutable(options->appFolder), question, options->newsId,
-                           context);
+            return AskNews(AppFoldersFor(options->appFolder), question, options->newsId, context);
         };
     };
     // Taken before the subcommand as well as after it.

@@ -165,10 +165,10 @@ std::string FirstPageCheck(const JobSettings& settings) {
     return {};
 }
 
-int Run(const std::filesystem::path& appFolder, const std::string& file, CommandContext& context) {
+int Run(const AppFolders& folders, const std::string& file, CommandContext& context) {
     // Every article found in the input folder is checked, as after Load Configuration. The
     // branding file is left alone: it records the list for the next start of the window.
-    CliSettingsTarget target(appFolder, StartingSynonymListPath(appFolder),
+    CliSettingsTarget target(folders.User, StartingSynonymListPath(folders),
                              [](const std::string& folder, std::vector<SourceArticle>& rows) {
                                  RowList list(rows);
                                  ScanArticleFolder(folder, list);
@@ -194,7 +194,7 @@ int Run(const std::filesystem::path& appFolder, const std::string& file, Command
 
     const bool onTerminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     ConsoleRunObserver observer(context.out, context.err, onTerminal);
-    RunContext run(observer, appFolder);
+    RunContext run(observer, folders.User);
     observer.SetContext(&run);
     int result = kExitOk;
     {
@@ -221,7 +221,7 @@ void DefineRun(CommandDefinition& command) {
     command.App().add_option("FILE", options->file, "the settings file")->required();
     AddAppFolderOption(command.App(), options->appFolder);
     command.Runs([options](CommandContext& context) {
-        return Run(AppFolderOrExecutable(options->appFolder), options->file, context);
+        return Run(AppFoldersFor(options->appFolder), options->file, context);
     });
 }
 

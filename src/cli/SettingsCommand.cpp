@@ -13,7 +13,7 @@ namespace pf::cli {
 
 namespace {
 
-int Show(const std::filesystem::path& appFolder, const std::string& file, CommandContext& context) {
+int Show(const AppFolders& folders, const std::string& file, CommandContext& context) {
     std::error_code error;
     if (std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found) {
         context.err << "parafold-cli settings show: settings file \"" << file
@@ -22,7 +22,7 @@ int Show(const std::filesystem::path& appFolder, const std::string& file, Comman
     }
     // Only the options matter here: the folder is not listed, and the branding file is
     // never written.
-    CliSettingsTarget target(appFolder, StartingSynonymListPath(appFolder));
+    CliSettingsTarget target(folders.User, StartingSynonymListPath(folders));
     int result = kExitOk;
     std::string message;
     try {
@@ -49,7 +49,7 @@ void DefineSettings(CommandDefinition& command) {
     CLI::App& show = command.AddSubcommand(
         "show", "prints the options a settings file gives a freshly started program, as JSON",
         [options](CommandContext& context) {
-            return Show(AppFolderOrExecutable(options->appFolder), options->file, context);
+            return Show(AppFoldersFor(options->appFolder), options->file, context);
         });
     show.add_option("FILE", options->file, "the settings file")->required();
     AddAppFolderOption(show, options->appFolder);

@@ -33,12 +33,11 @@ public:
     }
 };
 
-int Check(const std::filesystem::path& appFolder, const std::string& baseUrl,
-          CommandContext& context) {
+int Check(const AppFolders& folders, const std::string& baseUrl, CommandContext& context) {
     HttpClient client;
     NoMessages messages;
     NoLaunches launcher;
-    LiveUpdate update(appFolder, baseUrl, client, messages, launcher, {});
+    LiveUpdate update(folders, baseUrl, client, messages, launcher, {});
     const UpdateOffer offer = update.FindUpdate();
     switch (offer.state) {
         case UpdateOffer::State::Available:
@@ -83,7 +82,7 @@ void DefineUpdate(CommandDefinition& command) {
         "fetches mainappupdate.inf from the update server and says whether it offers a newer "
         "version",
         [options](CommandContext& context) {
-            return Check(AppFolderOrExecutable(options->appFolder), options->baseUrl, context);
+            return Check(AppFoldersFor(options->appFolder), options->baseUrl, context);
         });
     AddOptions(check, *options);
 }
