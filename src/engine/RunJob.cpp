@@ -1,9 +1,11 @@
 #include "engine/RunJob.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "engine/ArticleSwap.h"
 #include "engine/InsertCustomText.h"
+#include "engine/OutputPath.h"
 #include "engine/SynonymStage.h"
 
 namespace pf {
@@ -20,10 +22,25 @@ std::vector<std::string> CheckedPaths(const std::vector<SourceArticle>& articles
     return paths;
 }
 
+// Where the insertion put each article: the output folder under the article's own name. An
+// empty article is skipped, and two articles of the same name end in one file.
+std::vector<std::string> InsertedPaths(const JobSettings& job,
+                                       const std::vector<std::string>& inputs) {
+    std::vector<std::string> paths;
+    std::unordered_set<std::string> seen;
+    for (const std::string& input : inputs) {
+        std::string path = OutputFilePath(job.OutputFolder, FileNameOf(input));
+        if (FileExists(path) && seen.insert(path).second) {
+            paths.push_back(std::move(path));
+        }
+    }
+    return paths;
+}
+
 }  // namespace
 
-void RunJob(const JobSettings& settings, const std::vector<SourceArticle>& articles,
-            RunContext& context) {
+std::vector<std::string> RunJob(const JobSettings& settings,
+                                const std::vector<SourceArticle>& articles, RunContext& context) {
     RunScope scope(context);
     const JobSettings job = settings;
     const std::vector<SourceArticle> sources = articles;
@@ -38,6 +55,9 @@ void RunJob(const JobSettings& settings, const std::vector<SourceArticle>& artic
         // closing line.
         ReplaceSynonymsOfAll(job, inputs, context);
     }
+    std::vector<std::string> newest = job.Synonym ? context.SynonymOutputs
+                                      : job.Swap  ? context.SwapOutputs
+                                                  : std::vector<std::string>();
     if (!context.Stopped() && job.Insert) {
         const std::vector<std::string> inputs = job.Synonym ? context.SynonymOutputs
                                                 : job.Swap  ? context.SwapOutputs
@@ -45,7 +65,9 @@ void RunJob(const JobSettings& settings, const std::vector<SourceArticle>& artic
         for (const std::string& input : inputs) {
             InsertCustomText(job, input, context);
         }
+        newest = InsertedPaths(job, inputs);
     }
+    return newest;
 }
 
 }  // namespace pf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/JobSettings.h"
@@ -13,7 +14,11 @@ namespace pf {
 // while the run services it. A file that cannot be read or written ends the run with
 // FileError (the files written before stay); a second start while this context runs throws
 // std::runtime_error.
-void RunJob(const JobSettings& settings, const std::vector<SourceArticle>& articles,
-            RunContext& context);
+//
+// Returns what the run made: the newest version of every article, in the order written (the
+// inserted files, else the synonym copies, else the swapped articles; what was written up to a
+// stop). Empty when the chosen stages wrote nothing.
+std::vector<std::string> RunJob(const JobSettings& settings,
+                                const std::vector<SourceArticle>& articles, RunContext& context);
 
 }  // namespace pf

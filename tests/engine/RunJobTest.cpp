@@ -150,6 +150,36 @@ TEST_F(RunJobTest, EveryCombinationOfActionsWritesTheFilesAndLinesItShould) {
     }
 }
 
+TEST_F(RunJobTest, ReturnsTheNewestVersionOfEveryArticle) {
+    dir.Write("in/empty.txt", "");
+    articles.push_back(Row(dir / "in" / "empty.txt"));  // the insertion skips it
+    const struct {
+        bool swap, synonym, insert;
+        Strings newest;
+    } cases[] = {
+        {true, false, false, {"k1.txt", "k2.txt"}},
+        {false, true, false, {"a copy 1.txt", "b copy 1.txt", "empty copy 1.txt"}},
+        {false, false, true, {"a.txt", "b.txt"}},
+        {true, true, true, {"k1 copy 1.txt", "k2 copy 1.txt"}},
+        {false, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.swap ? "swap " : "") + (c.synonym ? "synonym " : "") +
+                     (c.insert ? "insert" : ""));
+        TestRun fresh(dir.path() / "app");
+        JobSettings job = settings;
+        job.Swap = c.swap;
+        job.Synonym = c.synonym;
+        job.Insert = c.insert;
+        Strings newest;
+        for (const std::string& path : RunJob(job, articles, fresh.context)) {
+            EXPECT_EQ(std::filesystem::path(path).parent_path(), dir / "out");
+            newest.push_back(std::filesystem::path(path).filename().string());
+        }
+        EXPECT_EQ(newest, c.newest);
+    }
+}
+
 TEST_F(RunJobTest, AStopDuringTheSwapSkipsTheLaterStages) {
     settings.Swap = settings.Synonym = settings.Insert = true;
     run.context.StopRequested = true;  // a stop before the run is forgotten when it starts
