@@ -25,7 +25,9 @@ public:
 
     // Trims text; when it is not empty and not yet listed (ignoring case) adds it and selects
     // it. Saves in every case. Returns whether it added. A failed save throws FileError after
-    // the keyword has been added.
+    // the keyword has been added. Typed text (UTF-8) goes into the file in the file's own
+    // encoding; text that encoding cannot hold throws std::invalid_argument, and nothing
+    // changes.
     bool AddIgnoredKeyword(std::string_view text);
 
     // Deletes the checked keywords, then saves.

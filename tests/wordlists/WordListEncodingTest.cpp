@@ -7,6 +7,7 @@
 
 #include "common/Random.h"
 #include "support/TempDir.h"
+#include "wordlists/IgnoreList.h"
 #include "wordlists/IgnoredKeywords.h"
 #include "wordlists/SynonymGroups.h"
 
@@ -78,6 +79,30 @@ TEST(SynonymGroupsEncoding, AMemberTheArticleCannotHoldIsNeverDrawn) {
     EXPECT_EQ(DrawAll(groups, "dog", kUtf8).size(), 3u);
     FixedRandom random(1);
     EXPECT_EQ(groups.PickSynonym("\xD0\xBA\xD0\xBE\xD1\x82", kCp1252, random), std::nullopt);
+}
+
+TEST(IgnoreListEncoding, ATypedKeywordGoesIntoTheFileInItsEncoding) {
+    test::TempDir dir;
+    dir.Write("ignorekwds.dat", "M\xFCnchen\r\n");
+    IgnoreList list(dir.path());
+    list.StartupLoad();
+    EXPECT_TRUE(list.AddIgnoredKeyword("K\xC3\xB6ln"));  // typed: UTF-8
+    EXPECT_EQ(test::ReadBytes(dir / "ignorekwds.dat"), "K\xF6ln\r\nM\xFCnchen\r\n");
+    EXPECT_FALSE(list.AddIgnoredKeyword("K\xC3\x96LN"));  // the same word in capitals
+
+    // Letters the code page has no place for are refused, and nothing changes.
+    EXPECT_THROW(list.AddIgnoredKeyword("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"),
+                 std::invalid_argument);
+    EXPECT_EQ(list.Keywords().Count(), 2);
+    EXPECT_EQ(test::ReadBytes(dir / "ignorekwds.dat"), "K\xF6ln\r\nM\xFCnchen\r\n");
+
+    // A UTF-8 (or empty) file takes typed text as it is.
+    test::TempDir other;
+    IgnoreList utf8(other.path());
+    utf8.StartupLoad();
+    EXPECT_TRUE(utf8.AddIgnoredKeyword("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"));
+    EXPECT_EQ(test::ReadBytes(other / "ignorekwds.dat"),
+              "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n");
 }
 
 }  // namespace
