@@ -68,6 +68,8 @@ bool& CliSettingsTarget::CheckBoxField(SettingsCheckBox which) {
             return settings_.InsertMiddle;
         case SettingsCheckBox::InsertFooter:
             return settings_.InsertFooter;
+        case SettingsCheckBox::KeepCase:
+            return settings_.KeepCase;
     }
     throw std::logic_error("unknown settings check box");
 }
@@ -147,6 +149,7 @@ Json JobSettingsJson(const JobSettings& s) {
     json["SynonymListPath"] = JsonText(s.SynonymListPath);
     json["ReplacementLevel"] = s.ReplacementLevel ? Json(*s.ReplacementLevel) : Json(nullptr);
     json["Copies"] = s.Copies;
+    json["KeepCase"] = s.KeepCase;
     json["InsertHeader"] = s.InsertHeader;
     json["PlaceHeader"] = s.PlaceHeader;
     json["InsertMiddle"] = s.InsertMiddle;

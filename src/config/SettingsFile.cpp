@@ -19,6 +19,9 @@ enum class EntryKind {
     MultiLine,    // a memo's text, one trailing line break dropped when written
     SynonymList,  // a text that then becomes the current synonym list
     CheckBox,
+    // A box added after the first 28 entries: a file written before it has no value and
+    // loads unticked, as the program that wrote it behaved.
+    LaterCheckBox,
     Count,
     Level,
 };
@@ -40,7 +43,7 @@ constexpr int Of(SettingsCount which) {
 }
 
 // The entries in the order in which they are written and read.
-constexpr std::array<Entry, 28> kEntries = {{
+constexpr std::array<Entry, 29> kEntries = {{
     {"InputFolder", EntryKind::InputFolder, Of(SettingsText::InputFolder)},
     {"OutputFolder", EntryKind::Text, Of(SettingsText::OutputFolder)},
     {"Swap", EntryKind::CheckBox, Of(SettingsCheckBox::Swap)},
@@ -69,6 +72,7 @@ constexpr std::array<Entry, 28> kEntries = {{
     {"TB3", EntryKind::MultiLine, Of(SettingsText::TB3)},
     {"TB4", EntryKind::MultiLine, Of(SettingsText::TB4)},
     {"TB5", EntryKind::MultiLine, Of(SettingsText::TB5)},
+    {"KeepCase", EntryKind::LaterCheckBox, Of(SettingsCheckBox::KeepCase)},
 }};
 
 std::string Quoted(std::string_view value) {
@@ -168,6 +172,10 @@ void ApplyEntries(TagReader& reader, SettingsTarget& target) {
                 target.SetCheckBox(static_cast<SettingsCheckBox>(entry.which),
                                    ParseSettingsBoolean(value));
                 break;
+            case EntryKind::LaterCheckBox:
+                target.SetCheckBox(static_cast<SettingsCheckBox>(entry.which),
+                                   !value.empty() && ParseSettingsBoolean(value));
+                break;
             case EntryKind::Count:
                 target.SetCount(static_cast<SettingsCount>(entry.which),
                                 ParseSettingsInteger(value));
@@ -255,6 +263,7 @@ std::vector<std::string> SettingsFileLines(const SettingsTarget& target) {
                 CheckTagValue(entry.tag, value, TagValueLines::Multi);
                 break;
             case EntryKind::CheckBox:
+            case EntryKind::LaterCheckBox:
                 value = EncodeSettingsBoolean(
                     target.CheckBox(static_cast<SettingsCheckBox>(entry.which)));
                 break;

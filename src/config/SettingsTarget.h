@@ -30,7 +30,8 @@ enum class SettingsCheckBox {
     InsertHeader,
     PlaceHeader,
     InsertMiddle,
-    InsertFooter
+    InsertFooter,
+    KeepCase,  // "Keep capitals of replaced words"
 };
 
 enum class SettingsCount { NumParag, NumArt, Copies };

@@ -1,6 +1,7 @@
 #include "gui/ReplacementLevelPage.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -51,6 +52,11 @@ ReplacementLevelPage::ReplacementLevelPage(QWidget* parent) : QWidget(parent) {
     copies->addStretch(1);
     layout->addSpacing(8);
     layout->addLayout(copies);
+    // A fresh window keeps capitals; a settings file written before the box existed unticks it.
+    chkKeepCase = new QCheckBox(Q("Keep capitals of replaced words"), this);
+    chkKeepCase->setObjectName(QStringLiteral("chkKeepCase"));
+    chkKeepCase->setChecked(true);
+    layout->addWidget(chkKeepCase);
     layout->addStretch(1);
 }
 
@@ -82,6 +88,7 @@ void ReplacementLevelPage::ReadInto(JobSettings& settings) const {
         }
     }
     settings.Copies = edtCopies->value();
+    settings.KeepCase = chkKeepCase->isChecked();
 }
 
 }  // namespace pf

@@ -7,6 +7,7 @@
 #include <array>
 
 class QButtonGroup;
+class QCheckBox;
 class QRadioButton;
 class QSpinBox;
 
@@ -28,12 +29,15 @@ public:
     void SetLevelRadio(int level, bool checked);
 
     QSpinBox& CopiesSpin() const { return *edtCopies; }
+    // "Keep capitals of replaced words".
+    QCheckBox& KeepCaseBox() const { return *chkKeepCase; }
     void ReadInto(JobSettings& settings) const;
 
 private:
     std::array<QRadioButton*, kLevelCount> rbtPerc{};
     QButtonGroup* levelGroup_ = nullptr;
     QSpinBox* edtCopies = nullptr;
+    QCheckBox* chkKeepCase = nullptr;
 };
 
 }  // namespace pf

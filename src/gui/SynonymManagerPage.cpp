@@ -1,12 +1,15 @@
 #include "gui/SynonymManagerPage.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <filesystem>
 
 #include "gui/ByteTextWidgets.h"
 #include "gui/FileDialogs.h"
@@ -15,6 +18,7 @@
 #include "common/UserMessages.h"
 #include "gui/FEditSyn.h"
 #include "wordlists/SynonymList.h"
+#include "wordlists/ThesaurusImport.h"
 
 namespace pf {
 
@@ -22,6 +26,14 @@ namespace {
 
 // The filter has two spaces after "Synonym", as the program has always shown it.
 constexpr const char* kSynonymListFilter = "Synonym  List (*.syn)|*.syn";
+constexpr const char* kThesaurusFilter = "Thesaurus (*.dat)|*.dat";
+// Where Debian and most Linux systems install the LibreOffice thesauri.
+constexpr const char* kSystemThesauri = "/usr/share/mythes/";
+
+std::string ThesaurusStartFolder() {
+    std::error_code error;
+    return std::filesystem::is_directory(kSystemThesauri, error) ? kSystemThesauri : "";
+}
 
 }  // namespace
 
@@ -58,8 +70,15 @@ SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages
     btnNewGroup = NewNamedButton("Add Group", "btnNewGroup", this);
     bsSkinButton2 = NewNamedButton("Edit Group", "bsSkinButton2", this);
     btnRemove = NewNamedButton("Remove Selected Groups", "btnRemove", this);
+    btnImportThesaurus = NewNamedButton("Import Thesaurus...", "btnImportThesaurus", this);
+    prfImport = new QProgressBar(this);
+    prfImport->setObjectName(QStringLiteral("prfImport"));
+    prfImport->setRange(0, 100);
+    prfImport->setVisible(false);
     buttonRow->addWidget(btnSelectAll);
     buttonRow->addWidget(btnUnselectAll);
+    buttonRow->addWidget(btnImportThesaurus);
+    buttonRow->addWidget(prfImport);
     buttonRow->addStretch(1);
     buttonRow->addWidget(btnNewGroup);
     buttonRow->addWidget(bsSkinButton2);
@@ -72,6 +91,7 @@ SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages
     connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
     connect(btnSelectAll, &QPushButton::clicked, this, [this] { btnSelectAllClick(); });
     connect(btnUnselectAll, &QPushButton::clicked, this, [this] { btnUnselectAllClick(); });
+    connect(btnImportThesaurus, &QPushButton::clicked, this, [this] { btnImportThesaurusClick(); });
 
     ShowCurrentList();
 }
@@ -162,6 +182,36 @@ void SynonymManagerPage::btnSelectAllClick() {
 void SynonymManagerPage::btnUnselectAllClick() {
     list_.Groups().SetAllChecked(false);
     model_->ChecksChanged();
+}
+
+void SynonymManagerPage::btnImportThesaurusClick() {
+    const auto chosen = dialogs_.OpenFile(this, kThesaurusFilter, ThesaurusStartFolder());
+    if (!chosen) {
+        return;
+    }
+    // The import runs here, painting the bar as it goes but taking no clicks or keys until it
+    // is done (a few seconds for the largest thesaurus), so no edit of the list can cross the
+    // file it writes.
+    btnImportThesaurus->setEnabled(false);
+    prfImport->setValue(0);
+    prfImport->setVisible(true);
+    ThesaurusImportRequest request;
+    request.thesaurus = *chosen;
+    request.list = list_.SynonymListPath();
+    request.progress = [this](double done) {
+        prfImport->setValue(static_cast<int>(done * 100));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    ReportingErrors([&] {
+        const ThesaurusImportResult result = ImportThesaurus(request);
+        SwitchSynonymList(list_.SynonymListPath());
+        messages_.Information("Imported " + std::to_string(result.added) + " synonym groups; " +
+                              std::to_string(result.skipped) +
+                              " skipped (their words were already in the list, or they did not "
+                              "fit it).");
+    });
+    prfImport->setVisible(false);
+    btnImportThesaurus->setEnabled(true);
 }
 
 }  // namespace pf

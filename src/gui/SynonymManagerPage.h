@@ -7,6 +7,7 @@
 #include <string>
 
 class QListView;
+class QProgressBar;
 class QPushButton;
 
 namespace pf {
@@ -42,6 +43,7 @@ private:
     void btnRemoveClick();
     void btnSelectAllClick();
     void btnUnselectAllClick();
+    void btnImportThesaurusClick();
 
     // SaveSynonymList, with a failure shown to the user.
     void SaveAndReport();
@@ -64,6 +66,8 @@ private:
     QPushButton* btnNewGroup = nullptr;
     QPushButton* bsSkinButton2 = nullptr;
     QPushButton* btnRemove = nullptr;
+    QPushButton* btnImportThesaurus = nullptr;
+    QProgressBar* prfImport = nullptr;
 };
 
 }  // namespace pf

@@ -41,6 +41,9 @@ ByteMemo* MemoFor(SettingsText which, const WizardPages& pages) {
 }
 
 QCheckBox* CheckBoxFor(SettingsCheckBox which, const WizardPages& pages) {
+    if (which == SettingsCheckBox::KeepCase) {
+        return &pages.replacementLevel->KeepCaseBox();
+    }
     if (QCheckBox* box = pages.welcomeActions->ActionBox(which)) {
         return box;
     }
@@ -83,6 +86,9 @@ bool WizardSettingsTarget::CheckBox(SettingsCheckBox which) const {
 void WizardSettingsTarget::SetCheckBox(SettingsCheckBox which, bool checked) {
     CheckBoxFor(which, pages_)->setChecked(checked);
     // The reaction runs as for a click, also when the state did not change.
+    if (which == SettingsCheckBox::KeepCase) {
+        return;  // nothing else depends on it
+    }
     if (pages_.welcomeActions->ActionBox(which) != nullptr) {
         pages_.welcomeActions->ActionBoxClicked(which);
     } else {

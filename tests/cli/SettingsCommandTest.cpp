@@ -73,7 +73,8 @@ TEST(SettingsCommandTest, ShowsEveryOptionOfAFileAsJson) {
         "{\"InputFolder\":\"C:\\\\in\",\"OutputFolder\":\"out\\\"q\",\"Swap\":true,"
         "\"Synonym\":false,\"Insert\":true,\"Keyword\":\"kw\",\"NumParag\":1,"
         "\"NumArt\":1000000,\"SynonymListPath\":\"/lists/my.syn\",\"ReplacementLevel\":4,"
-        "\"Copies\":12,\"InsertHeader\":true,\"PlaceHeader\":false,\"InsertMiddle\":true,"
+        "\"Copies\":12,\"KeepCase\":false,\"InsertHeader\":true,\"PlaceHeader\":false,"
+        "\"InsertMiddle\":true,"
         "\"InsertFooter\":false,\"Header\":\"a\\r\\nb\",\"Middle\":\"\xC3\xA9t\xC3\xA9\","
         "\"Footer\":\"\",\"TB1\":\"t1\",\"TB2\":\"\",\"TB3\":\"\",\"TB4\":\"\",\"TB5\":\"t5\"}\n");
 }
@@ -120,7 +121,7 @@ TEST(SettingsCommandTest, ValueThatDoesNotConvertPrintsTheStateReachedAndFails) 
         "{\"InputFolder\":\"in\",\"OutputFolder\":\"out\",\"Swap\":true,\"Synonym\":false,"
         "\"Insert\":false,\"Keyword\":\"k\",\"NumParag\":3,\"NumArt\":1,\"SynonymListPath\":" +
             JsonQuote((dir / "synonyms.syn").string()) +
-            ",\"ReplacementLevel\":1,\"Copies\":1,\"InsertHeader\":false,"
+            ",\"ReplacementLevel\":1,\"Copies\":1,\"KeepCase\":false,\"InsertHeader\":false,"
             "\"PlaceHeader\":false,\"InsertMiddle\":false,\"InsertFooter\":false,"
             "\"Header\":\"\",\"Middle\":\"\",\"Footer\":\"\",\"TB1\":\"\",\"TB2\":\"\","
             "\"TB3\":\"\",\"TB4\":\"\",\"TB5\":\"\"}\n");

@@ -222,7 +222,8 @@ TEST(SettingsFileTest, SavedFileHoldsTheEntriesInOrderWithTheirEncodings) {
               "<%%TB2%%><%%/TB2%%>\r\n"
               "<%%TB3%%>block\r\n<%%/TB3%%>\r\n"
               "<%%TB4%%><%%/TB4%%>\r\n"
-              "<%%TB5%%><%%/TB5%%>\r\n");
+              "<%%TB5%%><%%/TB5%%>\r\n"
+              "<%%KeepCase%%>0<%%/KeepCase%%>\r\n");
 }
 
 TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
@@ -238,8 +239,9 @@ TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
         saved.texts[which] = "v" + std::to_string(n++) + "\xE9";  // bytes of any encoding
     }
     saved.texts[SettingsText::Middle] = "a\r\nb\r\n";
-    for (const auto which : {SettingsCheckBox::Swap, SettingsCheckBox::Insert,
-                             SettingsCheckBox::PlaceHeader, SettingsCheckBox::InsertMiddle}) {
+    for (const auto which :
+         {SettingsCheckBox::Swap, SettingsCheckBox::Insert, SettingsCheckBox::PlaceHeader,
+          SettingsCheckBox::InsertMiddle, SettingsCheckBox::KeepCase}) {
         saved.boxes[which] = true;
     }
     saved.levels = {false, false, false, false, false, true};
@@ -254,10 +256,10 @@ TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
         const std::string expected = which == SettingsText::Middle ? "a\r\nb" : saved.texts[which];
         EXPECT_EQ(loaded.Text(which), expected) << static_cast<int>(which);
     }
-    for (const auto which :
-         {SettingsCheckBox::Swap, SettingsCheckBox::Synonym, SettingsCheckBox::Insert,
-          SettingsCheckBox::InsertHeader, SettingsCheckBox::PlaceHeader,
-          SettingsCheckBox::InsertMiddle, SettingsCheckBox::InsertFooter}) {
+    for (const auto which : {SettingsCheckBox::Swap, SettingsCheckBox::Synonym,
+                             SettingsCheckBox::Insert, SettingsCheckBox::InsertHeader,
+                             SettingsCheckBox::PlaceHeader, SettingsCheckBox::InsertMiddle,
+                             SettingsCheckBox::InsertFooter, SettingsCheckBox::KeepCase}) {
         EXPECT_EQ(loaded.CheckBox(which), saved.CheckBox(which)) << static_cast<int>(which);
     }
     EXPECT_EQ(loaded.Level(), std::optional<int>(5));
@@ -300,8 +302,44 @@ TEST(SettingsFileTest, EntriesAreAppliedInOrderAsTheyAreRead) {
                                                "text 8=2",
                                                "text 9=3",
                                                "text 10=4",
-                                               "text 11=5"};
+                                               "text 11=5",
+                                               "box 7=0"};
     EXPECT_EQ(target.calls, expected);
+}
+
+// The 28 entries of a file written before KeepCase existed, then a KeepCase entry.
+std::vector<std::pair<std::string, std::string>> WithKeepCase(const std::string& value) {
+    auto entries = DefaultEntries();
+    entries.emplace_back("KeepCase", value);
+    return entries;
+}
+
+TEST(SettingsFileTest, KeepCaseIsUntickedInAFileWrittenWithoutIt) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool keepCase;
+    } cases[] = {
+        {"without the entry", DefaultEntries(), false},
+        {"empty", WithKeepCase(""), false},
+        {"-1", WithKeepCase("-1"), true},
+        {"True", WithKeepCase("True"), true},
+        {"0", WithKeepCase("0"), false},
+    };
+    for (const auto& c : cases) {
+        RecordingTarget target;
+        target.boxes[SettingsCheckBox::KeepCase] = !c.keepCase;  // a fresh window differs
+        ASSERT_TRUE(LoadSettingsFile(dir.Write("k.set", Document(c.entries)), target)) << c.name;
+        EXPECT_EQ(target.CheckBox(SettingsCheckBox::KeepCase), c.keepCase) << c.name;
+    }
+    RecordingTarget target;
+    try {
+        LoadSettingsFile(dir.Write("bad.set", Document(WithKeepCase("maybe"))), target);
+        FAIL() << "a KeepCase that is no boolean was accepted";
+    } catch (const SettingsValueError& error) {
+        EXPECT_STREQ(error.what(), "'maybe' is not a valid boolean value");
+    }
 }
 
 TEST(SettingsFileTest, MissingFolderIsNotScannedAndEmptySynonymListStillSwitches) {

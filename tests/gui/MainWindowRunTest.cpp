@@ -382,6 +382,32 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
     EXPECT_EQ(PageIndex(), kPageWelcomeActions);  // loading does not move the wizard
 }
 
+TEST_F(WindowWork, KeepCaseStartsTickedIsSavedAndAFileWithoutItUnticksIt) {
+    auto* box = Find<QCheckBox>("chkKeepCase");
+    EXPECT_EQ(box->text().toStdString(), "Keep capitals of replaced words");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(window->CurrentJobSettings().KeepCase);
+
+    const fs::path file = data.path() / "keep.set";
+    fakes.dialogs->saveAnswers.push_back(file.string());
+    Click("btnSave");
+    EXPECT_NE(ReadBytes(file).find("<%%TB5%%><%%/TB5%%>\r\n<%%KeepCase%%>-1<%%/KeepCase%%>\r\n"),
+              std::string::npos);
+
+    // A file written before the box existed: its words came out as listed.
+    std::string old = ReadBytes(file);
+    old.erase(old.find("<%%KeepCase%%>"));
+    const auto oldFile = data.Write("old.set", old);
+    fakes.dialogs->openAnswers.push_back(oldFile.string());
+    Click("btnLoad");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(window->CurrentJobSettings().KeepCase);
+
+    fakes.dialogs->openAnswers.push_back(file.string());
+    Click("btnLoad");
+    EXPECT_TRUE(box->isChecked());
+}
+
 TEST_F(WindowWork, LoadWithNoLevelLeavesEveryLevelBoxClear) {
     std::string document;
     const char* entries[][2] = {

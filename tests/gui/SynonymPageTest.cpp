@@ -436,5 +436,46 @@ TEST_F(SynonymPageTest, ALargeListShowsItsGroups) {
     EXPECT_EQ(list.Groups().SelectedIndex(), 199999);
 }
 
+TEST_F(SynonymPageTest, ImportThesaurusAddsItsGroupsToTheListShownAndSaysHowMany) {
+    ShowPage("Big/Huge\r\n");
+    const auto thesaurus = folder.Write("th_en_US_v2.dat",
+                                        "UTF-8\nbig|1\n(adj)|large\nlarge|1\n(adj)|big|wide\n"
+                                        "wide|1\n(adj)|large\n");
+    fakes.dialogs->openAnswers.push_back(thesaurus.string());
+    fakes.messages->onMessage = [this](const test::RecordingMessages::Message&) {
+        // The bar is shown while the work runs and gone once the message comes.
+        EXPECT_FALSE(Child<QWidget>(*page, "prfImport")->isVisible());
+    };
+    Press(*page, "btnImportThesaurus");
+
+    ASSERT_EQ(fakes.dialogs->calls.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->calls[0].filter, "Thesaurus (*.dat)|*.dat");
+    const bool systemThesauri = std::filesystem::is_directory("/usr/share/mythes");
+    EXPECT_EQ(fakes.dialogs->calls[0].start, systemThesauri ? "/usr/share/mythes/" : "");
+    EXPECT_EQ(Rows(*groups), (Lines{"Big/Huge", "large/wide", "wide/large"}));
+    EXPECT_EQ(ListFile(), "Big/Huge\r\nlarge/wide\r\nwide/large\r\n");
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_EQ(fakes.messages->messages[0].kind, test::RecordingMessages::Kind::Information);
+    EXPECT_NE(fakes.messages->messages[0].text.find("Imported 2 synonym groups; 1 skipped"),
+              std::string::npos)
+        << fakes.messages->messages[0].text;
+}
+
+TEST_F(SynonymPageTest, AThesaurusThatCannotBeReadLeavesTheListAndSaysWhy) {
+    ShowPage("Big/Huge\r\n");
+    const auto thesaurus = folder.Write("th_en.dat", "NO-SUCH-CODE\nbig|1\n(adj)|large\n");
+    fakes.dialogs->openAnswers.push_back(thesaurus.string());
+    Press(*page, "btnImportThesaurus");
+    EXPECT_EQ(Rows(*groups), (Lines{"Big/Huge"}));
+    EXPECT_EQ(ListFile(), "Big/Huge\r\n");
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_EQ(fakes.messages->messages[0].kind, test::RecordingMessages::Kind::Error);
+    EXPECT_NE(fakes.messages->messages[0].text.find("NO-SUCH-CODE"), std::string::npos);
+
+    Press(*page, "btnImportThesaurus");  // cancelled: nothing happens
+    EXPECT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_TRUE(Child<QWidget>(*page, "btnImportThesaurus")->isEnabled());
+}
+
 }  // namespace
 }  // namespace pf

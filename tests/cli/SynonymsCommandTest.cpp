@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "cli/JsonText.h"
+#include "config/TagDocument.h"
+#include "support/TempDir.h"
+
+namespace pf::cli {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+
+struct Result {
+    int exit;
+    std::string out;
+    std::string err;
+};
+
+Result RunCliWith(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exit = RunCli(args, out, err);
+    return {exit, out.str(), err.str()};
+}
+
+const char* const kThesaurus =
+    "UTF-8\n"
+    "big|1\n(adj)|large|little (antonym)\n"
+    "large|1\n(adj)|big\n"
+    "happy|1\n(adj)|glad\n"
+    "glad|1\n(adj)|happy\n"
+    "in|1\n(noun)|inch\n";
+
+std::string SettingsWith(const std::string& list, const std::string& in, const std::string& out,
+                         const std::string& keepCase) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"InputFolder", in},   {"OutputFolder", out}, {"Swap", "0"},      {"Synonym", "-1"},
+        {"Insert", "0"},       {"Keyword", ""},       {"NumParag", "1"},  {"NumArt", "1"},
+        {"SynonymList", list}, {"Copies", "1"},       {"Perc0", "0"},     {"Perc1", "0"},
+        {"Perc2", "0"},        {"Perc3", "0"},        {"Perc4", "0"},     {"Perc5", "-1"},
+        {"InsertHeader", "0"}, {"PlaceHeader", "0"},  {"chkMiddle", "0"}, {"chkFooter", "0"},
+        {"Header", ""},        {"Middle", ""},        {"Footer", ""},     {"TB1", ""},
+        {"TB2", ""},           {"TB3", ""},           {"TB4", ""},        {"TB5", ""},
+        {"KeepCase", keepCase}};
+    std::string text;
+    for (const auto& [tag, value] : entries) {
+        text += TagEntry(tag, value) + "\r\n";
+    }
+    return text;
+}
+
+TEST(SynonymsCommandTest, AnImportedListReplacesWordsAndARunKeepsTheirCapitals) {
+    TempDir dir;
+    const auto thesaurus = dir.Write("th_en_US_v2.dat", kThesaurus);
+    std::filesystem::create_directories(dir / "app");
+    const std::string list = (dir / "app" / "synonyms.syn").string();
+    const Result imported = RunCliWith({"synonyms", "import", thesaurus.string(), "--into", list});
+    ASSERT_EQ(imported.exit, 0) << imported.err;
+    EXPECT_EQ(imported.out, "{\"list\":" + JsonQuote(list) + ",\"added\":4,\"skipped\":0}\n");
+    EXPECT_EQ(ReadBytes(list), "big/large\r\nglad/happy\r\nhappy/glad\r\nlarge/big\r\n");
+
+    dir.Write("in/a.txt", "BIG Happy\r\n");
+    std::filesystem::create_directories(dir / "out");
+    const std::string in = (dir / "in").string();
+    const std::string out = (dir / "out").string();
+    const auto keep = dir.Write("keep.set", SettingsWith(list, in, out, "-1"));
+    const Result shown = RunCliWith({"settings", "show", keep.string()});
+    EXPECT_NE(shown.out.find("\"KeepCase\":true"), std::string::npos) << shown.out;
+
+    // Whichever member is drawn, the capitals of the word it replaces stay.
+    const Result run = RunCliWith({"run", keep.string(), "--app-folder", (dir / "app").string()});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::string copy = ReadBytes(dir / "out" / "a copy 1.txt");
+    EXPECT_TRUE(copy == "BIG Happy\r\n" || copy == "LARGE Happy\r\n" || copy == "BIG Glad\r\n" ||
+                copy == "LARGE Glad\r\n")
+        << copy;
+
+    const auto lower = dir.Write("lower.set", SettingsWith(list, in, out, "0"));
+    ASSERT_EQ(RunCliWith({"run", lower.string(), "--app-folder", (dir / "app").string()}).exit, 0);
+    const std::string lowered = ReadBytes(dir / "out" / "a copy 1.txt");
+    EXPECT_TRUE(lowered == "big happy\r\n" || lowered == "large happy\r\n" ||
+                lowered == "big glad\r\n" || lowered == "large glad\r\n")
+        << lowered;
+}
+
+TEST(SynonymsCommandTest, ABadThesaurusOrAMissingListIsRefused) {
+    TempDir dir;
+    const std::string list = (dir / "my.syn").string();
+    const auto unknown = dir.Write("th_en.dat", "X-NO-SUCH-CODE\nbig|1\n(adj)|large\n");
+    const Result refused = RunCliWith({"synonyms", "import", unknown.string(), "--into", list});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_NE(refused.err.find("X-NO-SUCH-CODE"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(list));
+
+    EXPECT_EQ(RunCliWith({"synonyms", "import", unknown.string()}).exit, 2);
+    const Result missing =
+        RunCliWith({"synonyms", "import", (dir / "none.dat").string(), "--into", list});
+    EXPECT_EQ(missing.exit, 1);
+    EXPECT_NE(missing.err.find("none.dat"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace pf::cli
