@@ -42,15 +42,39 @@ bool MemberIndex::AddLine(std::string_view text, std::uint32_t line, std::size_t
         slashedLines_.push_back(line);
     }
     // Every member stands between two slashes of the framed line; empty ones are found
-    // through slashedLines_ instead.
+    // through slashedLines_ instead. The slots of a few members are fetched at once: a list's
+    // load is spent waiting for memory, and the waits overlap.
+    struct Pending {
+        std::size_t offset;
+        std::string_view member;
+        std::uint32_t hash;
+    };
+    constexpr std::size_t kBatch = 8;
+    Pending batch[kBatch];
+    std::size_t pending = 0;
+    const auto insertBatch = [&] {
+        for (std::size_t k = 0; k < pending; ++k) {
+            Insert(text, line, batch[k].offset, batch[k].member, batch[k].hash);
+        }
+        pending = 0;
+    };
     std::size_t begin = 1;
     while (begin < framed.size()) {
         const std::size_t stop = framed.find('/', begin);
         if (stop > begin) {
-            Insert(text, line, start + begin, framed.substr(begin, stop - begin));
+            const std::string_view member = framed.substr(begin, stop - begin);
+            const std::uint32_t hash = HashOf(member);
+            if (!table_.empty()) {
+                __builtin_prefetch(&table_[hash & (table_.size() - 1)]);
+            }
+            batch[pending++] = {start + begin, member, hash};
+            if (pending == kBatch) {
+                insertBatch();
+            }
         }
         begin = stop + 1;
     }
+    insertBatch();
     return true;
 }
 
@@ -70,31 +94,35 @@ const MemberIndex::Member* MemberIndex::Lookup(std::string_view text,
     const std::uint32_t hash = HashOf(member);
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = table_[i];
+        const std::uint64_t slot = table_[i];
         if (slot == 0) {
             return nullptr;
         }
-        const Member& candidate = members_[slot - 1];
-        if (Holds(text, candidate, hash, member)) {
-            return &candidate;
+        if (static_cast<std::uint32_t>(slot >> 32) == hash) {
+            const Member& candidate = members_[static_cast<std::uint32_t>(slot) - 1];
+            if (Holds(text, candidate, hash, member)) {
+                return &candidate;
+            }
         }
     }
 }
 
 void MemberIndex::Insert(std::string_view text, std::uint32_t line, std::size_t offset,
-                         std::string_view member) {
+                         std::string_view member, std::uint32_t hash) {
     if (table_.empty() || TooFull(members_.size() + 1, table_.size())) {
-        Grow(text);
+        Grow();
     }
-    const std::uint32_t hash = HashOf(member);
     const std::size_t mask = table_.size() - 1;
     std::size_t i = hash & mask;
     for (;; i = (i + 1) & mask) {
-        const std::uint32_t slot = table_[i];
+        const std::uint64_t slot = table_[i];
         if (slot == 0) {
             break;
         }
-        Member& found = members_[slot - 1];
+        if (static_cast<std::uint32_t>(slot >> 32) != hash) {
+            continue;
+        }
+        Member& found = members_[static_cast<std::uint32_t>(slot) - 1];
         if (Holds(text, found, hash, member)) {
             // A member twice in one line is one line to search.
             if (occurrences_[found.tail].line != line) {
@@ -109,11 +137,10 @@ void MemberIndex::Insert(std::string_view text, std::uint32_t line, std::size_t 
     const auto occurrence = static_cast<std::uint32_t>(occurrences_.size());
     occurrences_.push_back({line, kNone});
     members_.push_back({static_cast<std::uint32_t>(offset), hash, line, occurrence, occurrence, 1});
-    table_[i] = static_cast<std::uint32_t>(members_.size());
+    table_[i] = (static_cast<std::uint64_t>(hash) << 32) | members_.size();
 }
 
-void MemberIndex::Grow(std::string_view text) {
-    (void)text;
+void MemberIndex::Grow() {
     const std::size_t slots = table_.empty() ? 64 : table_.size() * 2;
     table_.assign(slots, 0);
     const std::size_t mask = slots - 1;
@@ -122,7 +149,7 @@ void MemberIndex::Grow(std::string_view text) {
         while (table_[i] != 0) {
             i = (i + 1) & mask;
         }
-        table_[i] = static_cast<std::uint32_t>(m + 1);
+        table_[i] = (static_cast<std::uint64_t>(members_[m].hash) << 32) | (m + 1);
     }
 }
 

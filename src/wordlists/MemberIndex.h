@@ -56,11 +56,13 @@ private:
     static bool Holds(std::string_view text, const Member& candidate, std::uint32_t hash,
                       std::string_view member);
     void Insert(std::string_view text, std::uint32_t line, std::size_t offset,
-                std::string_view member);
-    void Grow(std::string_view text);
+                std::string_view member, std::uint32_t hash);
+    void Grow();
     static std::uint32_t HashOf(std::string_view member);
 
-    std::vector<std::uint32_t> table_;  // open addressing: member number + 1, 0 when free
+    // Open addressing: a member's hash in the high half and its number + 1 in the low half (0
+    // when free), so a probe passes over other members without touching them.
+    std::vector<std::uint64_t> table_;
     std::vector<Member> members_;
     std::vector<Occurrence> occurrences_;
     // Lines whose framed key holds "//": the lines an empty word matches, and the only ones a
