@@ -115,6 +115,78 @@ void WriteSynonymList(const std::filesystem::path& file, const SynonymCorpus& co
     }
 }
 
+std::size_t WriteRealTextSources(const std::filesystem::path& folder,
+                                 const RealTextCorpus& corpus) {
+    std::filesystem::create_directories(folder);
+    FastRandom random(3);
+    std::size_t total = 0;
+    for (std::size_t a = 0; a < corpus.articles; ++a) {
+        std::string text;
+        bool sentenceStart = true;
+        std::size_t inLine = 0;
+        while (text.size() < corpus.bytesPerArticle) {
+            std::string word;
+            const std::uint64_t kind = random.Below(40);
+            if (kind == 0) {
+                word = "http://www." + WordFor(random.Below(300), "site") + ".example.org/" +
+                       WordFor(random.Below(50), "a") + "/" + WordFor(random.Below(50), "b");
+            } else if (kind == 1) {
+                word = "and/or";
+            } else {
+                // Common words more often than rare ones, as in real text.
+                const std::uint64_t r = random.Below(corpus.vocabulary);
+                word = VocabularyWord(random.Below(r + 1));
+            }
+            if (sentenceStart && word[0] >= 'a' && word[0] <= 'z') {
+                word[0] = static_cast<char>(word[0] - 'a' + 'A');
+            }
+            sentenceStart = false;
+            const std::uint64_t mark = random.Below(12);
+            if (mark == 0) {
+                word += '.';
+                sentenceStart = true;
+            } else if (mark == 1) {
+                word += ',';
+            }
+            text += word;
+            if (++inLine == 150) {
+                text += "\r\n";
+                inLine = 0;
+                sentenceStart = true;
+            } else {
+                text += ' ';
+            }
+        }
+        text += "\r\n";
+        auto stream = OpenForWriting(folder / ("article" + std::to_string(a) + ".txt"));
+        stream << text;
+        total += text.size();
+    }
+    return total;
+}
+
+void WriteHitList(const std::filesystem::path& file, std::size_t hitting, std::size_t groups) {
+    constexpr std::size_t kMembers = 5;
+    if (groups < hitting || hitting == 0) {
+        throw std::runtime_error("a hit list needs at least its hitting groups");
+    }
+    auto stream = OpenForWriting(file);
+    const std::size_t spacing = groups / hitting;
+    std::size_t nextHit = 0;
+    std::size_t fillerWord = 0;
+    for (std::size_t line = 0; line < groups; ++line) {
+        const bool hits = line % spacing == 0 && nextHit < hitting;
+        for (std::size_t m = 0; m < kMembers; ++m) {
+            if (m > 0) {
+                stream << '/';
+            }
+            stream << (hits ? VocabularyWord(nextHit * kMembers + m) : WordFor(fillerWord++, "x"));
+        }
+        nextHit += hits ? 1 : 0;
+        stream << "\r\n";
+    }
+}
+
 void WriteIgnoredKeywords(const std::filesystem::path& file) {
     auto stream = OpenForWriting(file);
     for (std::size_t i = 0; i < 10; ++i) {

@@ -20,6 +20,22 @@ struct SynonymCorpus {
     std::size_t vocabulary = 1000;  // the words the articles are made of
 };
 
+// Articles as real text has them: sentences of vocabulary words, capitals and punctuation,
+// and among them web addresses and "and/or" (words that hold "/").
+struct RealTextCorpus {
+    std::size_t articles = 4000;
+    std::size_t bytesPerArticle = 5000;
+    std::size_t vocabulary = 2000;
+};
+
+// Writes the articles; returns their size in bytes.
+std::size_t WriteRealTextSources(const std::filesystem::path& folder, const RealTextCorpus& corpus);
+
+// A synonym list of `groups` lines of five members, of which `hitting` groups hold the first
+// hitting * 5 vocabulary words, spread evenly through the list; the others hold words that no
+// article has. Lists of any size with the same `hitting` give the same replacements to make.
+void WriteHitList(const std::filesystem::path& file, std::size_t hitting, std::size_t groups);
+
 // Source articles of one paragraph per line, blank lines between them. Returns the pool's
 // size in bytes (the non-blank lines).
 std::size_t WriteSwapSources(const std::filesystem::path& folder, const SwapCorpus& corpus);

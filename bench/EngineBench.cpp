@@ -16,15 +16,18 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CorpusGenerator.h"
 #include "engine/ArticleScan.h"
 #include "engine/RunContext.h"
 #include "engine/RunJob.h"
+#include "wordlists/SynonymGroups.h"
 
 namespace pf::bench {
 
@@ -47,12 +50,26 @@ public:
     }
     void SetGaugeMaximum(std::int64_t) override {}
     void SetGaugePosition(std::int64_t) override {}
-    void ServiceUserInterface() override { ++services; }
+    void ServiceUserInterface() override {
+        ++services;
+        Chance();
+    }
+    void WaitForWork() override { Chance(); }
+
+    // A point where a window on the run's thread could process its events: the longest time
+    // between two of them is the longest the window would not respond.
+    void Chance() {
+        const auto now = Clock::now();
+        longestPause = std::max(longestPause, now - lastChance);
+        lastChance = now;
+    }
 
     std::size_t lines = 0;
     std::size_t bytes = 0;
     std::size_t services = 0;
     Clock::time_point secondLine{};
+    Clock::time_point lastChance = Clock::now();
+    Clock::duration longestPause{};
 };
 
 // Keeps the whole log as one text, the way a log view holds it.
@@ -75,6 +92,7 @@ public:
 struct Scale {
     std::size_t swapArticles = 100000;
     SynonymCorpus synonyms;
+    RealTextCorpus realText;
     std::size_t logLines = 1000000;
 };
 
@@ -83,6 +101,7 @@ Scale ScaleFor(bool small) {
     if (small) {
         scale.swapArticles /= 10;
         scale.synonyms.articles /= 10;
+        scale.realText.articles /= 10;
         scale.logLines /= 10;
     }
     return scale;
@@ -90,8 +109,16 @@ Scale ScaleFor(bool small) {
 
 // ---- the measured runs, each in a child process ----
 
-// Seconds from the start of the run to its second log line (for the swap: building the pool).
-double g_beforeSecondLine = 0;
+// What a child measured besides the run's time.
+struct ChildFigures {
+    double beforeSecondLine = 0;  // from the start to the second log line (swap: the pool)
+    double listLoad = 0;          // reading the synonym list on its own
+    double longestPause = 0;      // the longest time without a chance to process events
+    double stopToEnd = 0;         // from Stop to the end of the run
+};
+ChildFigures g_figures;
+std::size_t g_workers = 0;  // 0: the machine's cores
+double g_stopAfter = 0;     // seconds into the run at which Stop is pressed; 0: never
 
 double RunJobIn(const std::filesystem::path& work, JobSettings settings,
                 const std::filesystem::path& input) {
@@ -99,12 +126,51 @@ double RunJobIn(const std::filesystem::path& work, JobSettings settings,
     ScanArticleFolder(input.string(), scan);
     CountingObserver observer;
     RunContext context(observer, work / "app");
+    if (g_workers > 0) {
+        context.UseWorkers(g_workers);
+    }
     settings.InputFolder = input.string();
+    Clock::time_point stoppedAt{};
+    std::thread stopper;
     const auto start = Clock::now();
+    observer.lastChance = start;
+    if (g_stopAfter > 0) {
+        stopper = std::thread([&] {
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(g_stopAfter));
+            stoppedAt = Clock::now();
+            context.StopRequested = true;
+        });
+    }
     RunJob(settings, scan.rows, context);
-    const double seconds = SecondsSince(start);
-    g_beforeSecondLine = std::chrono::duration<double>(observer.secondLine - start).count();
-    return seconds;
+    const auto end = Clock::now();
+    observer.Chance();
+    if (stopper.joinable()) {
+        stopper.join();
+        g_figures.stopToEnd = std::chrono::duration<double>(end - stoppedAt).count();
+    }
+    g_figures.beforeSecondLine = std::chrono::duration<double>(observer.secondLine - start).count();
+    g_figures.longestPause = std::chrono::duration<double>(observer.longestPause).count();
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// Synonym replacement of the real-text articles: level 2, one copy.
+double ChildRealText(const std::filesystem::path& work, const std::string& list) {
+    {
+        // Timed on its own, and gone before the run reads the list again.
+        const auto loading = Clock::now();
+        const SynonymGroups groups = SynonymGroups::FromFile(work / list);
+        g_figures.listLoad = SecondsSince(loading);
+        if (groups.size() == 0) {
+            throw std::runtime_error("empty list " + list);
+        }
+    }
+    JobSettings settings;
+    settings.Synonym = true;
+    settings.ReplacementLevel = 2;
+    settings.Copies = 1;
+    settings.SynonymListPath = (work / list).string();
+    settings.OutputFolder = (work / "out").string();
+    return RunJobIn(work, settings, work / "real-in");
 }
 
 double ChildSwap(const std::filesystem::path& work, const Scale& scale, const char* input) {
@@ -155,7 +221,16 @@ long PeakResidentKiB() {
 
 int RunChild(const std::string& scenario, const std::filesystem::path& work, const Scale& scale) {
     double seconds = 0;
-    if (scenario == "swap") {
+    if (scenario == "real-20k") {
+        seconds = ChildRealText(work, "real-20k.syn");
+    } else if (scenario == "hit-200") {
+        seconds = ChildRealText(work, "hit-200.syn");
+    } else if (scenario == "hit-200k") {
+        seconds = ChildRealText(work, "hit-200k.syn");
+    } else if (scenario == "real-stop") {
+        g_stopAfter = 0.5;
+        seconds = ChildRealText(work, "real-20k.syn");
+    } else if (scenario == "swap") {
         seconds = ChildSwap(work, scale, "swap-in");
     } else if (scenario == "swap-large-pool") {
         seconds = ChildSwap(work, scale, "swap-large-in");
@@ -170,7 +245,9 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
     } else {
         throw std::runtime_error("unknown scenario " + scenario);
     }
-    std::cout << seconds << " " << PeakResidentKiB() << " " << g_beforeSecondLine << "\n";
+    std::cout << seconds << " " << PeakResidentKiB() << " " << g_figures.beforeSecondLine << " "
+              << g_figures.listLoad << " " << g_figures.longestPause << " " << g_figures.stopToEnd
+              << "\n";
     return 0;
 }
 
@@ -179,11 +256,11 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
 struct Measured {
     double seconds = 0;  // the run itself, as the child timed it
     double peakMiB = 0;  // the child's peak resident memory
-    double beforeSecondLine = 0;
+    ChildFigures figures;
 };
 
 Measured Spawn(const std::string& self, const std::string& scenario,
-               const std::filesystem::path& work, bool small) {
+               const std::filesystem::path& work, bool small, std::size_t workers = 0) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
         throw std::runtime_error("pipe failed");
@@ -199,6 +276,10 @@ Measured Spawn(const std::string& self, const std::string& scenario,
         std::vector<std::string> args = {self, "--child", scenario, "--work", work.string()};
         if (small) {
             args.push_back("--small");
+        }
+        if (workers > 0) {
+            args.push_back("--workers");
+            args.push_back(std::to_string(workers));
         }
         std::vector<char*> argv;
         for (auto& arg : args) {
@@ -222,7 +303,9 @@ Measured Spawn(const std::string& self, const std::string& scenario,
     }
     Measured measured;
     long peakKiB = 0;
-    std::istringstream(output) >> measured.seconds >> peakKiB >> measured.beforeSecondLine;
+    std::istringstream(output) >> measured.seconds >> peakKiB >>
+        measured.figures.beforeSecondLine >> measured.figures.listLoad >>
+        measured.figures.longestPause >> measured.figures.stopToEnd;
     measured.peakMiB = static_cast<double>(peakKiB) / 1024.0;
     return measured;
 }
@@ -256,6 +339,32 @@ Written CopyOutputs(const std::filesystem::path& from, const std::filesystem::pa
     written.copySeconds = SecondsSince(start);
     written.files = files.size();
     return written;
+}
+
+// The same copy written whole or not at all, as the program writes every file: a temporary
+// file in the target's folder, renamed over the target.
+double CopyOutputsAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directories(to);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        files.push_back(entry.path());
+    }
+    const auto start = Clock::now();
+    for (const auto& file : files) {
+        const auto temporary = to / ("." + file.filename().string() + ".tmp");
+        {
+            std::ifstream in(file, std::ios::binary);
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << in.rdbuf();
+            out.close();
+            if (!out) {
+                throw std::runtime_error("copy failed: " + file.string());
+            }
+        }
+        std::filesystem::rename(temporary, to / file.filename());
+    }
+    return SecondsSince(start);
 }
 
 void ClearOutputs(const std::filesystem::path& work) {
@@ -305,27 +414,92 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
          " words, synonym lists of 200 and 200000 groups");
     Line("");
 
+    // Real text: the synonym replacement with 20000 groups, then with 200 and 200000 groups of
+    // which the same 100 hit the text.
+    const std::size_t realBytes = WriteRealTextSources(work / "real-in", scale.realText);
+    WriteHitList(work / "real-20k.syn", scale.realText.vocabulary / 5, 20000);
+    WriteHitList(work / "hit-200.syn", 100, 200);
+    WriteHitList(work / "hit-200k.syn", 100, 200000);
+    const double realMiB = static_cast<double>(realBytes) / 1048576.0;
+    const auto listMiB = [&](const char* name) {
+        return static_cast<double>(std::filesystem::file_size(work / name)) / 1048576.0;
+    };
+    const auto limit = [](double inputsMiB, std::size_t workers) {
+        return inputsMiB + 64 + 8 * static_cast<double>(workers);
+    };
+    Line("Synonym replacement of real text: " + std::to_string(scale.realText.articles) +
+         " articles of about " + std::to_string(scale.realText.bytesPerArticle) + " bytes (" +
+         Fixed(realMiB) + " MiB) with addresses and and/or, level 2, one copy");
+    std::map<std::string, Measured> hit;
+    for (const std::size_t workers : {1u, 2u}) {
+        const std::string w = std::to_string(workers);
+        ClearOutputs(work);
+        const Measured run = Spawn(self, "real-20k", work, small, workers);
+        const Written copy = CopyOutputs(work / "out", work / "copy");
+        const double atomicCopy = CopyOutputsAtomically(work / "out", work / "copy");
+        Line("  20000 groups, " + w + " worker(s): run " + Fixed(run.seconds) + " s (list load " +
+             Fixed(run.figures.listLoad, 3) + " s), plain copy of its " +
+             std::to_string(copy.files) + " files " + Fixed(copy.copySeconds) +
+             " s (temp file + rename " + Fixed(atomicCopy) +
+             " s); run / copy = " + Fixed(run.seconds / copy.copySeconds) +
+             " (target at most 3), run / temp+rename copy = " + Fixed(run.seconds / atomicCopy));
+        Line("    peak memory " + Fixed(run.peakMiB, 1) + " MiB (limit " +
+             Fixed(limit(realMiB + listMiB("real-20k.syn"), workers), 1) +
+             " MiB = inputs + 64 MiB + 8 MiB a worker); longest time without a chance to "
+             "process window events " +
+             Fixed(run.figures.longestPause * 1000, 1) + " ms");
+        for (const char* list : {"hit-200", "hit-200k"}) {
+            ClearOutputs(work);
+            hit[list + w] = Spawn(self, list, work, small, workers);
+        }
+        const Measured& few = hit["hit-200" + w];
+        const Measured& many = hit["hit-200k" + w];
+        Line("  200 groups, " + w + " worker(s): run " + Fixed(few.seconds) + " s (list load " +
+             Fixed(few.figures.listLoad, 3) + " s), peak " + Fixed(few.peakMiB, 1) + " MiB");
+        Line("  200000 groups, " + w + " worker(s): run " + Fixed(many.seconds) + " s (list load " +
+             Fixed(many.figures.listLoad, 3) + " s), peak " + Fixed(many.peakMiB, 1) +
+             " MiB (limit " + Fixed(limit(realMiB + listMiB("hit-200k.syn"), workers), 1) +
+             " MiB); longest pause " + Fixed(many.figures.longestPause * 1000, 1) + " ms");
+        Line("    200000 / 200 groups = " + Fixed(many.seconds / few.seconds) +
+             " (target at most 1.2)");
+        ClearOutputs(work);
+        const Measured stopped = Spawn(self, "real-stop", work, small, workers);
+        Line("  Stop 0.5 s into the 20000-group run, " + w + " worker(s): the run ended " +
+             Fixed(stopped.figures.stopToEnd * 1000, 1) + " ms after Stop");
+    }
+    Line("");
+
     // Swap.
-    ClearOutputs(work);
-    const Measured swap = Spawn(self, "swap", work, small);
-    const Written swapWritten = CopyOutputs(work / "out", work / "copy");
     const double poolMiB = static_cast<double>(poolBytes) / 1048576.0;
     Line("Swap: " + std::to_string(scale.swapArticles) +
          " articles of 10 paragraphs from a pool of 10000");
-    Line("  run " + Fixed(swap.seconds) + " s, peak memory " + Fixed(swap.peakMiB, 1) +
-         " MiB (limit " + Fixed(poolMiB + 64, 1) + " MiB = pool + 64 MiB)");
-    Line("  plain buffered copy of the same " + std::to_string(swapWritten.files) + " files (" +
-         Fixed(static_cast<double>(swapWritten.bytes) / 1048576.0, 1) +
-         " MiB): " + Fixed(swapWritten.copySeconds) + " s");
-    Line("  run / copy = " + Fixed(swap.seconds / swapWritten.copySeconds) + " (target at most 3)");
+    Measured swap;
+    for (const std::size_t workers : {1u, 2u}) {
+        ClearOutputs(work);
+        swap = Spawn(self, "swap", work, small, workers);
+        const Written swapWritten = CopyOutputs(work / "out", work / "copy");
+        const double atomicCopy = CopyOutputsAtomically(work / "out", work / "copy");
+        Line("  " + std::to_string(workers) + " worker(s): run " + Fixed(swap.seconds) +
+             " s, peak memory " + Fixed(swap.peakMiB, 1) + " MiB (limit " +
+             Fixed(limit(poolMiB, workers), 1) + " MiB = pool + 64 MiB + 8 MiB a worker)");
+        Line("    plain buffered copy of the same " + std::to_string(swapWritten.files) +
+             " files (" + Fixed(static_cast<double>(swapWritten.bytes) / 1048576.0, 1) +
+             " MiB): " + Fixed(swapWritten.copySeconds) +
+             " s; the same copy through a temp file + "
+             "rename: " +
+             Fixed(atomicCopy) + " s");
+        Line("    run / copy = " + Fixed(swap.seconds / swapWritten.copySeconds) +
+             " (target at most 1.5); run / temp+rename copy = " + Fixed(swap.seconds / atomicCopy) +
+             "; longest pause " + Fixed(swap.figures.longestPause * 1000, 1) + " ms");
+    }
     // The same articles from a pool ten times the size: the cost follows what is written.
     ClearOutputs(work);
     const Measured largePool = Spawn(self, "swap-large-pool", work, small);
     const double largePoolMiB = static_cast<double>(largePoolBytes) / 1048576.0;
     Line("  the same from a pool of 100000 paragraphs (" + Fixed(largePoolMiB) + " MiB): run " +
          Fixed(largePool.seconds) + " s (" + Fixed(largePool.seconds / swap.seconds) +
-         " x the small pool's; building the pools took " + Fixed(swap.beforeSecondLine) + " and " +
-         Fixed(largePool.beforeSecondLine) + " s of the two runs), peak memory " +
+         " x the small pool's; building the pools took " + Fixed(swap.figures.beforeSecondLine) +
+         " and " + Fixed(largePool.figures.beforeSecondLine) + " s of the two runs), peak memory " +
          Fixed(largePool.peakMiB, 1) + " MiB (limit " + Fixed(largePoolMiB + 64, 1) + " MiB)");
     Line("");
 
@@ -385,6 +559,8 @@ int main(int argc, char** argv) {
                 keep = true;
             } else if (arg == "--small") {
                 small = true;
+            } else if (arg == "--workers" && i + 1 < argc) {
+                g_workers = static_cast<std::size_t>(std::stoul(argv[++i]));
             } else {
                 std::cerr << "usage: engine_bench [--work DIR] [--keep] [--small]\n";
                 return 2;
