@@ -1,8 +1,40 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every target and runs every test through CTest.
+#
+#   ./test.sh              the tests in build/test
+#   ./test.sh --sanitize   the same tests, fuzz drivers included, in a second build (build/asan)
+#                          under AddressSanitizer and UndefinedBehaviorSanitizer: any memory
+#                          fault, leak or undefined behaviour fails the test that meets it
+#
+# PARAFOLD_BUILD_DIR, when set, names the build folder instead.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+build=build/test
+cmake_args=()
+case "${1:-}" in
+    "") ;;
+    --sanitize)
+        build=build/asan
+        sanitizers="-fsanitize=address,undefined"
+        # Stop at the first finding, with a stack that names the functions.
+        flags="$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer"
+        cmake_args=(
+            "-DCMAKE_CXX_FLAGS=$flags"
+            "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers"
+            "-DCMAKE_SHARED_LINKER_FLAGS=$sanitizers"
+        )
+        export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        ;;
+    *)
+        echo "usage: $0 [--sanitize]" >&2
+        exit 2
+        ;;
+esac
+build="${PARAFOLD_BUILD_DIR:-$build}"
+
 tools/install-deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j2 --timeout 300
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}"
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 300
