@@ -24,6 +24,7 @@
 #include "gui/ByteTextWidgets.h"
 #include "gui/FNews.h"
 #include "gui/FinishPage.h"
+#include "gui/UniquenessPanel.h"
 #include "gui/InsertionHeadersPage.h"
 #include "gui/InsertionTextBlocksPage.h"
 #include "gui/KeywordsPage.h"
@@ -525,7 +526,19 @@ void TfrmMain::btnFinishClick() {
                 window.runObserver_->Flush();
             }
         } clearRun{*this};
-        RunJob(settings, articles, context);
+        finishPage_->Uniqueness().Clear();
+        const std::vector<std::string> newest = RunJob(settings, articles, context);
+        if (!context.Stopped()) {
+            // Worked out beside the window: Stop, Back and closing stay at hand meanwhile.
+            std::vector<std::string> sources;
+            for (const SourceArticle& article : articles) {
+                if (article.Checked) {
+                    sources.push_back(article.FullPath);
+                }
+            }
+            finishPage_->Uniqueness().Measure(newest, sources, settings.OutputFolder, Launcher(),
+                                              Messages());
+        }
     });
 }
 

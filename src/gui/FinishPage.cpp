@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "gui/PageWidgets.h"
+#include "gui/UniquenessPanel.h"
 
 namespace pf {
 
@@ -31,6 +32,8 @@ FinishPage::FinishPage(QWidget* parent) : QWidget(parent) {
     memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(LabelFor("Log", memLog, this));
     layout->addWidget(memLog, 1);
+    panUniqueness = new UniquenessPanel(this);
+    layout->addWidget(panUniqueness);
 
     auto* progress = new QHBoxLayout;
     bsSkinGauge1 = Named(new QProgressBar(this), "bsSkinGauge1");

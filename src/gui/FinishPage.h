@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace pf {
 
+class UniquenessPanel;
+
 class FinishPage : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +26,8 @@ public:
     QProgressBar* GaugeBar() const { return bsSkinGauge1; }
     // The gauge's values, kept across runs since a run does not reset them.
     RunGauge& Gauge() { return gauge_; }
+    // The uniqueness of what the last completed run made, under the log.
+    UniquenessPanel& Uniqueness() const { return *panUniqueness; }
 
 signals:
     void processClicked();
@@ -36,6 +40,7 @@ private:
     QPlainTextEdit* memLog = nullptr;
     QProgressBar* bsSkinGauge1 = nullptr;
     QPushButton* bsSkinButton5 = nullptr;
+    UniquenessPanel* panUniqueness = nullptr;
 };
 
 }  // namespace pf

@@ -1,0 +1,99 @@
+#include "gui/UniquenessPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "gui/ReportWindow.h"
+
+namespace pf {
+
+namespace {
+
+QString Text(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::vector<std::filesystem::path> Paths(const std::vector<std::string>& files) {
+    return {files.begin(), files.end()};
+}
+
+}  // namespace
+
+UniquenessPanel::UniquenessPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("panUniqueness"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lblUniqueness = new QLabel(this);
+    lblUniqueness->setObjectName(QStringLiteral("lblUniqueness"));
+    lblUniqueness->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(lblUniqueness, 1);
+    btnReport = new QPushButton(QStringLiteral("Report..."), this);
+    btnReport->setObjectName(QStringLiteral("btnReport"));
+    layout->addWidget(btnReport);
+    connect(btnReport, &QPushButton::clicked, this, [this] { btnReportClick(); });
+
+    job_.onProgress = [this](const std::string& stage, int percent) {
+        lblUniqueness->setText(
+            Text("Uniqueness: " + stage + "... " + std::to_string(percent) + " %"));
+    };
+    job_.onFinished = [this](UniquenessJob::Report report) { ShowReport(std::move(report)); };
+    job_.onFailed = [this](const std::string& message) {
+        lblUniqueness->setText(Text("Uniqueness could not be worked out: " + message));
+    };
+    Clear();
+}
+
+ReportWindow* UniquenessPanel::OpenReportWindow() const {
+    return window_.data();
+}
+
+void UniquenessPanel::Clear() {
+    job_.Cancel();
+    if (window_ != nullptr) {
+        window_->close();  // it shows a run that is over
+    }
+    report_.reset();
+    btnReport->setEnabled(false);
+    lblUniqueness->clear();
+    setVisible(false);
+}
+
+void UniquenessPanel::Measure(const std::vector<std::string>& outputs,
+                              const std::vector<std::string>& sources,
+                              const std::string& outputFolder, ProgramLauncher& launcher,
+                              UserMessages& messages) {
+    Clear();
+    if (outputs.empty()) {
+        return;
+    }
+    folder_ = outputFolder;
+    launcher_ = &launcher;
+    messages_ = &messages;
+    lblUniqueness->setText(QStringLiteral("Uniqueness: working it out..."));
+    setVisible(true);
+    job_.Start(Paths(outputs), Paths(sources));
+}
+
+void UniquenessPanel::ShowReport(UniquenessJob::Report report) {
+    report_ = std::move(report);
+    lblUniqueness->setText(Text(SummaryLine(*report_)));
+    btnReport->setEnabled(true);
+}
+
+void UniquenessPanel::btnReportClick() {
+    if (!report_ || launcher_ == nullptr || messages_ == nullptr) {
+        return;
+    }
+    if (window_ != nullptr) {
+        window_->raise();
+        window_->activateWindow();
+        return;
+    }
+    window_ = new ReportWindow(report_, folder_, *launcher_, *messages_, window());
+    window_->setAttribute(Qt::WA_DeleteOnClose);
+    window_->show();
+    window_->raise();
+}
+
+}  // namespace pf

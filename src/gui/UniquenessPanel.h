@@ -1,0 +1,54 @@
+#pragma once
+
+// Under the run log: how unique the articles of the last completed run are, worked out beside
+// the GUI thread, and "Report..." to see every article in the report window.
+
+#include <QPointer>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/ProgramLauncher.h"
+#include "common/UserMessages.h"
+#include "gui/UniquenessJob.h"
+
+class QLabel;
+class QPushButton;
+
+namespace pf {
+
+class ReportWindow;
+
+class UniquenessPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit UniquenessPanel(QWidget* parent = nullptr);
+
+    // Measures the run's newest articles against the sources it used. Nothing to measure
+    // hides the panel. The launcher and messages serve the report window.
+    void Measure(const std::vector<std::string>& outputs, const std::vector<std::string>& sources,
+                 const std::string& outputFolder, ProgramLauncher& launcher,
+                 UserMessages& messages);
+    // Forgets the last report (a new run starts); a report under way is cancelled.
+    void Clear();
+
+    bool IsMeasuring() const { return job_.IsRunning(); }
+    // The report window while it is open, else nullptr.
+    ReportWindow* OpenReportWindow() const;
+
+private:
+    void ShowReport(UniquenessJob::Report report);
+    void btnReportClick();
+
+    UniquenessJob job_;
+    UniquenessJob::Report report_;
+    std::filesystem::path folder_;
+    ProgramLauncher* launcher_ = nullptr;
+    UserMessages* messages_ = nullptr;
+    QLabel* lblUniqueness = nullptr;
+    QPushButton* btnReport = nullptr;
+    QPointer<ReportWindow> window_;
+};
+
+}  // namespace pf

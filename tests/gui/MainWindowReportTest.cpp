@@ -1,0 +1,90 @@
+// The uniqueness summary under the run log once a run completes, and the report window it
+// opens.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "gui/ReportWindow.h"
+#include "gui/UniquenessPanel.h"
+#include "gui/WizardFlow.h"
+#include "helpers/WindowFixture.h"
+
+namespace pf {
+namespace {
+
+using test::TempDir;
+using test::WindowFixture;
+namespace fs = std::filesystem;
+
+class WindowReport : public WindowFixture {
+protected:
+    // A swap of whole source paragraphs into `articles` articles; the wizard on its last page.
+    void SetUpSwap(int articles) {
+        data.Write("in/dogs.txt",
+                   "Dogs are loyal companions and love long walks in the park.\r\n\r\n"
+                   "A dog needs fresh water and a warm place to sleep.\r\n");
+        data.Write("in/cats.txt", "Cats sleep most of the day and hunt at night.\r\n");
+        fs::create_directories(data.path() / "out");
+        fakes.dialogs->folderAnswers.push_back((data.path() / "in").string());
+        Click("btnInput");
+        fakes.dialogs->folderAnswers.push_back((data.path() / "out").string());
+        Click("btnOutput");
+        Click("chkSwap");
+        Click("btnNext");
+        auto* keyword = Find<QLineEdit>("edtKeyword");
+        keyword->setFocus();
+        QTest::keyClicks(keyword, QStringLiteral("pets"));
+        Find<QSpinBox>("speNumParag")->setValue(2);
+        Find<QSpinBox>("speNumArt")->setValue(articles);
+        Click("btnNext");
+        ASSERT_EQ(PageIndex(), kPageFinish);
+    }
+
+    QString Summary() const { return Find<QLabel>("lblUniqueness")->text(); }
+    UniquenessPanel* Panel() const { return Find<UniquenessPanel>("panUniqueness"); }
+
+    TempDir data;
+};
+
+TEST_F(WindowReport, ACompletedRunShowsTheSummaryAndTheReportWindow) {
+    EXPECT_FALSE(Panel()->isVisible());  // no run yet
+    SetUpSwap(3);
+    Click("btnFinish");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Summary().startsWith(QStringLiteral("Uniqueness: median")); }, 10000))
+        << Summary().toStdString();
+    EXPECT_TRUE(Panel()->isVisible());
+    // Whole paragraphs of the sources: only shingles across a paragraph break are new.
+    EXPECT_TRUE(Summary().contains(QStringLiteral("(pets")));
+    EXPECT_FALSE(Panel()->IsMeasuring());
+
+    Click("btnReport");
+    ReportWindow* report = Panel()->OpenReportWindow();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    auto* table = report->findChild<QTableWidget*>(QStringLiteral("tblReport"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_TRUE(fakes.messages->messages.empty());
+
+    // A new run forgets the old report until its own is ready.
+    Click("btnFinish");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Panel()->OpenReportWindow() == nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Summary().startsWith(QStringLiteral("Uniqueness: median")); }, 10000));
+}
+
+TEST_F(WindowReport, ClosingTheWindowWhileTheSummaryIsWorkedOutEndsIt) {
+    SetUpSwap(3000);
+    Click("btnFinish");
+    EXPECT_TRUE(Panel()->isVisible());
+    // The window answers at once, whether or not the summary is still under way.
+    EXPECT_TRUE(window->close());
+    window.reset();  // waits for the measure to notice it was cancelled
+}
+
+}  // namespace
+}  // namespace pf
