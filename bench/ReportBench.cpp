@@ -8,6 +8,7 @@
 // Full size: 1,000 articles of 500 words, 100 copies each (100,000 outputs). --small: 100
 // articles, so 10,000 outputs.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,16 +109,28 @@ long PeakResidentKiB() {
     throw std::runtime_error("no VmHWM in /proc/self/status");
 }
 
+// Processor time of this process, user and system, in seconds: on a shared machine the wall
+// time depends on what else runs, this much less.
+double ProcessorSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 int RunChild(const std::string& step, const std::filesystem::path& work) {
     std::string summary;
+    const double before = ProcessorSeconds();
     const double seconds = step == "run" ? ChildRun(work) : ChildReport(work, summary);
-    std::cout << seconds << " " << PeakResidentKiB() << "\n" << summary << "\n";
+    std::cout << seconds << " " << PeakResidentKiB() << " " << ProcessorSeconds() - before << "\n"
+              << summary << "\n";
     return 0;
 }
 
 struct Measured {
     double seconds = 0;
     double peakMiB = 0;
+    double processorSeconds = 0;
     std::string summary;
 };
 
@@ -159,7 +172,7 @@ Measured Spawn(const std::string& self, const std::string& step,
     Measured measured;
     long peakKiB = 0;
     std::istringstream stream(output);
-    stream >> measured.seconds >> peakKiB;
+    stream >> measured.seconds >> peakKiB >> measured.processorSeconds;
     stream.ignore();
     std::getline(stream, measured.summary);
     measured.peakMiB = static_cast<double>(peakKiB) / 1024.0;
@@ -199,11 +212,14 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
               << " MiB" << std::endl;
     const Measured report = Spawn(self, "report", work);
     std::cout << "Uniqueness report of its " << corpus.articles * kCopies << " outputs against the "
-              << corpus.articles << " articles: " << Fixed(report.seconds) << " s, peak "
-              << Fixed(report.peakMiB, 1) << " MiB" << std::endl;
+              << corpus.articles << " articles: " << Fixed(report.seconds) << " s (processor "
+              << Fixed(report.processorSeconds) << " s), peak " << Fixed(report.peakMiB, 1)
+              << " MiB" << std::endl;
     std::cout << "  " << report.summary << std::endl;
     std::cout << "  report / run = " << Fixed(report.seconds / run.seconds)
-              << " (target at most 2); peak memory target at most 200 MiB" << std::endl;
+              << " (target at most 2), processor time "
+              << Fixed(report.processorSeconds / run.processorSeconds)
+              << "; peak memory target at most 200 MiB" << std::endl;
     if (!keep) {
         std::filesystem::remove_all(work);
     }
