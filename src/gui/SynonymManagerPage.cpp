@@ -202,16 +202,27 @@ void SynonymManagerPage::btnImportThesaurusClick() {
         prfImport->setValue(static_cast<int>(done * 100));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    ThesaurusImportResult result;
+    std::string failure;
+    try {
+        result = ImportThesaurus(request);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    // The bar goes before any message, so the message is the last word on the import.
+    prfImport->setVisible(false);
+    btnImportThesaurus->setEnabled(true);
+    if (!failure.empty()) {
+        messages_.Error(failure);
+        return;
+    }
     ReportingErrors([&] {
-        const ThesaurusImportResult result = ImportThesaurus(request);
         SwitchSynonymList(list_.SynonymListPath());
         messages_.Information("Imported " + std::to_string(result.added) + " synonym groups; " +
                               std::to_string(result.skipped) +
                               " skipped (their words were already in the list, or they did not "
                               "fit it).");
     });
-    prfImport->setVisible(false);
-    btnImportThesaurus->setEnabled(true);
 }
 
 }  // namespace pf
