@@ -142,6 +142,7 @@ QWidget* ReportWindow::BuildHistogram() {
     auto* axisY = new QValueAxis;
     axisY->setLabelFormat(QStringLiteral("%d"));
     axisY->setRange(0, static_cast<double>(std::max<std::size_t>(highest, 1)));
+    axisY->applyNiceNumbers();  // whole steps, as counts of files are
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     auto* view = new QChartView(chart, this);
