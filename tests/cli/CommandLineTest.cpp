@@ -170,14 +170,14 @@ TEST(CommandUsage, AnArgumentSpelledLikeACommandIsStillAnArgument) {
 
 TEST(CommandJson, BytesThatAreNotUtf8AreShownAsTheProgramShowsThem) {
     const std::string lines[] = {
-        "caf\xE9",                   // a Windows-1252 letter
-        "cut \xC3",                  // a sequence cut short
-        "\xED\xA0\x80 surrogate",    // an encoded surrogate
-        "\xF4\x90\x80\x80 beyond",   // above U+10FFFF
-        "\xC0\xAF overlong",         // an overlong slash
-        "\xFF\xFE\x80",              // bytes that start nothing
-        "tab\there\x01\x1F\x7Fend",  // control characters inside a line
-        "\xE2\x82\xAC valid",        // valid UTF-8 passes through
+        "caf\xE9",                    // a Windows-1252 letter
+        "cut \xC3",                   // a sequence cut short
+        "\xED\xA0\x80 surrogate",     // an encoded surrogate
+        "\xF4\x90\x80\x80 beyond",    // above U+10FFFF
+        "\xC0\xAF overlong",          // an overlong slash
+        "\xFF\xFE\x80",               // bytes that start nothing
+        "tab\there\x01\x1F\x7F-end",  // control characters inside a line
+        "\xE2\x82\xAC valid",         // valid UTF-8 passes through
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
