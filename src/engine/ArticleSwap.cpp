@@ -9,6 +9,7 @@
 #include "engine/OrderedWork.h"
 #include "engine/OutputPath.h"
 #include "engine/RemainingIndices.h"
+#include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
 
 namespace pf {
@@ -184,12 +185,16 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
     context.AddLogLine(": Preparing to swap articles.");
     context.ServiceUserInterface();
 
-    ParagraphPool pool;
-    for (const SourceArticle& article : articles) {
-        if (article.Checked) {
-            pool.AddLinesOf(article.FullPath);
+    // Reading every source can take a while: the window stays responsive meanwhile.
+    const ParagraphPool pool = RunBeside(context, [&articles] {
+        ParagraphPool read;
+        for (const SourceArticle& article : articles) {
+            if (article.Checked) {
+                read.AddLinesOf(article.FullPath);
+            }
         }
-    }
+        return read;
+    });
     const auto numParag = static_cast<std::size_t>(std::max(settings.NumParag, 0));
     if (pool.size() < numParag) {
         context.AddLogLine(NotEnoughParagraphsMessage(pool.size(), numParag));

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/OrderedWork.h"
+#include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
 #include "engine/SynonymCopy.h"
 
@@ -122,7 +123,13 @@ private:
     bool Open() {
         articleNumber_ = context_.NextSynonymArticle();
         try {
-            article_ = std::make_shared<const SynonymArticle>(settings_, inputs_[next_], context_);
+            const auto open = [this, input = inputs_[next_]] {
+                return std::make_shared<const SynonymArticle>(settings_, input, context_);
+            };
+            // A list read anew can take a while: the window stays responsive meanwhile.
+            const bool reads = context_.WordLists().NeedsReading(
+                settings_.SynonymListPath, context_.AppFolder() / "ignorekwds.dat");
+            article_ = reads ? RunBeside(context_, open) : open();
         } catch (...) {
             Step error;
             error.kind = Step::Kind::Error;

@@ -41,6 +41,14 @@ std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const std::filesys
     return ignored_;
 }
 
+bool WordListCache::NeedsReading(const std::filesystem::path& synonyms,
+                                 const std::filesystem::path& ignored) const {
+    const FileStamp synonymsNow = StampOf(synonyms);
+    const FileStamp ignoredNow = StampOf(ignored);
+    return !synonymsNow.exists || !synonymsStamp_ || !(*synonymsStamp_ == synonymsNow) ||
+           !ignoredStamp_ || !(*ignoredStamp_ == ignoredNow);
+}
+
 void WordListCache::Clear() {
     synonymsStamp_.reset();
     synonyms_.reset();

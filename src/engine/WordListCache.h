@@ -23,6 +23,10 @@ public:
     // The keywords to ignore; a missing file is an empty list.
     std::shared_ptr<const IgnoredKeywords> Ignored(const std::filesystem::path& path);
 
+    // True when Synonyms or Ignored would read its file again (it changed, or was never read).
+    bool NeedsReading(const std::filesystem::path& synonyms,
+                      const std::filesystem::path& ignored) const;
+
     void Clear();
 
 private:

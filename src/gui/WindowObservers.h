@@ -59,6 +59,8 @@ public:
     void SetGaugeMaximum(std::int64_t maximum) override;
     void SetGaugePosition(std::int64_t position) override;
     void ServiceUserInterface() override;
+    // The run's thread waits for its workers: the window goes on processing its events.
+    void WaitForWork() override { ServiceUserInterface(); }
 
     // Shows every line and the gauge as they stand now.
     void Flush();
