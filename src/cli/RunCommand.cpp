@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -165,7 +167,14 @@ std::string FirstPageCheck(const JobSettings& settings) {
     return {};
 }
 
-int Run(const AppFolders& folders, const std::string& file, CommandContext& context) {
+// What the command line adds to a settings file's job.
+struct RunChoices {
+    std::optional<std::uint64_t> seed;  // none: a fresh seed from the system's entropy
+    std::size_t workers = 0;            // 0: one for every core
+};
+
+int Run(const AppFolders& folders, const std::string& file, const RunChoices& choices,
+        CommandContext& context) {
     // Every article found in the input folder is checked, as after Load Configuration. The
     // branding file is left alone: it records the list for the next start of the window.
     CliSettingsTarget target(folders.User, StartingSynonymListPath(folders),
@@ -196,6 +205,12 @@ int Run(const AppFolders& folders, const std::string& file, CommandContext& cont
     ConsoleRunObserver observer(context.out, context.err, onTerminal);
     RunContext run(observer, folders.User);
     observer.SetContext(&run);
+    if (choices.seed) {
+        run.UseSeed(*choices.seed);
+    }
+    if (choices.workers > 0) {
+        run.UseWorkers(choices.workers);
+    }
     int result = kExitOk;
     {
         InterruptHandler interrupts(run.StopRequested);
@@ -216,12 +231,29 @@ void DefineRun(CommandDefinition& command) {
     struct Options {
         std::string file;
         std::string appFolder;
+        std::uint64_t seed = 0;
+        std::size_t workers = 0;
     };
     auto options = std::make_shared<Options>();
     command.App().add_option("FILE", options->file, "the settings file")->required();
     AddAppFolderOption(command.App(), options->appFolder);
-    command.Runs([options](CommandContext& context) {
-        return Run(AppFoldersFor(options->appFolder), options->file, context);
+    CLI::Option* seed =
+        command.App()
+            .add_option(
+                "--seed", options->seed,
+                "draw from this seed instead of a fresh one: the same seed writes the same files")
+            ->check(CLI::NonNegativeNumber);
+    command.App()
+        .add_option("--workers", options->workers,
+                    "threads that work on the articles (default: one for every core)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1024}));
+    command.Runs([options, seed](CommandContext& context) {
+        RunChoices choices;
+        if (seed->count() > 0) {
+            choices.seed = options->seed;
+        }
+        choices.workers = options->workers;
+        return Run(AppFoldersFor(options->appFolder), options->file, choices, context);
     });
 }
 

@@ -114,6 +114,43 @@ TEST_F(RunCommandTest, RunsTheJobOfASettingsFileAndPrintsItsLog) {
     EXPECT_TRUE(copies.count(ReadBytes(dir / "out" / "dogs2 copy 1.txt")));
 }
 
+TEST_F(RunCommandTest, ASeedWritesTheSameFilesWithOneWorkerOrTwo) {
+    dir.Write("app/synonyms.syn", "big/large/huge/great\r\nfast/quick/rapid\r\n");
+    for (int a = 0; a < 8; ++a) {
+        std::string text;
+        for (int w = 0; w < 40; ++w) {
+            text += (w % 3 == 0 ? "big " : w % 3 == 1 ? "fast " : "dog ");
+        }
+        dir.Write("in/art" + std::to_string(a) + ".txt", text + "\r\n");
+    }
+    const std::string settings =
+        Settings({{"Synonym", "-1"}, {"Perc1", "0"}, {"Perc4", "-1"}, {"Copies", "2"}});
+    const auto runWith = [&](const std::string& seed, const std::string& workers) {
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directories(dir / "out");
+        const Result result = RunCliWith({"run", settings, "--app-folder", (dir / "app").string(),
+                                          "--seed", seed, "--workers", workers});
+        EXPECT_EQ(result.exit, 0) << result.err;
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "out")) {
+            files[entry.path().filename().string()] = ReadBytes(entry.path());
+        }
+        return std::make_pair(files, Messages(result.out));
+    };
+    const auto first = runWith("12345", "1");
+    EXPECT_EQ(first.first.size(), 18u);  // two copies of nine articles
+    EXPECT_EQ(runWith("12345", "1"), first);
+    EXPECT_EQ(runWith("12345", "2"), first);
+    EXPECT_NE(runWith("54321", "2").first, first.first);
+
+    for (const std::string bad : {"abc", "-1"}) {
+        const Result refused = RunCliWith({"run", settings, "--seed", bad});
+        EXPECT_EQ(refused.exit, 2) << bad;
+        EXPECT_NE(refused.err.find("--seed"), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(RunCliWith({"run", settings, "--workers", "0"}).exit, 2);
+}
+
 TEST_F(RunCommandTest, SettingsThatDoNotLoadOrPassTheChecksExitWith2) {
     const struct {
         const char* what;
