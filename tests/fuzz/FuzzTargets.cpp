@@ -8,7 +8,7 @@ namespace pf::fuzz {
 
 namespace {
 
-constexpr std::array<Target, 7> kTargets = {{
+constexpr std::array<Target, 8> kTargets = {{
     {"tag_document", &FuzzTagDocument},
     {"settings_file", &FuzzSettingsFile},
     {"container", &FuzzContainer},
@@ -16,6 +16,7 @@ constexpr std::array<Target, 7> kTargets = {{
     {"synonym_groups", &FuzzSynonymGroups},
     {"text_file_rules", &FuzzTextFileRules},
     {"news_reply", &FuzzNewsReply},
+    {"thesaurus", &FuzzThesaurus},
 }};
 
 }  // namespace
