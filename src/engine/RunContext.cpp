@@ -7,12 +7,28 @@
 
 namespace pf {
 
+QString TimeFormatWithoutZone(const QString& format) {
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('t')) {
+            continue;
+        }
+        kept += c;
+    }
+    return kept.trimmed();
+}
+
 std::string FormatLogTimeStamp(std::chrono::system_clock::time_point when, const QLocale& locale) {
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds);
-    const QString stamp = locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                          locale.toString(local.time(), QLocale::LongFormat);
+    const QString stamp =
+        locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+        locale.toString(local.time(),
+                        TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
     return stamp.toLocal8Bit().toStdString();
 }
 

@@ -28,7 +28,11 @@ enum RandomStage : std::uint64_t { kSwapDraws = 1, kSynonymDraws = 2 };
 
 using LogClock = std::function<std::chrono::system_clock::time_point()>;
 
-// The local date in the short format, a space, and the local time in the long format.
+// A time format without its time zone ('t' outside quoted text) and the blank that separated
+// it: a log line is read where it was written.
+QString TimeFormatWithoutZone(const QString& format);
+// The local date in the short format, a space, and the local time in the long format without
+// the time zone.
 std::string FormatLogTimeStamp(std::chrono::system_clock::time_point when, const QLocale& locale);
 
 class RunContext {

@@ -1,5 +1,7 @@
 #include "gui/ByteTextWidgets.h"
 
+#include <QKeyEvent>
+
 #include "gui/QtText.h"
 
 namespace pf {
@@ -20,6 +22,7 @@ std::string ByteLineEdit::Bytes() const {
 }
 
 ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!settingText_) {
             edited_ = true;
@@ -37,6 +40,15 @@ void ByteMemo::SetBytes(const std::string& bytes) {
 
 std::string ByteMemo::Bytes() const {
     return edited_ ? DisplayToMultiLineBytes(toPlainText()) : bytes_;
+}
+
+void ByteMemo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+        insertPlainText(QStringLiteral("\t"));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 }  // namespace pf

@@ -22,12 +22,16 @@ private:
 };
 
 // Multi-line: the bytes use CR LF between lines; a line break typed by the user is kept as
-// CR LF too.
+// CR LF too. Tab moves the focus on, as in any other field, so a keyboard user is never held
+// in the memo; Ctrl+Tab types a tab character.
 class ByteMemo : public QPlainTextEdit {
 public:
     explicit ByteMemo(QWidget* parent = nullptr);
     void SetBytes(const std::string& bytes);
     std::string Bytes() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::string bytes_;

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +34,7 @@
 #include "gui/QtPlatform.h"
 #include "gui/QtText.h"
 #include "gui/ReplacementLevelPage.h"
+#include "gui/RequestStatus.h"
 #include "gui/SourceArticleModel.h"
 #include "gui/SwapPage.h"
 #include "gui/SynonymManagerPage.h"
@@ -62,24 +62,6 @@ QFrame* Bar(const char* name, int height, QWidget* parent) {
 
 }  // namespace
 
-// Marks long work under way for its lifetime and, when the user asked to close meanwhile,
-// closes the window once the work is over.
-class TfrmMain::LongWorkScope {
-public:
-    LongWorkScope(TfrmMain& window, LongWork work) : window_(window) { window_.longWork_ = work; }
-    ~LongWorkScope() {
-        window_.longWork_ = LongWork::None;
-        if (window_.closeAfterWork_) {
-            QTimer::singleShot(0, &window_, [w = &window_] { w->close(); });
-        }
-    }
-    LongWorkScope(const LongWorkScope&) = delete;
-    LongWorkScope& operator=(const LongWorkScope&) = delete;
-
-private:
-    TfrmMain& window_;
-};
-
 TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("frmMain"));
@@ -104,6 +86,11 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     timer1_->setInterval(2000);
     timer1_->setSingleShot(true);
     connect(timer1_, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    // Requests go on while other work runs in a handler above their wait.
+    requestPump_ = new QTimer(this);
+    requestPump_->setInterval(10);
+    connect(requestPump_, &QTimer::timeout, this, &TfrmMain::DriveRequests);
+    work_.SetOnChange([this] { WorkChanged(); });
 
     const AppFolders folders = options_.appFolder;
     synonymList_ = std::make_unique<SynonymList>(
@@ -219,6 +206,9 @@ QWidget* TfrmMain::BuildWizardButtons() {
     layout->setContentsMargins(8, 4, 8, 4);
     btnBack = Named(new QPushButton(QStringLiteral("Back"), panWizard), "btnBack");
     btnNext = Named(new QPushButton(QStringLiteral("Next"), panWizard), "btnNext");
+    requestStatus_ = new RequestStatus(panWizard);
+    connect(requestStatus_, &RequestStatus::cancelClicked, this, [this] { http_->Cancel(); });
+    layout->addWidget(requestStatus_);
     layout->addStretch(1);
     layout->addWidget(btnBack);
     layout->addWidget(btnNext);
@@ -273,20 +263,49 @@ void TfrmMain::EnableTimer1() {
 
 void TfrmMain::Timer1Timer() {
     timer1_->stop();
-    if (LongWorkUnderWay()) {
-        // The one news check of this start waits until the work under way is over.
-        timer1_->start(500);
-        return;
-    }
-    Guarded([this] {
-        LongWorkScope scope(*this, LongWork::Request);
-        services_->Timer1Tick();
+    RunRequest(WorkKind::StartupCheck, [this] { services_->Timer1Tick(); });
+}
+
+void TfrmMain::RunRequest(WorkKind kind, const std::function<void()>& request) {
+    Guarded([&] {
+        if (Refuse(kind)) {
+            return;
+        }
+        const WorkUnderWay::Scope scope(work_, kind);
+        requestPump_->start();
+        request();
     });
+}
+
+void TfrmMain::DriveRequests() {
+    http_->Drive();
+    WorkChanged();
+}
+
+void TfrmMain::WorkChanged() {
+    QString waiting;
+    bool requestUnderWay = false;
+    for (const WorkKind kind : work_.UnderWay()) {
+        if (IsRequest(kind)) {
+            requestUnderWay = true;
+            waiting += (waiting.isEmpty() ? QString() : QStringLiteral("  ")) +
+                       QString::fromStdString(WaitingText(kind));
+        }
+    }
+    // A news window opened by a request is no wait: the line shows only while bytes are due.
+    requestStatus_->ShowWaiting(http_ && http_->activeRequests() > 0 ? waiting : QString());
+    if (!requestUnderWay) {
+        requestPump_->stop();
+    }
+    if (closeAfterWork_ && !work_.Any()) {
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
 }
 
 void TfrmMain::CreatePublisherServices() {
     // While a request waits, the window goes on answering.
     http_ = std::make_unique<HttpClient>([] { QCoreApplication::processEvents(); });
+    http_->SetReadTimeout(options_.httpReadTimeout);
     lastNewsIdStore_ = std::make_unique<BrandingLastNewsIdStore>(options_.appFolder);
     PublisherServices::Callbacks callbacks;
     callbacks.showNewsHint = [this](const std::string& text) { ShowNewsHint(text); };
@@ -311,23 +330,16 @@ void TfrmMain::ShowNewsHint(const std::string& text) {
 }
 
 void TfrmMain::btnNewsClick() {
-    Guarded([this] {
-        if (RefuseIfBusy()) {
-            return;
-        }
-        LongWorkScope scope(*this, LongWork::Request);
-        services_->NewsButtonClick();
-    });
+    RunRequest(WorkKind::NewsRequest, [this] { services_->NewsButtonClick(); });
 }
 
 void TfrmMain::btnUpdateClick() {
-    Guarded([this] {
-        if (RefuseIfBusy()) {
-            return;
-        }
-        LongWorkScope scope(*this, LongWork::Request);
-        services_->CheckForUpdates(false);
-    });
+    if (services_->liveUpdate().checking()) {
+        // The start-up check's own update check is waiting.
+        Messages().Warning(UnderWayMessage(WorkKind::UpdateCheck));
+        return;
+    }
+    RunRequest(WorkKind::UpdateCheck, [this] { services_->CheckForUpdates(false); });
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -346,20 +358,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
         stsWelcome->FocusLeaveButton();
     }
     FormResize();
-    CentreOnScreen();
-}
-
-void TfrmMain::CentreOnScreen() {
-    if (parentWidget() != nullptr) {
-        return;
+    if (parentWidget() == nullptr) {
+        CentreOnScreen(*this);
     }
-    QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -379,17 +380,15 @@ void TfrmMain::FormResize() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (LongWorkUnderWay()) {
-        // The work runs inside a handler further up the stack: stop it and close once it has
-        // returned.
+    if (work_.Any()) {
+        // The work runs inside handlers further up the stack: stop it and close once the last
+        // has returned (WorkChanged).
         closeAfterWork_ = true;
         if (currentRun_ != nullptr) {
             currentRun_->StopRequested = true;
         }
         scanCancelRequested_ = true;
-        if (longWork_ == LongWork::Request) {
-            http_->Close();
-        }
+        http_->Close();
         event->ignore();
         return;
     }
@@ -457,7 +456,7 @@ void TfrmMain::SetActionNote(bool withNotePrefix) {
 
 void TfrmMain::btnBrowseInputClick() {
     Guarded([this] {
-        if (RefuseIfBusy()) {
+        if (Refuse(WorkKind::Scan)) {
             return;
         }
         const auto folder = Dialogs().SelectFolder(this, Text(SettingsText::InputFolder));
@@ -487,10 +486,10 @@ void TfrmMain::ScanInputFolder(const std::string& folder) {
 }
 
 void TfrmMain::ScanFolderIntoList(const std::string& folder) {
-    const bool nested = longWork_ == LongWork::Load;  // a settings load scans inside its own work
-    std::optional<LongWorkScope> scope;
-    if (!nested) {
-        scope.emplace(*this, LongWork::Scan);
+    // A settings load scans as part of its own work.
+    std::optional<WorkUnderWay::Scope> scope;
+    if (!work_.IsUnderWay(WorkKind::SettingsLoad)) {
+        scope.emplace(work_, WorkKind::Scan);
     }
     scanCancelRequested_ = false;
     SourceArticleModel& articles = Pages().welcomeActions->Articles();
@@ -510,10 +509,10 @@ void TfrmMain::ScanFolderIntoList(const std::string& folder) {
 
 void TfrmMain::btnFinishClick() {
     Guarded([this] {
-        if (RefuseIfBusy()) {
+        if (Refuse(WorkKind::Run)) {
             return;
         }
-        LongWorkScope scope(*this, LongWork::Run);
+        const WorkUnderWay::Scope scope(work_, WorkKind::Run);
         // One snapshot: options changed while the run goes on apply to the next run.
         const JobSettings settings = CurrentJobSettings();
         const std::vector<SourceArticle> articles = SourceArticles();
@@ -554,14 +553,14 @@ void TfrmMain::bsSkinButton5Click() {
 
 void TfrmMain::btnLoadClick() {
     Guarded([this] {
-        if (RefuseIfBusy()) {
+        if (Refuse(WorkKind::SettingsLoad)) {
             return;
         }
         const auto path = Dialogs().OpenFile(this, "Settings files (*.set)|*.set", std::string());
         if (!path) {
             return;
         }
-        LongWorkScope scope(*this, LongWork::Load);
+        const WorkUnderWay::Scope scope(work_, WorkKind::SettingsLoad);
         if (!LoadSettingsFile(*path, *this)) {
             // The file went away after it was chosen: that is no success.
             throw FileError::FromErrno(*path, "open", ENOENT);
@@ -581,12 +580,12 @@ void TfrmMain::btnSaveClick() {
     });
 }
 
-bool TfrmMain::RefuseIfBusy() {
-    if (!LongWorkUnderWay()) {
-        return false;
+bool TfrmMain::Refuse(WorkKind kind) {
+    const auto refusal = work_.Refusal(kind);
+    if (refusal) {
+        Messages().Warning(*refusal);
     }
-    Messages().Warning("Please wait until the current work has finished.");
-    return true;
+    return refusal.has_value();
 }
 
 void TfrmMain::Guarded(const std::function<void()>& body) {

@@ -5,6 +5,7 @@
 // runs, scans, settings files and publisher services. Each page lives in its own class.
 
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "gui/WindowObservers.h"
 #include "gui/WizardFlow.h"
 #include "gui/WizardSettingsTarget.h"
+#include "gui/WorkUnderWay.h"
 
 class QFrame;
 class QLabel;
@@ -37,6 +39,7 @@ class LinkBar;
 class MainToolBar;
 class NewsHint;
 class PublisherServices;
+class RequestStatus;
 class RunContext;
 class SynonymList;
 class WelcomePage;
@@ -50,6 +53,8 @@ struct MainWindowOptions {
     std::string updateBaseUrl;
     // Whether Timer1 may be enabled (its tick asks the news and update servers).
     bool timerAllowed = true;
+    // How long a request may receive nothing before it fails.
+    std::chrono::milliseconds httpReadTimeout{60000};
     // Any left empty gets the real Qt implementation.
     std::shared_ptr<UserMessages> messages;
     std::shared_ptr<FileDialogs> fileDialogs;
@@ -76,9 +81,9 @@ public:
     QTimer* Timer1() const { return timer1_; }
     BrandingDisplay* Branding() const { return brandingDisplay_; }
 
-    // True while a run, a folder scan, a settings load or an HTTP request is under way: they
-    // service the window's events, so a second start must be refused.
-    bool LongWorkUnderWay() const { return longWork_ != LongWork::None; }
+    // True while a run, a folder scan, a settings load or a request is under way.
+    bool LongWorkUnderWay() const { return work_.Any(); }
+    const WorkUnderWay& Work() const { return work_; }
     // The run in progress, or nullptr.
     RunContext* CurrentRun() const { return currentRun_; }
 
@@ -100,9 +105,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class LongWork { None, Run, Scan, Load, Request };
-    class LongWorkScope;
-
     void BuildWindow();
     QWidget* BuildMainPage();
     QWidget* BuildToolBar();
@@ -141,10 +143,14 @@ private:
     void btnNewsClick();
     void btnUpdateClick();
     void FormResize();
-    bool RefuseIfBusy();
+    // Shows why kind may not start now and returns true, or returns false.
+    bool Refuse(WorkKind kind);
+    // Starts a request of kind, driven from the event loop while it waits.
+    void RunRequest(WorkKind kind, const std::function<void()>& request);
+    void DriveRequests();
+    void WorkChanged();
     // Runs a handler's body; shows any error it throws instead of letting it leave the handler.
     void Guarded(const std::function<void()>& body);
-    void CentreOnScreen();
 
     MainWindowOptions options_;
     std::unique_ptr<SynonymList> synonymList_;
@@ -154,7 +160,8 @@ private:
     bool timer1Enabled_ = false;
     bool closeAfterWork_ = false;
     bool scanCancelRequested_ = false;
-    LongWork longWork_ = LongWork::None;
+    WorkUnderWay work_;
+    QTimer* requestPump_ = nullptr;
     RunContext* currentRun_ = nullptr;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<LastNewsIdStore> lastNewsIdStore_;
@@ -167,6 +174,7 @@ private:
     WelcomePage* stsWelcome = nullptr;
     QWidget* stsMain = nullptr;
     MainToolBar* toolBar_ = nullptr;
+    RequestStatus* requestStatus_ = nullptr;
     QFrame* panBanner = nullptr;
     QLabel* imgBanner = nullptr;
     QLabel* gifBanner = nullptr;

@@ -1,7 +1,9 @@
 #include "gui/LinkBar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "gui/PageWidgets.h"
 
@@ -16,7 +18,11 @@ LinkBar::LinkBar(QWidget* parent) : QFrame(parent) {
     const auto link = [this](const char* name) {
         auto* label = Named(new QLabel(this), name);
         label->setTextFormat(Qt::RichText);
-        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        // Keyboard access to the link inside the text would add a second Tab stop per label:
+        // the label itself takes the focus and opens its link on Enter or Space instead.
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        label->setFocusPolicy(Qt::StrongFocus);
+        label->installEventFilter(this);
         label->setCursor(Qt::PointingHandCursor);
         label->setOpenExternalLinks(false);
         label->setText(QStringLiteral("<a href=\"https://www.google.com/\">Google</a>"));
@@ -28,6 +34,20 @@ LinkBar::LinkBar(QWidget* parent) : QFrame(parent) {
     layout->addWidget(lblLink1URL);
     layout->addStretch(1);
     layout->addWidget(lblLink2URL);
+}
+
+bool LinkBar::eventFilter(QObject* watched, QEvent* event) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label != nullptr && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            !label->text().isEmpty()) {
+            static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+            emit label->linkActivated(href.match(label->text()).captured(1));
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 }  // namespace pf

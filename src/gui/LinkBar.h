@@ -1,6 +1,7 @@
 #pragma once
 
-// The bar across the bottom of the main page with the publisher's two links.
+// The bar across the bottom of the main page with the publisher's two links. Each link is one
+// Tab stop and opens on Enter or Space as on a click.
 
 #include <QFrame>
 
@@ -12,6 +13,9 @@ class LinkBar : public QFrame {
     Q_OBJECT
 public:
     explicit LinkBar(QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* lblLink1URL = nullptr;

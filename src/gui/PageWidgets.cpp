@@ -1,6 +1,8 @@
 #include "gui/PageWidgets.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -40,6 +42,17 @@ QSpinBox* CountSpin(const char* name, QWidget* parent) {
     spin->setValue(kMinCount);
     spin->setMinimumWidth(120);
     return spin;
+}
+
+void CentreOnScreen(QWidget& window) {
+    QScreen* screen =
+        window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
 }
 
 QWidget* TitledPage(const char* name, const char* heading, QWidget* content, QWidget* parent) {

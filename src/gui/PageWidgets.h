@@ -29,6 +29,8 @@ QLabel* BoldLabel(const char* text, QWidget* parent);
 QLabel* LabelFor(const char* text, QWidget* control, QWidget* parent);
 // A spin box for one of a run's counts, at its smallest value.
 QSpinBox* CountSpin(const char* name, QWidget* parent);
+// Moves a top-level window to the middle of its screen.
+void CentreOnScreen(QWidget& window);
 // A page named name that shows the heading above content, which it takes over.
 QWidget* TitledPage(const char* name, const char* heading, QWidget* content, QWidget* parent);
 

@@ -32,9 +32,10 @@ WelcomeActionsPage::WelcomeActionsPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(hint);
 
     auto* folders = new QGridLayout;
+    // Created in reading order, which is the Tab order: each field, then its Browse.
     edtInputFolder = Named(new ByteLineEdit(this), "edtInputFolder");
-    edtOutputFolder = Named(new ByteLineEdit(this), "edtOutputFolder");
     btnInput = Named(new QPushButton(QStringLiteral("Browse"), this), "btnInput");
+    edtOutputFolder = Named(new ByteLineEdit(this), "edtOutputFolder");
     btnOutput = Named(new QPushButton(QStringLiteral("Browse"), this), "btnOutput");
     btnInput->setAccessibleName(QStringLiteral("Browse for the input folder"));
     btnOutput->setAccessibleName(QStringLiteral("Browse for the output folder"));
@@ -57,7 +58,8 @@ WelcomeActionsPage::WelcomeActionsPage(QWidget* parent) : QWidget(parent) {
     lvwItems->setSortingEnabled(false);
     lvwItems->setAllColumnsShowFocus(true);
     lvwItems->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwItems->header()->setStretchLastSection(false);
+    // The full path takes the width the first two columns leave.
+    lvwItems->header()->setStretchLastSection(true);
     lvwItems->setColumnWidth(SourceArticleModel::kFileName, 140);
     lvwItems->setColumnWidth(SourceArticleModel::kFirstLine, 180);
     lvwItems->setColumnWidth(SourceArticleModel::kFullPath, 150);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <exception>
 #include <mutex>
+#include <string>
 
 namespace pf {
 
@@ -23,6 +24,13 @@ void InitCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+std::string DescribeTime(std::chrono::milliseconds time) {
+    if (time.count() % 1000 == 0) {
+        return std::to_string(time.count() / 1000) + " seconds";
+    }
+    return std::to_string(time.count()) + " milliseconds";
+}
+
 // One request in flight. It lives on the stack of the call that waits for it.
 struct Transfer {
     CURL* easy = nullptr;
@@ -32,6 +40,10 @@ struct Transfer {
     std::string body;
     bool done = false;
     bool cancelled = false;
+    bool timedOut = false;
+    // The bytes received so far (headers and body) and when that count last grew.
+    curl_off_t received = 0;
+    Clock::time_point lastReceived = Clock::now();
     bool sinkFailed = false;
     std::string sinkError;
     CURLcode code = CURLE_OK;
@@ -85,6 +97,8 @@ struct HttpClient::Impl {
     ServiceCallback service;
     std::vector<Transfer*> active;
     bool closed = false;
+    bool performing = false;
+    std::chrono::milliseconds readTimeout = kDefaultReadTimeout;
 
     Impl() {
         InitCurlOnce();
@@ -158,6 +172,44 @@ struct HttpClient::Impl {
         }
     }
 
+    // Fails every connected transfer that has received nothing for the read time-out. While
+    // it connects, libcurl's connection time-out applies instead.
+    void CheckReadTimeouts() {
+        const auto now = Clock::now();
+        for (Transfer* transfer : active) {
+            if (transfer->done || transfer->timedOut) {
+                continue;
+            }
+            curl_off_t body = 0;
+            long headers = 0;
+            curl_off_t connected = 0;
+            curl_easy_getinfo(transfer->easy, CURLINFO_SIZE_DOWNLOAD_T, &body);
+            curl_easy_getinfo(transfer->easy, CURLINFO_HEADER_SIZE, &headers);
+            curl_easy_getinfo(transfer->easy, CURLINFO_CONNECT_TIME_T, &connected);
+            const curl_off_t received = body + headers;
+            if (received != transfer->received || connected == 0) {
+                transfer->received = received;
+                transfer->lastReceived = now;
+            } else if (now - transfer->lastReceived >= readTimeout) {
+                transfer->timedOut = true;
+            }
+        }
+    }
+
+    // One non-blocking step of every transfer; a nested call (from a handler that runs
+    // inside this client's callbacks) does nothing.
+    void Perform() {
+        if (performing) {
+            return;
+        }
+        performing = true;
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        performing = false;
+        CollectFinished();
+        CheckReadTimeouts();
+    }
+
     HttpResult Run(Transfer& transfer, const HttpCancelFlag* cancel) {
         HttpResult result;
         if (closed || (cancel != nullptr && cancel->requested())) {
@@ -181,10 +233,9 @@ struct HttpClient::Impl {
 
         auto lastService = Clock::now();
         for (;;) {
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            CollectFinished();
-            if (transfer.done || transfer.cancelled || (cancel != nullptr && cancel->requested())) {
+            Perform();
+            if (transfer.done || transfer.cancelled || transfer.timedOut ||
+                (cancel != nullptr && cancel->requested())) {
                 break;
             }
             curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
@@ -199,7 +250,11 @@ struct HttpClient::Impl {
         long status = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         result.status = status;
-        if (!transfer.done || transfer.cancelled || (cancel != nullptr && cancel->requested())) {
+        if (transfer.cancelled || (cancel != nullptr && cancel->requested())) {
+            result.outcome = HttpResult::Outcome::Cancelled;
+        } else if (!transfer.done && transfer.timedOut) {
+            result.error = "no data arrived from the server for " + DescribeTime(readTimeout);
+        } else if (!transfer.done) {
             result.outcome = HttpResult::Outcome::Cancelled;
         } else if (transfer.sinkFailed) {
             result.error = transfer.sinkError;
@@ -273,6 +328,16 @@ void HttpClient::ServiceUserInterface() {
     if (impl_->service) {
         const ServiceCallback current = impl_->service;
         current();
+    }
+}
+
+void HttpClient::SetReadTimeout(std::chrono::milliseconds timeout) {
+    impl_->readTimeout = timeout;
+}
+
+void HttpClient::Drive() {
+    if (!impl_->active.empty()) {
+        impl_->Perform();
     }
 }
 

@@ -8,9 +8,12 @@
 //
 // Every request uses the same settings: POST as HTTP/1.0, GET as HTTP/1.1, the browser-like
 // User-Agent and Accept headers the news service expects, redirects followed (to http and
-// https only), cookies held in memory for the life of the client, no proxy, no read time-out.
-// An HTTP error status counts as a failure.
+// https only), cookies held in memory for the life of the client, no proxy. A request that
+// receives no byte for the read time-out (60 s unless set otherwise) fails as a dropped
+// connection does; connecting keeps libcurl's own time-out. An HTTP error status counts as a
+// failure.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +62,7 @@ public:
 
     static constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 5.5; Windows NT 4.0)";
     static constexpr const char* kAccept = "text/html, */*";
+    static constexpr std::chrono::milliseconds kDefaultReadTimeout{60000};
 
     explicit HttpClient(ServiceCallback service = {});
     ~HttpClient();  // must not run while a request of this client waits
@@ -70,6 +74,13 @@ public:
 
     // Runs the service callback once (before a long step that is not a request).
     void ServiceUserInterface();
+
+    // How long a connected request may go without receiving a byte before it fails.
+    void SetReadTimeout(std::chrono::milliseconds timeout);
+
+    // Moves every waiting request along without blocking. The window calls it from its event
+    // loop, so requests keep going while other work runs in a handler above their wait.
+    void Drive();
 
     // Blocking POST of a multipart/form-data body with the fields in their order (HTTP/1.0).
     HttpResult PostMultipart(const std::string& url, const std::vector<FormField>& fields,

@@ -195,7 +195,10 @@ void LiveUpdate::CheckForUpdates(bool silent) {
     }
     if (offer.state != UpdateOffer::State::Available) {
         if (!silent) {
-            messages_.Information(kNoNewUpdatesMessage);
+            // Without a server nothing was checked, so "no new updates" would be untrue.
+            messages_.Information(offer.state == UpdateOffer::State::NoServer
+                                      ? kNoUpdateServerMessage
+                                      : kNoNewUpdatesMessage);
         }
         return;
     }

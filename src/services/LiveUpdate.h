@@ -20,6 +20,8 @@ inline constexpr const char* kUpdateDescriptionFile = "mainappupdate.inf";
 inline constexpr const char* kUpdaterProgram = "Updater.exe";
 
 inline constexpr const char* kNoNewUpdatesMessage = "There's no new updates for this application!";
+inline constexpr const char* kNoUpdateServerMessage =
+    "No update server is configured for this copy of the program.";
 inline constexpr const char* kUpdaterMissingMessage =
     "The updater module is missing. Please reinstall again the current version!";
 inline constexpr const char* kUpdateCloseQuestion =

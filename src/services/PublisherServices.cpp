@@ -58,7 +58,8 @@ void PublisherServices::Timer1Tick() {
             }
         }
     }
-    if (client_.closed()) {
+    // A cancelled news request ends the whole tick: the user asked for the waiting to stop.
+    if (client_.closed() || requester_.lastCancelled()) {
         return;
     }
     update_.CheckForUpdates(true);

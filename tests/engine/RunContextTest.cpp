@@ -15,13 +15,39 @@ namespace {
 using test::FixedTime;
 using test::RecordingObserver;
 
-TEST(LogTimeStamp, IsTheShortDateASpaceAndTheLongTime) {
-    // The long time format of these locales ends with the time zone's abbreviation.
-    const std::string zone =
-        QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)).timeZoneAbbreviation().toStdString();
-    EXPECT_EQ(FormatLogTimeStamp(FixedTime(), QLocale(QLocale::German, QLocale::Germany)),
-              "07.03.26 14:05:09 " + zone);
-    EXPECT_EQ(FormatLogTimeStamp(FixedTime(), QLocale::c()), "7 Mar 2026 14:05:09 " + zone);
+TEST(LogTimeStamp, IsTheShortDateASpaceAndTheLongTimeWithoutTheZone) {
+    // The long time format of each of these locales ends with the time zone's abbreviation.
+    const struct {
+        QLocale locale;
+        std::string stamp;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "07.03.26 14:05:09"},
+        {QLocale::c(), "7 Mar 2026 14:05:09"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.locale.timeFormat(QLocale::LongFormat).indexOf(QLatin1Char('t')), -1);
+        EXPECT_EQ(FormatLogTimeStamp(FixedTime(), c.locale), c.stamp) << c.stamp;
+    }
+    // Between the time and "PM" this locale puts a blank that depends on the Qt version.
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const std::string stamp = FormatLogTimeStamp(FixedTime(), us);
+    EXPECT_EQ(stamp.rfind("3/7/26 2:05:09", 0), 0u) << stamp;
+    EXPECT_EQ(stamp.substr(stamp.size() - 2), "PM") << stamp;
+}
+
+TEST(LogTimeStamp, TheZoneLeavesTheFormatWithItsBlankButQuotedLettersStay) {
+    const struct {
+        const char* format;
+        const char* kept;
+    } cases[] = {
+        {"HH:mm:ss t", "HH:mm:ss"}, {"h:mm:ss AP tttt", "h:mm:ss AP"},
+        {"t HH:mm:ss", "HH:mm:ss"}, {"HH 'at the' mm t", "HH 'at the' mm"},
+        {"HH:mm:ss", "HH:mm:ss"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TimeFormatWithoutZone(QString::fromUtf8(c.format)).toStdString(), c.kept)
+            << c.format;
+    }
 }
 
 TEST(RunContext, BuildsWholeLinesFromTheClockAndFollowsIt) {

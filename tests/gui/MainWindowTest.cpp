@@ -246,7 +246,8 @@ TEST_F(MainWindow, NewsAndUpdateButtonsAnswerWithoutAServer) {
     Click("btnUpdate");
     EXPECT_EQ(fakes.messages->Texts(),
               (std::vector<std::string>{"There's no news for this application!",
-                                        "There's no new updates for this application!"}));
+                                        "No update server is configured for this copy of "
+                                        "the program."}));
     EXPECT_TRUE(fakes.launcher->launches.empty());
     EXPECT_FALSE(window->LongWorkUnderWay());
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LocalHttpServer.h"
@@ -239,6 +241,71 @@ TEST(HttpClientWaiting, ASecondRequestStartedWhileOneWaitsSharesTheCookies) {
     client.SetServiceCallback({});
     ASSERT_TRUE(client.PostMultipart(server.Url("/after"), {}).ok());
     EXPECT_EQ(server.RequestsFor("/after")[0].Header("Cookie"), "who=me");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The read time-out
+
+TEST(HttpClientReadTimeout, SilenceLongerThanTheTimeoutFailsAsADroppedConnection) {
+    test::SilentServer silent;
+    HttpClient client;
+    client.SetReadTimeout(std::chrono::milliseconds(300));
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResult post = client.PostMultipart(silent.Url("/getlastnews.php"), {{"a", "b"}});
+    HttpResult get;
+    GetBody(client, silent.Url("/file"), &get);
+    const auto waited = std::chrono::steady_clock::now() - started;
+
+    for (const HttpResult& result : {post, get}) {
+        EXPECT_EQ(result.outcome, HttpResult::Outcome::Failed);
+        EXPECT_EQ(result.error, "no data arrived from the server for 300 milliseconds");
+    }
+    EXPECT_GE(waited, std::chrono::milliseconds(600));
+    EXPECT_EQ(client.activeRequests(), 0);
+}
+
+TEST(HttpClientReadTimeout, AServerThatAnswersWithinTheTimeoutIsUnaffected) {
+    LocalHttpServer server;
+    server.Reply("/late", CannedReply{200, "late but fine", {}, 150});
+    HttpClient client;
+    client.SetReadTimeout(std::chrono::milliseconds(600));
+    HttpResult result = client.PostMultipart(server.Url("/late"), {});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.body, "late but fine");
+    EXPECT_EQ(GetBody(client, server.Url("/late")), "late but fine");
+}
+
+TEST(HttpClientWaiting, DriveMovesAWaitingRequestAlongFromWorkAboveItsWait) {
+    // The window drives its requests from the event loop; work started inside a request's wait
+    // (a run, a scan) services that loop, so the request completes while the work goes on.
+    LocalHttpServer server;
+    server.Reply("/slow", CannedReply{200, "arrived", {}, 100});
+    HttpClient client;
+    bool workRunning = false;
+    bool bytesDuringWork = false;
+    bool worked = false;
+    client.SetServiceCallback([&] {
+        if (worked) {
+            return;
+        }
+        worked = true;
+        workRunning = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+        while (std::chrono::steady_clock::now() < end) {
+            client.Drive();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        workRunning = false;
+    });
+    std::string body;
+    const HttpResult result = client.Get(server.Url("/slow"), [&](std::string_view bytes) {
+        bytesDuringWork = bytesDuringWork || workRunning;
+        body.append(bytes);
+        return true;
+    });
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(body, "arrived");
+    EXPECT_TRUE(bytesDuringWork);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ namespace {
 
 using test::CannedReply;
 using test::LocalHttpServer;
-using test::TempDir;
 using test::RecordingLauncher;
 using test::RecordingMessages;
+using test::TempDir;
 
 std::string Description(const std::string& version) {
     return "[APPLICATION]\r\nName=Parafold\r\nVersion=" + version + "\r\n";
@@ -145,7 +145,7 @@ TEST_F(LiveUpdateTest, TheAnswersDecideWhetherTheUpdaterStarts) {
 
 TEST_F(LiveUpdateTest, NoUpdateIsToldOnlyWhenNotSilent) {
     const RecordingMessages::Message noUpdates{RecordingMessages::Kind::Information,
-                                             "There's no new updates for this application!"};
+                                               "There's no new updates for this application!"};
     for (const std::string version : {"2.0", "1.5", "2.1.3", "2,1", ""}) {
         OfferVersion(version);
         messages.messages.clear();
@@ -183,8 +183,9 @@ TEST_F(LiveUpdateTest, WithoutAnUpdateServerNothingIsRequested) {
     update.CheckForUpdates(true);
     EXPECT_TRUE(messages.messages.empty());
     update.CheckForUpdates(false);
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"There's no new updates for this application!"});
+    EXPECT_EQ(
+        messages.Texts(),
+        std::vector<std::string>{"No update server is configured for this copy of the program."});
     EXPECT_TRUE(launcher.launches.empty());
     EXPECT_EQ(update.FindUpdate().state, UpdateOffer::State::NoServer);
 }

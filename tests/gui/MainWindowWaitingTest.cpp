@@ -1,0 +1,271 @@
+// Nothing locks the user out: while a request waits for a server that accepted it and never
+// answers, the user's run, scan, settings load and update check all work; the silence ends the
+// request after the read time-out; Cancel and closing the window end it at once.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LocalHttpServer.h"
+#include "aeslib/BrandingPassPhrase.h"
+#include "branding/Branding.h"
+#include "common/AesFile.h"
+#include "config/TagDocument.h"
+#include "gui/WorkUnderWay.h"
+#include "helpers/WindowFixture.h"
+#include "services/HttpClient.h"
+
+namespace pf {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Kind = test::RecordingMessages::Kind;
+
+constexpr auto kReadTimeout = std::chrono::milliseconds(1500);
+const std::string kUpdateFile = "/liveupdate/parafold/mainappupdate.inf";
+const std::string kTrouble = "There is a trouble accessing the news site. Contact your provider.";
+
+// ---------------------------------------------------------------------------------------------
+// Which work may start beside which
+
+TEST(WorkUnderWay, OnlyASecondStartOfTheSameKindOrAClashIsRefused) {
+    using K = WorkKind;
+    const struct {
+        K underWay;
+        std::vector<K> refused;
+    } cases[] = {
+        {K::StartupCheck, {K::StartupCheck}},
+        {K::NewsRequest, {K::NewsRequest}},
+        {K::UpdateCheck, {K::UpdateCheck}},
+        {K::Run, {K::Run}},
+        // A run takes the article list and the options as they stand: not half built.
+        {K::Scan, {K::Scan, K::SettingsLoad, K::Run}},
+        {K::SettingsLoad, {K::SettingsLoad, K::Scan, K::Run}},
+    };
+    const K all[] = {K::Run,          K::Scan,        K::SettingsLoad,
+                     K::StartupCheck, K::NewsRequest, K::UpdateCheck};
+    for (const auto& c : cases) {
+        WorkUnderWay work;
+        const WorkUnderWay::Scope scope(work, c.underWay);
+        for (const K wanted : all) {
+            const bool refused =
+                std::find(c.refused.begin(), c.refused.end(), wanted) != c.refused.end();
+            const auto refusal = work.Refusal(wanted);
+            EXPECT_EQ(refusal.has_value(), refused)
+                << UnderWayMessage(c.underWay) << " / " << static_cast<int>(wanted);
+            if (refusal) {
+                EXPECT_EQ(*refusal, UnderWayMessage(c.underWay));
+            }
+        }
+    }
+    WorkUnderWay work;
+    {
+        const WorkUnderWay::Scope request(work, K::NewsRequest);
+        const WorkUnderWay::Scope run(work, K::Run);
+        EXPECT_EQ(work.UnderWay(), (std::vector<K>{K::Run, K::NewsRequest}));
+    }
+    EXPECT_FALSE(work.Any());
+    EXPECT_EQ(UnderWayMessage(K::NewsRequest), "A news request is still waiting for the server.");
+    EXPECT_EQ(UnderWayMessage(K::Run), "A run is under way.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window against a news server that never answers
+
+class SilentNewsServer : public ::testing::Test {
+protected:
+    SilentNewsServer() {
+        updates.Reply(kUpdateFile, "[APPLICATION]\r\nName=Parafold\r\nVersion=2.0\r\n");
+        std::string document;
+        for (const auto& [tag, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"BranderCode", "PF-CODE"},
+                 {"BranderType", "Master"},
+                 {"MasterNewsBaseURL", silent.Url("/news")},
+                 {"MasterPublID", "pub-7"},
+             }) {
+            document += TagEntry(tag, value) + "\r\n";
+        }
+        EncryptToContainerFile(document, appFolder / kBrandingFileName, BrandingPassPhrase());
+        data.Write("in/one.txt", "p1\r\np2\r\n");
+        data.Write("in/two.txt", "p3\r\n\r\np4\r\n");
+        fs::create_directories(data.path() / "out");
+    }
+
+    void StartWindow(std::chrono::milliseconds readTimeout = kReadTimeout) {
+        auto options = test::MakeWindowOptions(appFolder.path(), fakes);
+        options.updateBaseUrl = updates.Url("/liveupdate/parafold/");
+        options.timerAllowed = true;
+        options.httpReadTimeout = readTimeout;
+        window = std::make_unique<TfrmMain>(std::move(options));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Each test starts the start-up check itself, when it wants it.
+        window->Timer1()->stop();
+    }
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* widget = window->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(widget, nullptr) << "no control named " << name;
+        return widget;
+    }
+
+    // Presses the button whichever wizard page shows it.
+    void Click(const char* name) const {
+        auto* button = Find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+
+    // Runs work inside the event loop of the request's wait, once the request is under way.
+    void WhileTheRequestWaits(std::function<void()> work) {
+        QTimer::singleShot(200, window.get(), [this, work = std::move(work)] {
+            EXPECT_EQ(window->Http().activeRequests(), 1) << "the request is not waiting";
+            work();
+            EXPECT_EQ(window->Http().activeRequests(), 1) << "the request ended meanwhile";
+            ranDuringWait = true;
+        });
+    }
+
+    std::vector<std::string> OutputFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(data.path() / "out")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::SilentServer silent;
+    test::LocalHttpServer updates;
+    test::TempDir appFolder;
+    test::TempDir data;
+    test::FakeUi fakes;
+    std::unique_ptr<TfrmMain> window;
+    bool ranDuringWait = false;
+};
+
+TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSilenceEndsIt) {
+    StartWindow();
+    // A settings file to load later: swap two paragraphs into three articles named "saved".
+    window->SetText(SettingsText::InputFolder, (data.path() / "in").string());
+    window->SetText(SettingsText::OutputFolder, (data.path() / "out").string());
+    window->SetText(SettingsText::Keyword, "saved");
+    window->SetCheckBox(SettingsCheckBox::Swap, true);
+    window->SetCount(SettingsCount::NumParag, 2);
+    window->SetCount(SettingsCount::NumArt, 3);
+    const std::string settings = (data.path() / "run.set").string();
+    fakes.dialogs->saveAnswers.push_back(settings);
+    Click("btnSave");
+    window->SetText(SettingsText::Keyword, "changed");
+    window->SetText(SettingsText::InputFolder, "");
+    fakes.messages->messages.clear();
+
+    WhileTheRequestWaits([&] {
+        auto* status = Find<QLabel>("lblWaiting");
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_EQ(status->text().toStdString(), "Checking for news and updates...");
+        EXPECT_TRUE(Find<QPushButton>("btnCancelRequest")->isVisible());
+
+        // A scan.
+        fakes.dialogs->folderAnswers.push_back((data.path() / "in").string());
+        Click("btnInput");
+        EXPECT_EQ(window->SourceArticles().size(), 2u);
+
+        // A settings load.
+        fakes.dialogs->openAnswers.push_back(settings);
+        Click("btnLoad");
+        EXPECT_EQ(window->Text(SettingsText::Keyword), "saved");
+
+        // A run.
+        Click("btnFinish");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return OutputFiles().size() == 3; }, 10000));
+        EXPECT_EQ(OutputFiles(),
+                  (std::vector<std::string>{"saved1.txt", "saved2.txt", "saved3.txt"}));
+
+        // An update check of its own, answered while the news request still waits.
+        Click("btnUpdate");
+        EXPECT_EQ(updates.RequestsFor(kUpdateFile).size(), 1u);
+    });
+    const auto started = Clock::now();
+    window->Timer1()->start(0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ranDuringWait && !window->LongWorkUnderWay(); }, 20000));
+
+    // The silence ended the request: no message of its own, then the silent update check.
+    EXPECT_GE(Clock::now() - started, kReadTimeout);
+    EXPECT_EQ(fakes.messages->Texts(),
+              (std::vector<std::string>{"Configuration loaded successfully!",
+                                        "There's no new updates for this application!"}));
+    EXPECT_EQ(updates.RequestsFor(kUpdateFile).size(), 2u);
+    EXPECT_FALSE(Find<QLabel>("lblWaiting")->isVisible());
+}
+
+TEST_F(SilentNewsServer, CheckNewsEndsWithTheTroubleMessageAndIsNotStartedTwice) {
+    StartWindow();
+    WhileTheRequestWaits([&] {
+        EXPECT_EQ(Find<QLabel>("lblWaiting")->text().toStdString(),
+                  "Waiting for the news server...");
+        Click("btnNews");
+        EXPECT_EQ(fakes.messages->messages,
+                  (std::vector<test::RecordingMessages::Message>{
+                      {Kind::Warning, "A news request is still waiting for the server."}}));
+    });
+    const auto started = Clock::now();
+    Click("btnNews");
+    EXPECT_GE(Clock::now() - started, kReadTimeout);
+    EXPECT_TRUE(ranDuringWait);
+    // The failed listing is told, then that there is no news, as for a dropped connection.
+    EXPECT_EQ(fakes.messages->Texts(),
+              (std::vector<std::string>{"A news request is still waiting for the server.", kTrouble,
+                                        "There's no news for this application!"}));
+    EXPECT_FALSE(window->LongWorkUnderWay());
+}
+
+TEST_F(SilentNewsServer, CancelEndsTheWaitWithoutAMessage) {
+    StartWindow(std::chrono::minutes(1));
+    WhileTheRequestWaits([&] {});
+    QTimer::singleShot(400, window.get(), [&] { Click("btnCancelRequest"); });
+    const auto started = Clock::now();
+    Click("btnNews");
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(10));
+    EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
+    EXPECT_FALSE(Find<QLabel>("lblWaiting")->isVisible());
+
+    // The start-up check cancelled in its news request does not go on to the update check.
+    ranDuringWait = false;
+    WhileTheRequestWaits([&] {});
+    QTimer::singleShot(400, window.get(), [&] { Click("btnCancelRequest"); });
+    window->Timer1()->start(0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ranDuringWait && !window->LongWorkUnderWay(); }, 10000));
+    EXPECT_TRUE(updates.RequestsFor(kUpdateFile).empty());
+    EXPECT_TRUE(fakes.messages->messages.empty());
+}
+
+TEST_F(SilentNewsServer, ClosingTheWindowDuringTheWaitClosesItAtOnce) {
+    StartWindow(std::chrono::minutes(1));
+    WhileTheRequestWaits([&] { window->close(); });
+    const auto started = Clock::now();
+    Click("btnNews");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
+    EXPECT_EQ(window->Http().activeRequests(), 0);
+}
+
+}  // namespace
+}  // namespace pf
