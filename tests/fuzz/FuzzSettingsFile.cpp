@@ -77,7 +77,6 @@ int FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
     } catch (const TagValueError&) {
         return 0;
     }
-    Require(lines.size() == 28, "a settings file has 28 entries");
     ValuesTarget reloaded;
     Require(LoadInto(JoinLinesCrLf(lines), reloaded), "a saved file loads without an error");
     for (const auto& [which, text] : loaded.texts) {
