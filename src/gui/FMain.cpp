@@ -23,7 +23,6 @@
 #include "gui/ByteTextWidgets.h"
 #include "gui/FNews.h"
 #include "gui/FinishPage.h"
-#include "gui/UniquenessPanel.h"
 #include "gui/InsertionHeadersPage.h"
 #include "gui/InsertionTextBlocksPage.h"
 #include "gui/KeywordsPage.h"
@@ -38,6 +37,7 @@
 #include "gui/SourceArticleModel.h"
 #include "gui/SwapPage.h"
 #include "gui/SynonymManagerPage.h"
+#include "gui/UniquenessPanel.h"
 #include "gui/WelcomeActionsPage.h"
 #include "gui/WelcomePage.h"
 #include "gui/WizardFlow.h"
@@ -283,18 +283,11 @@ void TfrmMain::DriveRequests() {
 }
 
 void TfrmMain::WorkChanged() {
-    QString waiting;
-    bool requestUnderWay = false;
-    for (const WorkKind kind : work_.UnderWay()) {
-        if (IsRequest(kind)) {
-            requestUnderWay = true;
-            waiting += (waiting.isEmpty() ? QString() : QStringLiteral("  ")) +
-                       QString::fromStdString(WaitingText(kind));
-        }
-    }
+    const std::string waiting = WaitingStatus(work_.UnderWay());
     // A news window opened by a request is no wait: the line shows only while bytes are due.
-    requestStatus_->ShowWaiting(http_ && http_->activeRequests() > 0 ? waiting : QString());
-    if (!requestUnderWay) {
+    const bool due = http_ && http_->activeRequests() > 0;
+    requestStatus_->ShowWaiting(due ? QString::fromStdString(waiting) : QString());
+    if (waiting.empty()) {
         requestPump_->stop();
     }
     if (closeAfterWork_ && !work_.Any()) {

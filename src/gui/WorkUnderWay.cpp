@@ -62,6 +62,16 @@ std::string WaitingText(WorkKind kind) {
     }
 }
 
+std::string WaitingStatus(const std::vector<WorkKind>& underWay) {
+    std::string status;
+    for (const WorkKind kind : underWay) {
+        if (IsRequest(kind)) {
+            status += (status.empty() ? "" : "  ") + WaitingText(kind);
+        }
+    }
+    return status;
+}
+
 WorkUnderWay::Scope::Scope(WorkUnderWay& owner, WorkKind kind) : owner_(owner), kind_(kind) {
     ++owner_.counts_[Index(kind_)];
     owner_.Changed();

@@ -24,6 +24,9 @@ bool Clashes(WorkKind wanted, WorkKind underWay);
 std::string UnderWayMessage(WorkKind kind);
 // The status line's text while a request of this kind waits.
 std::string WaitingText(WorkKind kind);
+// The status line's text for the work under way: what each request waits for, or empty when
+// no request is under way.
+std::string WaitingStatus(const std::vector<WorkKind>& underWay);
 
 class WorkUnderWay {
 public:

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "common/TextFile.h"
 #include "gui/ByteTextWidgets.h"
 #include "gui/WizardFlow.h"
-#include "common/TextFile.h"
 #include "helpers/WindowFixture.h"
 
 namespace pf {
@@ -250,8 +250,7 @@ TEST_F(WindowWork, StopEndsARunAndASecondStartIsRefusedMeanwhile) {
     EXPECT_EQ(messages.back(), ": Process was stopped by user");
     EXPECT_EQ(std::count(messages.begin(), messages.end(), ": Preparing to swap articles."), 1);
     EXPECT_LT(OutputFiles().size(), 1000000u);
-    EXPECT_EQ(fakes.messages->Texts(),
-              std::vector<std::string>{"Please wait until the current work has finished."});
+    EXPECT_EQ(fakes.messages->Texts(), std::vector<std::string>{"A run is under way."});
     EXPECT_FALSE(window->LongWorkUnderWay());
     EXPECT_EQ(window->CurrentRun(), nullptr);
 

@@ -77,6 +77,9 @@ TEST(WorkUnderWay, OnlyASecondStartOfTheSameKindOrAClashIsRefused) {
         EXPECT_EQ(work.UnderWay(), (std::vector<K>{K::Run, K::NewsRequest}));
     }
     EXPECT_FALSE(work.Any());
+    EXPECT_EQ(WaitingStatus({K::Run, K::Scan}), "");
+    EXPECT_EQ(WaitingStatus({K::Run, K::StartupCheck, K::UpdateCheck}),
+              "Checking for news and updates...  Waiting for the update server...");
     EXPECT_EQ(UnderWayMessage(K::NewsRequest), "A news request is still waiting for the server.");
     EXPECT_EQ(UnderWayMessage(K::Run), "A run is under way.");
 }
