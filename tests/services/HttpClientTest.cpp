@@ -197,11 +197,12 @@ TEST(HttpClientWaiting, ACancelFlagEndsOnlyItsOwnRequest) {
     HttpCancelFlag flag;
     HttpResult inner;
     bool started = false;
+    // Outlives both callbacks: the inner one stays installed while the outer request waits on.
+    int innerServiced = 0;
     // While the slow request waits, a second one starts and is cancelled by its own flag.
     client.SetServiceCallback([&] {
         if (!started) {
             started = true;
-            int innerServiced = 0;
             client.SetServiceCallback([&] {
                 if (++innerServiced == 3) {
                     flag.Request();
