@@ -51,7 +51,8 @@ TEST(AboutBox, ShowsThePublishersTextsAsTheyStand) {
     auto* memo = Child<QPlainTextEdit>(box, "memAbout");
     ASSERT_EQ(memo->blockCount(), 4);
     EXPECT_EQ(memo->document()->findBlockByNumber(1).text(), QStringLiteral("Second line"));
-    EXPECT_EQ(memo->document()->findBlockByNumber(3).text(), QStringLiteral("Fourth \uFFFD"));
+    // Bytes that are not UTF-8 are read as Windows-1252: its letter, never U+FFFD.
+    EXPECT_EQ(memo->document()->findBlockByNumber(3).text(), QStringLiteral("Fourth \u00E9"));
 }
 
 TEST(AboutBox, TheTextCanBeScrolledButNotEdited) {
