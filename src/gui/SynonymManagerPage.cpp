@@ -11,14 +11,15 @@
 #include <exception>
 #include <filesystem>
 
-#include "gui/ByteTextWidgets.h"
-#include "gui/FileDialogs.h"
-#include "gui/ModalRunner.h"
 #include "common/TextFile.h"
 #include "common/UserMessages.h"
+#include "gui/ByteTextWidgets.h"
 #include "gui/FEditSyn.h"
+#include "gui/FileDialogs.h"
+#include "gui/ModalRunner.h"
 #include "wordlists/SynonymList.h"
 #include "wordlists/ThesaurusImport.h"
+#include "wordlists/TypedText.h"
 
 namespace pf {
 
@@ -122,6 +123,10 @@ void SynonymManagerPage::ReportingErrors(Body body) {
     }
 }
 
+std::string SynonymManagerPage::GroupForList(const std::string& typed) const {
+    return TypedTextForList(typed, list_.Groups(), list_.SynonymListPath());
+}
+
 void SynonymManagerPage::SaveAndReport() {
     ReportingErrors([this] { list_.SaveSynonymList(); });
 }
@@ -139,9 +144,11 @@ void SynonymManagerPage::btnNewGroupClick() {
         TfrmSynonym dialog(window());
         dialog.setWindowTitle(QStringLiteral("Add Group"));
         if (modal_.Run(dialog) == QDialog::Accepted) {
-            auto& groups = list_.Groups();
-            groups.SetSelectedIndex(groups.Add(dialog.GroupText()));
-            binding_->Reload();
+            ReportingErrors([&] {
+                auto& groups = list_.Groups();
+                groups.SetSelectedIndex(groups.Add(GroupForList(dialog.GroupText())));
+                binding_->Reload();
+            });
         }
     }
     SaveAndReport();
@@ -157,9 +164,13 @@ void SynonymManagerPage::bsSkinButton2Click() {
         dialog.setWindowTitle(QStringLiteral("Edit Group"));
         dialog.LoadGroup(groups.Item(groups.SelectedIndex()));
         if (modal_.Run(dialog) == QDialog::Accepted && groups.SelectedIndex() >= 0) {
-            groups.Delete(groups.SelectedIndex());
-            groups.SetSelectedIndex(groups.Add(dialog.GroupText()));
-            binding_->Reload();
+            ReportingErrors([&] {
+                // Encoded first: a group the list's code page cannot hold leaves the old one.
+                std::string group = GroupForList(dialog.GroupText());
+                groups.Delete(groups.SelectedIndex());
+                groups.SetSelectedIndex(groups.Add(std::move(group)));
+                binding_->Reload();
+            });
         }
     }
     SaveAndReport();

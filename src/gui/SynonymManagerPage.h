@@ -45,6 +45,8 @@ private:
     void btnUnselectAllClick();
     void btnImportThesaurusClick();
 
+    // A group typed in the editor as the list's file stores it (its code page).
+    std::string GroupForList(const std::string& typed) const;
     // SaveSynonymList, with a failure shown to the user.
     void SaveAndReport();
     // Runs body and shows a file error it throws.

@@ -7,15 +7,17 @@
 #include <QListView>
 #include <QTest>
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <filesystem>
 #include <memory>
 
-#include "gui/ByteTextWidgets.h"
-#include "gui/SynonymManagerPage.h"
 #include "common/FileError.h"
+#include "gui/ByteTextWidgets.h"
+#include "gui/FEditSyn.h"
+#include "gui/SynonymManagerPage.h"
 #include "helpers/FakeUi.h"
 #include "support/TempDir.h"
-#include "gui/FEditSyn.h"
 #include "wordlists/SynonymList.h"
 
 namespace pf {
@@ -232,6 +234,24 @@ protected:
 
     std::string ListFile() const { return test::ReadBytes(folder / "synonyms.syn"); }
 
+    // Queues the dialog's answer: put each word in the field (as an input method does, for
+    // letters that have no key) and press Add, then press Ok.
+    void AnswerDialogWithText(Lines words) {
+        fakes.modal->handlers.push_back([words](QDialog& dialog) {
+            dialog.show();
+            auto* edit = Child<QLineEdit>(dialog, "edtKeyword");
+            for (const auto& word : words) {
+                edit->clear();
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromStdString(word));
+                QCoreApplication::sendEvent(edit, &commit);
+                Press(dialog, "btnAdd");
+            }
+            Press(dialog, "btnOk");
+            return dialog.result();
+        });
+    }
+
     // Queues the dialog's answer: type each word and press Add, then press Ok (or Cancel).
     void AnswerDialog(Lines typed, bool ok = true) {
         fakes.modal->handlers.push_back([typed, ok](QDialog& dialog) {
@@ -280,6 +300,29 @@ TEST_F(SynonymPageTest, AddGroupAddsTheDialogsGroupAndSavesAtOnce) {
     });
     Press(*page, "bsSkinButton2");
     EXPECT_EQ(loaded, (Lines{"and", "fast", "or", "quick"}));
+}
+
+TEST_F(SynonymPageTest, AGroupTypedIntoAWindowsListIsStoredInItsCodePage) {
+    // The list is Windows-1252 (M\xFCnchen); typed words arrive as UTF-8.
+    ShowPage("m\xFCnchen/munich\r\n");
+    AnswerDialogWithText({"\xC3\xA9migr\xC3\xA9", "exile"});
+    Press(*page, "btnNewGroup");
+    EXPECT_EQ(ListFile(), "exile/\xE9migr\xE9\r\nm\xFCnchen/munich\r\n");
+    EXPECT_TRUE(fakes.messages->messages.empty());
+
+    // A letter the code page has no place for is refused with a message; the list stays.
+    AnswerDialogWithText({"\xD0\xBA\xD0\xBE\xD1\x82", "cat"});
+    Press(*page, "btnNewGroup");
+    EXPECT_EQ(ListFile(), "exile/\xE9migr\xE9\r\nm\xFCnchen/munich\r\n");
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_NE(fakes.messages->messages[0].text.find("Windows-1252"), std::string::npos);
+}
+
+TEST_F(SynonymPageTest, AGroupTypedIntoAUtf8ListStaysUtf8) {
+    ShowPage("big/large\r\n");
+    AnswerDialogWithText({"\xC3\xA9migr\xC3\xA9", "exile"});
+    Press(*page, "btnNewGroup");
+    EXPECT_EQ(ListFile(), "big/large\r\nexile/\xC3\xA9migr\xC3\xA9\r\n");
 }
 
 TEST_F(SynonymPageTest, AddGroupCancelledAddsNothingButWritesTheFile) {

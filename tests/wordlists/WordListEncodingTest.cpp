@@ -10,6 +10,7 @@
 #include "wordlists/IgnoreList.h"
 #include "wordlists/IgnoredKeywords.h"
 #include "wordlists/SynonymGroups.h"
+#include "wordlists/TypedText.h"
 
 namespace pf {
 namespace {
@@ -103,6 +104,30 @@ TEST(IgnoreListEncoding, ATypedKeywordGoesIntoTheFileInItsEncoding) {
     EXPECT_TRUE(utf8.AddIgnoredKeyword("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"));
     EXPECT_EQ(test::ReadBytes(other / "ignorekwds.dat"),
               "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n");
+}
+
+TEST(TypedTextForList, TypedLettersGoIntoTheListsOwnEncoding) {
+    SortedCheckList utf8List;
+    utf8List.Assign({"big/large"});
+    SortedCheckList windowsList;
+    windowsList.Assign({"m\xFCnchen/munich"});
+    const std::filesystem::path file = "list.syn";
+    const struct {
+        const SortedCheckList* list;
+        std::string typed;
+        std::string stored;
+    } cases[] = {
+        {&utf8List, "\xC3\xA9migr\xC3\xA9/exile", "\xC3\xA9migr\xC3\xA9/exile"},
+        {&windowsList, "\xC3\xA9migr\xC3\xA9/exile", "\xE9migr\xE9/exile"},
+        {&windowsList, "plain/ascii/", "plain/ascii/"},
+        // A word kept from the file in its code page stays as it is beside a typed one.
+        {&windowsList, "m\xFCnchen/\xC3\xBC//x", "m\xFCnchen/\xFC//x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TypedTextForList(c.typed, *c.list, file), c.stored) << c.typed;
+    }
+    EXPECT_THROW(TypedTextForList("\xD0\xBA\xD0\xBE\xD1\x82", windowsList, file),
+                 std::invalid_argument);
 }
 
 }  // namespace
