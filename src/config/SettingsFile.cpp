@@ -151,6 +151,7 @@ bool IsFolder(const std::string& text) {
 
 // Applies each entry as soon as it is read, in the order of kEntries.
 void ApplyEntries(TagReader& reader, SettingsTarget& target) {
+    target.SetDocumentEncoding(DetectEncoding(reader.Rest()));
     for (const Entry& entry : kEntries) {
         std::string value = reader.Value(entry.tag);
         switch (entry.kind) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "common/Encoding.h"
+
 namespace pf {
 
 enum class SettingsText {
@@ -39,6 +41,12 @@ enum class SettingsCount { NumParag, NumArt, Copies };
 class SettingsTarget {
 public:
     virtual ~SettingsTarget() = default;
+
+    // Called first when a document is loaded, with its encoding (UTF-8 when all its bytes are
+    // valid UTF-8, otherwise Windows-1252): the texts that follow are in it. A target that shows
+    // them decodes them in it and writes the text typed into a memo in it again, so the memos
+    // of a file stay in one code page.
+    virtual void SetDocumentEncoding(TextEncoding /*encoding*/) {}
 
     virtual std::string Text(SettingsText which) const = 0;
     // Sets a text as it stands. For InputFolder this only puts the text into the field.

@@ -1,10 +1,25 @@
 #include "gui/ByteTextWidgets.h"
 
 #include <QKeyEvent>
+#include <stdexcept>
 
 #include "gui/QtText.h"
 
 namespace pf {
+
+namespace {
+
+// The first letter of `text` that `encoding` has no place for.
+QString FirstLetterNotIn(const QString& text, TextEncoding encoding) {
+    for (const char32_t letter : text.toStdU32String()) {
+        if (!EncodeText(std::u32string_view(&letter, 1), encoding)) {
+            return QString::fromUcs4(&letter, 1);
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 ByteLineEdit::ByteLineEdit(QWidget* parent) : QLineEdit(parent) {
     // textEdited comes only from the user, never from setText.
@@ -35,11 +50,34 @@ void ByteMemo::SetBytes(const std::string& bytes) {
     setPlainText(MultiLineBytesToDisplay(bytes));
     settingText_ = false;
     bytes_ = bytes;
+    fileEncoding_.reset();
+    edited_ = false;
+}
+
+void ByteMemo::SetBytes(const std::string& bytes, TextEncoding fileEncoding) {
+    settingText_ = true;
+    setPlainText(MultiLineBytesToDisplay(bytes, fileEncoding));
+    settingText_ = false;
+    bytes_ = bytes;
+    fileEncoding_ = fileEncoding;
     edited_ = false;
 }
 
 std::string ByteMemo::Bytes() const {
-    return edited_ ? DisplayToMultiLineBytes(toPlainText()) : bytes_;
+    if (!edited_) {
+        return bytes_;
+    }
+    const QString shown = toPlainText();
+    if (!fileEncoding_) {
+        return DisplayToMultiLineBytes(shown);
+    }
+    if (auto encoded = DisplayToMultiLineBytes(shown, *fileEncoding_)) {
+        return *std::move(encoded);
+    }
+    throw std::invalid_argument(
+        "The letter \"" + DisplayToBytes(FirstLetterNotIn(shown, *fileEncoding_)) +
+        "\" cannot be kept: this text was loaded from a file written in the Windows-1252 code "
+        "page, which has no such letter.");
 }
 
 void ByteMemo::keyPressEvent(QKeyEvent* event) {

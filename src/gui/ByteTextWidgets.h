@@ -6,7 +6,10 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <optional>
 #include <string>
+
+#include "common/Encoding.h"
 
 namespace pf {
 
@@ -27,7 +30,13 @@ private:
 class ByteMemo : public QPlainTextEdit {
 public:
     explicit ByteMemo(QWidget* parent = nullptr);
+    // Text of no particular file: shown as UTF-8 when it is, otherwise as Windows-1252; typed
+    // text is kept as UTF-8.
     void SetBytes(const std::string& bytes);
+    // Text of a file in `fileEncoding`: shown decoded in it, and typed text kept in it.
+    void SetBytes(const std::string& bytes, TextEncoding fileEncoding);
+    // Throws std::invalid_argument, naming the letter, when typed text holds a letter that the
+    // encoding of the file it came from cannot hold.
     std::string Bytes() const;
 
 protected:
@@ -35,6 +44,7 @@ protected:
 
 private:
     std::string bytes_;
+    std::optional<TextEncoding> fileEncoding_;
     bool edited_ = false;
     bool settingText_ = false;
 };

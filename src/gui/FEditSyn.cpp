@@ -10,10 +10,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/StringUtils.h"
 #include "gui/ByteTextWidgets.h"
 #include "gui/QtText.h"
-#include "common/StringUtils.h"
 #include "wordlists/GroupLine.h"
+#include "wordlists/TypedText.h"
 
 namespace pf {
 
@@ -21,7 +22,7 @@ namespace pf {
 // SortedCheckListModel
 
 SortedCheckListModel::SortedCheckListModel(SortedCheckList& list, QObject* parent)
-    : QAbstractListModel(parent), list_(list) {}
+    : QAbstractListModel(parent), list_(list), encoding_(ListEncoding(list)) {}
 
 int SortedCheckListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : list_.Count();
@@ -34,7 +35,7 @@ QVariant SortedCheckListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return BytesToDisplay(list_.Item(index.row()));
+            return QString::fromStdString(DecodeToUtf8(list_.Item(index.row()), encoding_));
         case Qt::CheckStateRole:
             return list_.IsChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
         default:
@@ -61,6 +62,7 @@ Qt::ItemFlags SortedCheckListModel::flags(const QModelIndex& index) const {
 
 void SortedCheckListModel::Reload() {
     beginResetModel();
+    encoding_ = ListEncoding(list_);
     endResetModel();
 }
 

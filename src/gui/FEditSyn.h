@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <string>
 
+#include "common/Encoding.h"
 #include "wordlists/SortedCheckList.h"
 
 class QListView;
@@ -38,6 +39,9 @@ public:
 
 private:
     SortedCheckList& list_;
+    // The list's lines are shown decoded in the encoding of the whole list, as its file is
+    // read, not line by line.
+    TextEncoding encoding_;
 };
 
 // Keeps a list view and its list's selected item in step: a click or a key in the view selects

@@ -24,11 +24,26 @@ std::string QStringToPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+namespace {
+
+// CR LF, a lone CR and a lone LF all end a line in the program's text files.
+std::string WithLfLineBreaks(std::string_view bytes) {
+    return ReplaceAll(ReplaceAll(bytes, "\r\n", "\n"), "\r", "\n");
+}
+
+}  // namespace
+
 QString MultiLineBytesToDisplay(std::string_view bytes) {
-    // CR LF, a lone CR and a lone LF all end a line in the program's text files.
-    std::string unified = ReplaceAll(bytes, "\r\n", "\n");
-    unified = ReplaceAll(unified, "\r", "\n");
-    return BytesToDisplay(unified);
+    return BytesToDisplay(WithLfLineBreaks(bytes));
+}
+
+QString MultiLineBytesToDisplay(std::string_view bytes, TextEncoding encoding) {
+    const std::string utf8 = DecodeToUtf8(WithLfLineBreaks(bytes), encoding);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::optional<std::string> DisplayToMultiLineBytes(const QString& text, TextEncoding encoding) {
+    return EncodeFromUtf8(DisplayToMultiLineBytes(text), encoding);
 }
 
 std::string DisplayToMultiLineBytes(const QString& text) {

@@ -64,6 +64,10 @@ void WizardSettingsTarget::AttachPages(const WizardPages& pages, const SynonymLi
     synonymList_ = &synonymList;
 }
 
+void WizardSettingsTarget::SetDocumentEncoding(TextEncoding encoding) {
+    memoEncoding_ = encoding;
+}
+
 std::string WizardSettingsTarget::Text(SettingsText which) const {
     if (ByteLineEdit* edit = LineEditFor(which, pages_)) {
         return edit->Bytes();
@@ -75,7 +79,12 @@ void WizardSettingsTarget::SetText(SettingsText which, const std::string& value)
     if (ByteLineEdit* edit = LineEditFor(which, pages_)) {
         edit->SetBytes(value);
     } else {
-        MemoFor(which, pages_)->SetBytes(value);
+        ByteMemo* memo = MemoFor(which, pages_);
+        if (memoEncoding_) {
+            memo->SetBytes(value, *memoEncoding_);
+        } else {
+            memo->SetBytes(value);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // The wizard's pages as one settings target: a settings file loads into and saves from the
 // controls of the page that holds each value, and a run takes its options from them.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct WizardPages {
 // Scanning the input folder is long work its owner runs, so ScanInputFolder stays open.
 class WizardSettingsTarget : public SettingsTarget {
 public:
+    void SetDocumentEncoding(TextEncoding encoding) override;
     std::string Text(SettingsText which) const override;
     void SetText(SettingsText which, const std::string& value) override;
     bool CheckBox(SettingsCheckBox which) const override;
@@ -55,6 +57,10 @@ protected:
 private:
     WizardPages pages_;
     const SynonymList* synonymList_ = nullptr;
+    // The memos follow the encoding of the settings file they were loaded from (none before a
+    // file is loaded). The one-line fields name files and a file-name prefix: they keep the
+    // file system's bytes.
+    std::optional<TextEncoding> memoEncoding_;
 };
 
 }  // namespace pf

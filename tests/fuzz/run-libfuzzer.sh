@@ -33,6 +33,7 @@ sanitizers="-fsanitize=address,undefined"
 flags="$sanitizers,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPARAFOLD_BUILD_GUI=OFF -DPARAFOLD_LIBFUZZER=ON \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -144,6 +145,19 @@ TEST_F(KeywordsPageTest, AFailedSaveIsShownAndTheKeywordStaysListed) {
     EXPECT_EQ(fakes.messages->messages[0].kind, test::RecordingMessages::Kind::Error);
     EXPECT_NE(fakes.messages->messages[0].text.find("ignorekwds.dat"), std::string::npos)
         << fakes.messages->messages[0].text;
+}
+
+TEST_F(KeywordsPageTest, AWindows1252FileShowsEveryLineInItsCodePage) {
+    // The second line alone would pass for UTF-8; the file as a whole does not.
+    ShowPage("M\xFCnchen\r\n\xC3\xA9t\xC3\xA9\r\n");
+    Lines rows = Rows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (Lines{"M\u00FCnchen", "\u00C3\u00A9t\u00C3\u00A9"}));
+
+    // Once the file is UTF-8 again, the same bytes are its letters.
+    page.reset();
+    ShowPage("\xC3\xA9t\xC3\xA9\r\n");
+    EXPECT_EQ(Rows(), (Lines{"\u00E9t\u00E9"}));
 }
 
 TEST_F(KeywordsPageTest, ControlsCarryTheirCaptionsAndAccessibleNames) {

@@ -1,7 +1,9 @@
 // The main window's long work: the folder scan into the article list, a run from
 // "Process Now!" with its log, gauge and Stop, closing during a run, and the settings files.
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -405,6 +407,74 @@ TEST_F(WindowWork, KeepCaseStartsTickedIsSavedAndAFileWithoutItUnticksIt) {
     fakes.dialogs->openAnswers.push_back(file.string());
     Click("btnLoad");
     EXPECT_TRUE(box->isChecked());
+}
+
+// Types text at the end of a memo, one key a letter, as a keyboard that has those letters does.
+void TypeAtEnd(ByteMemo& memo, const QString& text) {
+    memo.setFocus();
+    memo.moveCursor(QTextCursor::End);
+    for (const QChar letter : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(&memo, &press);
+    }
+}
+
+TEST_F(WindowWork, MemosOfAWindows1252SettingsFileShowItsLettersAndSaveTypedTextInIt) {
+    // A file written on Windows: not UTF-8 as a whole, so every value is read in Windows-1252,
+    // also one whose bytes alone would pass for UTF-8.
+    const fs::path blank = data.path() / "blank.set";
+    fakes.dialogs->saveAnswers.push_back(blank.string());
+    Click("btnSave");
+    std::string document = ReadBytes(blank);
+    const auto put = [&document](const std::string& tag, const std::string& value) {
+        const std::string opening = "<%%" + tag + "%%>";
+        const std::size_t start = document.find(opening) + opening.size();
+        document.replace(start, document.find("<%%/" + tag + "%%>") - start, value);
+    };
+    put("InsertHeader", "-1");
+    put("Header", "Gr\xFC\xDF Gott");
+    put("TB1", "\xC3\xA9t\xC3\xA9");
+    const auto windowsFile = data.Write("windows.set", document);
+    fakes.messages->Clear();
+    fakes.dialogs->openAnswers.push_back(windowsFile.string());
+    Click("btnLoad");
+    ASSERT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"Configuration loaded successfully!"});
+    auto* header = Find<ByteMemo>("memHeader");
+    auto* block = Find<ByteMemo>("memTB1");
+    EXPECT_EQ(header->toPlainText().toStdString(), "Gr\u00FC\u00DF Gott");
+    EXPECT_EQ(block->toPlainText().toStdString(), "\u00C3\u00A9t\u00C3\u00A9");
+
+    // Typed letters the code page has are saved in it, beside the loaded ones.
+    TypeAtEnd(*header, QStringLiteral(" \u00E0 10 \u20AC"));
+    const fs::path saved = data.path() / "saved.set";
+    fakes.messages->Clear();
+    fakes.dialogs->saveAnswers.push_back(saved.string());
+    Click("btnSave");
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"Configuration saved successfully!"});
+    const std::string savedBytes = ReadBytes(saved);
+    EXPECT_NE(savedBytes.find("<%%Header%%>Gr\xFC\xDF Gott \xE0 10 \x80<%%/Header%%>"),
+              std::string::npos);
+    EXPECT_NE(savedBytes.find("<%%TB1%%>\xC3\xA9t\xC3\xA9<%%/TB1%%>"), std::string::npos);
+
+    // A letter it has no place for is refused, and the file already there stays as it was.
+    TypeAtEnd(*block, QStringLiteral(" \u03A9"));
+    fakes.messages->Clear();
+    fakes.dialogs->saveAnswers.push_back(saved.string());
+    Click("btnSave");
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Error);
+    EXPECT_EQ(fakes.messages->messages[0].text,
+              "The letter \"\u03A9\" cannot be kept: this text was loaded from a file written in "
+              "the Windows-1252 code page, which has no such letter.");
+    EXPECT_EQ(ReadBytes(saved), savedBytes);
+
+    // A UTF-8 file brings the memos back to UTF-8.
+    fakes.dialogs->openAnswers.push_back(blank.string());
+    Click("btnLoad");
+    TypeAtEnd(*block, QStringLiteral("\u03A9"));
+    EXPECT_EQ(window->Text(SettingsText::TB1), "\xCE\xA9");
 }
 
 TEST_F(WindowWork, LoadWithNoLevelLeavesEveryLevelBoxClear) {
