@@ -136,7 +136,10 @@ void CliSettingsTarget::SwitchSynonymList(const std::string& path) {
     }
 }
 
-Json JobSettingsJson(const JobSettings& s) {
+Json JobSettingsJson(const JobSettings& s, std::optional<TextEncoding> memoEncoding) {
+    const auto memo = [memoEncoding](const std::string& bytes) {
+        return memoEncoding ? JsonText(bytes, *memoEncoding) : JsonText(bytes);
+    };
     Json json = Json::object();
     json["InputFolder"] = JsonText(s.InputFolder);
     json["OutputFolder"] = JsonText(s.OutputFolder);
@@ -154,11 +157,11 @@ Json JobSettingsJson(const JobSettings& s) {
     json["PlaceHeader"] = s.PlaceHeader;
     json["InsertMiddle"] = s.InsertMiddle;
     json["InsertFooter"] = s.InsertFooter;
-    json["Header"] = JsonText(s.Header);
-    json["Middle"] = JsonText(s.Middle);
-    json["Footer"] = JsonText(s.Footer);
+    json["Header"] = memo(s.Header);
+    json["Middle"] = memo(s.Middle);
+    json["Footer"] = memo(s.Footer);
     for (std::size_t i = 0; i < s.TB.size(); ++i) {
-        json["TB" + std::to_string(i + 1)] = JsonText(s.TB[i]);
+        json["TB" + std::to_string(i + 1)] = memo(s.TB[i]);
     }
     return json;
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     // What edtSynonymList would show: the text a settings file stores.
     const std::string& SynonymListText() const { return synonymListText_; }
 
+    // The encoding of the settings file loaded last, none before one is loaded.
+    std::optional<TextEncoding> DocumentEncoding() const { return documentEncoding_; }
+
+    void SetDocumentEncoding(TextEncoding encoding) override { documentEncoding_ = encoding; }
     std::string Text(SettingsText which) const override;
     void SetText(SettingsText which, const std::string& value) override;
     void ScanInputFolder(const std::string& folder) override;
@@ -58,6 +63,7 @@ private:
     JobSettings settings_;
     std::string synonymListText_;
     std::vector<SourceArticle> articles_;
+    std::optional<TextEncoding> documentEncoding_;
 };
 
 // The synonym list a freshly started program begins with: the one the app folder's branding
@@ -65,7 +71,10 @@ private:
 std::string StartingSynonymListPath(const AppFolders& folders);
 
 // The settings as one JSON object with the JobSettings field names as keys; ReplacementLevel
-// is null when no level is chosen.
-Json JobSettingsJson(const JobSettings& settings);
+// is null when no level is chosen. The memos are decoded in `memoEncoding`, the encoding of the
+// file they came from, when it is known; the paths and the keyword are file names and show as
+// the file system's bytes.
+Json JobSettingsJson(const JobSettings& settings,
+                     std::optional<TextEncoding> memoEncoding = std::nullopt);
 
 }  // namespace pf::cli

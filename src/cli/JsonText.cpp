@@ -8,6 +8,10 @@ std::string JsonText(std::string_view bytes) {
     return ToValidUtf8(bytes);
 }
 
+std::string JsonText(std::string_view bytes, TextEncoding encoding) {
+    return DecodeToUtf8(bytes, encoding);
+}
+
 std::string JsonLine(const Json& json) {
     // Every text comes through JsonText; should one slip past it, a bad byte still becomes
     // U+FFFD rather than an exception halfway through the output.

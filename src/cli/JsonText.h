@@ -9,12 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "common/Encoding.h"
+
 namespace pf::cli {
 
 using Json = nlohmann::ordered_json;
 
 // The bytes as the text a JSON string holds.
 std::string JsonText(std::string_view bytes);
+// The same for the bytes of a file known to be in `encoding`.
+std::string JsonText(std::string_view bytes, TextEncoding encoding);
 
 // The JSON on one line, without spaces.
 std::string JsonLine(const Json& json);

@@ -31,7 +31,7 @@ int Show(const AppFolders& folders, const std::string& file, CommandContext& con
         result = kExitFailure;
         message = valueError.what();
     }
-    context.out << JsonLine(JobSettingsJson(target.Settings())) << "\n";
+    context.out << JsonLine(JobSettingsJson(target.Settings(), target.DocumentEncoding())) << "\n";
     if (result != kExitOk) {
         context.err << message << "\n";
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "aeslib/BrandingPassPhrase.h"
@@ -77,6 +78,43 @@ TEST(SettingsCommandTest, ShowsEveryOptionOfAFileAsJson) {
         "\"InsertMiddle\":true,"
         "\"InsertFooter\":false,\"Header\":\"a\\r\\nb\",\"Middle\":\"\xC3\xA9t\xC3\xA9\","
         "\"Footer\":\"\",\"TB1\":\"t1\",\"TB2\":\"\",\"TB3\":\"\",\"TB4\":\"\",\"TB5\":\"t5\"}\n");
+}
+
+// A file of every entry: the booleans false, the counts 1, the texts empty unless given.
+std::string FileWithTexts(const std::map<std::string, std::string>& texts) {
+    std::vector<std::pair<std::string, std::string>> entries = {
+        {"InputFolder", ""},   {"OutputFolder", ""}, {"Swap", "0"},      {"Synonym", "0"},
+        {"Insert", "0"},       {"Keyword", ""},      {"NumParag", "1"},  {"NumArt", "1"},
+        {"SynonymList", ""},   {"Copies", "1"},      {"Perc0", "0"},     {"Perc1", "0"},
+        {"Perc2", "0"},        {"Perc3", "0"},       {"Perc4", "0"},     {"Perc5", "0"},
+        {"InsertHeader", "0"}, {"PlaceHeader", "0"}, {"chkMiddle", "0"}, {"chkFooter", "0"},
+        {"Header", ""},        {"Middle", ""},       {"Footer", ""},     {"TB1", ""},
+        {"TB2", ""},           {"TB3", ""},          {"TB4", ""},        {"TB5", ""}};
+    for (auto& [tag, value] : entries) {
+        if (const auto given = texts.find(tag); given != texts.end()) {
+            value = given->second;
+        }
+    }
+    return FileOf(entries);
+}
+
+TEST(SettingsCommandTest, MemosShowInTheEncodingOfTheirWholeFile) {
+    test::TempDir dir;
+    const auto show = [&dir](const std::string& file) {
+        const Result result = RunCommand({"settings", "show", (dir.path() / file).string(),
+                                          "--app-folder", dir.path().string()});
+        EXPECT_EQ(result.exit, 0) << result.err;
+        return result.out;
+    };
+    // Windows-1252 as a whole: TB1's bytes would pass for UTF-8 alone, yet are read as the
+    // rest of the file is.
+    dir.Write("windows.set", FileWithTexts({{"Middle", "\xE9t\xE9"}, {"TB1", "\xC3\xA9"}}));
+    const std::string windows = show("windows.set");
+    EXPECT_NE(windows.find("\"Middle\":\"\xC3\xA9t\xC3\xA9\""), std::string::npos) << windows;
+    EXPECT_NE(windows.find("\"TB1\":\"\xC3\x83\xC2\xA9\""), std::string::npos) << windows;
+
+    dir.Write("utf8.set", FileWithTexts({{"TB1", "\xC3\xA9"}}));
+    EXPECT_NE(show("utf8.set").find("\"TB1\":\"\xC3\xA9\""), std::string::npos);
 }
 
 TEST(SettingsCommandTest, EmptySynonymListAndNoLevel) {
