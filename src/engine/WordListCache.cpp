@@ -1,20 +1,25 @@
 #include "engine/WordListCache.h"
 
+#include <sys/stat.h>
+
 namespace pf {
 
 WordListCache::FileStamp WordListCache::StampOf(const std::filesystem::path& path) {
+    // One stat() a list and article: a run asks for every article.
     FileStamp stamp;
     stamp.path = path;
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::is_regular_file(status)) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
         // Missing, or something that reading will report: never a reason to reuse a list.
-        stamp.exists = std::filesystem::exists(status);
         return stamp;
     }
     stamp.exists = true;
-    stamp.size = std::filesystem::file_size(path, error);
-    stamp.modified = std::filesystem::last_write_time(path, error);
+    if (!S_ISREG(status.st_mode)) {
+        return stamp;  // a folder or a device: reading it reports what it is
+    }
+    stamp.size = static_cast<std::uintmax_t>(status.st_size);
+    stamp.modifiedSeconds = status.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = status.st_mtim.tv_nsec;
     return stamp;
 }
 

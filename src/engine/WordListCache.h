@@ -34,7 +34,8 @@ private:
         std::filesystem::path path;
         bool exists = false;
         std::uintmax_t size = 0;
-        std::filesystem::file_time_type modified{};
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t modifiedNanoseconds = 0;
         bool operator==(const FileStamp&) const = default;
     };
     static FileStamp StampOf(const std::filesystem::path& path);

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/LargeTables.h"
+
 namespace pf {
 
 class MemberIndex {
@@ -62,9 +64,9 @@ private:
 
     // Open addressing: a member's hash in the high half and its number + 1 in the low half (0
     // when free), so a probe passes over other members without touching them.
-    std::vector<std::uint64_t> table_;
-    std::vector<Member> members_;
-    std::vector<Occurrence> occurrences_;
+    LargeVector<std::uint64_t> table_;
+    LargeVector<Member> members_;
+    LargeVector<Occurrence> occurrences_;
     // Lines whose framed key holds "//": the lines an empty word matches, and the only ones a
     // word made of slashes alone can match.
     std::vector<std::uint32_t> slashedLines_;

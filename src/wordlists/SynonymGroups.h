@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common/Encoding.h"
+#include "common/LargeTables.h"
 #include "common/Random.h"
 #include "wordlists/MemberIndex.h"
 
@@ -80,7 +81,7 @@ private:
 
     TextEncoding encoding_ = TextEncoding::Utf8;
     // The look-up key of every line, framed as "/" + key + "/", one after the other.
-    std::string text_;
+    LargeString text_;
     // The lines whose written form (A to Z lowered) differs from their key; every other line
     // is written as its key.
     std::unordered_map<std::size_t, std::string> written_;
