@@ -12,7 +12,26 @@ bool TooFull(std::size_t used, std::size_t slots) {
     return used * 10 >= slots * 7;
 }
 
+// The filter's size for a table of `slots` slots: 4 bits a slot, so 5.7 bits or more a member.
+std::size_t FilterWords(std::size_t slots) {
+    return slots / 16 > 0 ? slots / 16 : 1;
+}
+
+// The word of the filter comes from a hash's low bits, the two bits in it from its high ones.
+std::uint64_t FilterBits(std::uint32_t hash) {
+    return (std::uint64_t{1} << ((hash >> 20) & 63)) | (std::uint64_t{1} << ((hash >> 26) & 63));
+}
+
 }  // namespace
+
+void MemberIndex::AddToFilter(std::uint32_t hash) {
+    filter_[hash & (filter_.size() - 1)] |= FilterBits(hash);
+}
+
+bool MemberIndex::MayHold(std::uint32_t hash) const {
+    const std::uint64_t bits = FilterBits(hash);
+    return (filter_[hash & (filter_.size() - 1)] & bits) == bits;
+}
 
 std::uint32_t MemberIndex::HashOf(std::string_view member) {
     const std::size_t h = std::hash<std::string_view>{}(member);
@@ -26,6 +45,7 @@ void MemberIndex::Reserve(std::size_t members, std::size_t lines) {
     }
     if (members_.empty()) {
         table_.assign(slots, 0);
+        filter_.assign(FilterWords(slots), 0);
     }
     members_.reserve(members);
     occurrences_.reserve(members);
@@ -92,6 +112,9 @@ const MemberIndex::Member* MemberIndex::Lookup(std::string_view text,
         return nullptr;
     }
     const std::uint32_t hash = HashOf(member);
+    if (!MayHold(hash)) {
+        return nullptr;
+    }
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = table_[i];
@@ -138,11 +161,13 @@ void MemberIndex::Insert(std::string_view text, std::uint32_t line, std::size_t 
     occurrences_.push_back({line, kNone});
     members_.push_back({static_cast<std::uint32_t>(offset), hash, line, occurrence, occurrence, 1});
     table_[i] = (static_cast<std::uint64_t>(hash) << 32) | members_.size();
+    AddToFilter(hash);
 }
 
 void MemberIndex::Grow() {
     const std::size_t slots = table_.empty() ? 64 : table_.size() * 2;
     table_.assign(slots, 0);
+    filter_.assign(FilterWords(slots), 0);
     const std::size_t mask = slots - 1;
     for (std::size_t m = 0; m < members_.size(); ++m) {
         std::size_t i = members_[m].hash & mask;
@@ -150,6 +175,7 @@ void MemberIndex::Grow() {
             i = (i + 1) & mask;
         }
         table_[i] = (static_cast<std::uint64_t>(members_[m].hash) << 32) | (m + 1);
+        AddToFilter(members_[m].hash);
     }
 }
 

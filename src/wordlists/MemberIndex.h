@@ -60,11 +60,17 @@ private:
     void Insert(std::string_view text, std::uint32_t line, std::size_t offset,
                 std::string_view member, std::uint32_t hash);
     void Grow();
+    void AddToFilter(std::uint32_t hash);
+    bool MayHold(std::uint32_t hash) const;
     static std::uint32_t HashOf(std::string_view member);
 
     // Open addressing: a member's hash in the high half and its number + 1 in the low half (0
     // when free), so a probe passes over other members without touching them.
     LargeVector<std::uint64_t> table_;
+    // A filter of the members' hashes, two bits in one 64-bit word a member, an eighth of the
+    // table's size: most words of a text are in no group, and the filter stays in the cache
+    // where a large table cannot, so a word the list does not hold costs no memory access.
+    LargeVector<std::uint64_t> filter_;
     LargeVector<Member> members_;
     LargeVector<Occurrence> occurrences_;
     // Lines whose framed key holds "//": the lines an empty word matches, and the only ones a
