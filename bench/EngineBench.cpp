@@ -3,17 +3,11 @@
 // is its own, and is compared with a plain buffered copy of the bytes it wrote, made on the
 // same machine in the same run.
 //
-//   engine_bench [--work DIR] [--keep] [--small]
+//   engine_bench [--work DIR] [--keep] [--small] [--workers N]
 //
-// --small runs a tenth of every scenario (a quick check that everything works).
+// --small runs a tenth of every scenario (a quick check that everything works); --workers
+// sets the workers of the scenarios that do not choose their own.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -23,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "CorpusGenerator.h"
 #include "engine/ArticleScan.h"
 #include "engine/RunContext.h"
@@ -32,12 +27,6 @@
 namespace pf::bench {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Counts what a run reports and keeps nothing, so the measured memory is the engine's.
 class CountingObserver : public RunObserver {
@@ -80,13 +69,6 @@ public:
         log.append("\r\n");
     }
     std::string log;
-};
-
-class RowList : public ScanObserver {
-public:
-    void AddRow(SourceArticle row) override { rows.push_back(std::move(row)); }
-    void ServiceUserInterface() override {}
-    std::vector<SourceArticle> rows;
 };
 
 struct Scale {
@@ -207,18 +189,6 @@ double ChildLog(const std::filesystem::path& work, std::size_t lines) {
     return seconds;
 }
 
-// The peak resident memory of this process since it was started (exec'd). The rusage of a
-// child would also count the pages it shared with the parent before exec.
-long PeakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    throw std::runtime_error("no VmHWM in /proc/self/status");
-}
-
 int RunChild(const std::string& scenario, const std::filesystem::path& work, const Scale& scale) {
     double seconds = 0;
     if (scenario == "real-20k") {
@@ -261,46 +231,15 @@ struct Measured {
 
 Measured Spawn(const std::string& self, const std::string& scenario,
                const std::filesystem::path& work, bool small, std::size_t workers = 0) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        throw std::runtime_error("pipe failed");
+    std::vector<std::string> args = {"--child", scenario, "--work", work.string()};
+    if (small) {
+        args.push_back("--small");
     }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
+    if (workers > 0) {
+        args.push_back("--workers");
+        args.push_back(std::to_string(workers));
     }
-    if (pid == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        std::vector<std::string> args = {self, "--child", scenario, "--work", work.string()};
-        if (small) {
-            args.push_back("--small");
-        }
-        if (workers > 0) {
-            args.push_back("--workers");
-            args.push_back(std::to_string(workers));
-        }
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(self.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t count; (count = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("scenario " + scenario + " failed");
-    }
+    const std::string output = RunChildProcess(self, args, "scenario " + scenario);
     Measured measured;
     long peakKiB = 0;
     std::istringstream(output) >> measured.seconds >> peakKiB >>
@@ -377,24 +316,8 @@ void Line(const std::string& text) {
     std::cout << text << std::endl;
 }
 
-std::string Fixed(double value, int decimals = 2) {
-    std::ostringstream stream;
-    stream.setf(std::ios::fixed);
-    stream.precision(decimals);
-    stream << value;
-    return stream.str();
-}
-
 int RunParent(const std::string& self, std::filesystem::path work, bool keep, bool small) {
-    const bool ownWork = work.empty();
-    if (ownWork) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "parafold-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a work folder");
-        }
-        work = pattern;
-    }
+    work = WorkFolder(work, "parafold-bench");
     const Scale scale = ScaleFor(small);
     Line("Work folder: " + work.string() + (small ? "  (--small: a tenth of every scenario)" : ""));
 
@@ -545,32 +468,17 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
 int main(int argc, char** argv) {
     using namespace pf::bench;
     try {
-        std::string child;
-        std::filesystem::path work;
-        bool keep = false;
-        bool small = false;
-        for (int i = 1; i < argc; ++i) {
-            const std::string arg = argv[i];
-            if (arg == "--child" && i + 1 < argc) {
-                child = argv[++i];
-            } else if (arg == "--work" && i + 1 < argc) {
-                work = argv[++i];
-            } else if (arg == "--keep") {
-                keep = true;
-            } else if (arg == "--small") {
-                small = true;
-            } else if (arg == "--workers" && i + 1 < argc) {
-                g_workers = static_cast<std::size_t>(std::stoul(argv[++i]));
-            } else {
-                std::cerr << "usage: engine_bench [--work DIR] [--keep] [--small]\n";
-                return 2;
-            }
+        const auto options = ParseBenchOptions(argc, argv);
+        if (!options) {
+            std::cerr << "usage: engine_bench [--work DIR] [--keep] [--small] [--workers N]\n";
+            return 2;
         }
-        if (!child.empty()) {
-            return RunChild(child, work, ScaleFor(small));
+        g_workers = options->workers;
+        if (!options->child.empty()) {
+            return RunChild(options->child, options->work, ScaleFor(options->small));
         }
         const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-        return RunParent(self, work, keep, small);
+        return RunParent(self, options->work, options->keep, options->small);
     } catch (const std::exception& error) {
         std::cerr << "engine_bench: " << error.what() << "\n";
         return 1;

@@ -8,18 +8,13 @@
 // Full size: 1,000 articles of 500 words, 100 copies each (100,000 outputs). --small: 100
 // articles, so 10,000 outputs.
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "CorpusGenerator.h"
 #include "engine/ArticleScan.h"
 #include "engine/RunContext.h"
@@ -30,13 +25,7 @@ namespace pf::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kCopies = 100;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 class QuietObserver : public RunObserver {
 public:
@@ -44,13 +33,6 @@ public:
     void SetGaugeMaximum(std::int64_t) override {}
     void SetGaugePosition(std::int64_t) override {}
     void ServiceUserInterface() override {}
-};
-
-class RowList : public ScanObserver {
-public:
-    void AddRow(SourceArticle row) override { rows.push_back(std::move(row)); }
-    void ServiceUserInterface() override {}
-    std::vector<SourceArticle> rows;
 };
 
 class QuietProgress : public ReportProgress {
@@ -99,25 +81,6 @@ double ChildReport(const std::filesystem::path& work, std::string& summary) {
     return seconds;
 }
 
-long PeakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    throw std::runtime_error("no VmHWM in /proc/self/status");
-}
-
-// Processor time of this process, user and system, in seconds: on a shared machine the wall
-// time depends on what else runs, this much less.
-double ProcessorSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 int RunChild(const std::string& step, const std::filesystem::path& work) {
     std::string summary;
     const double before = ProcessorSeconds();
@@ -136,39 +99,8 @@ struct Measured {
 
 Measured Spawn(const std::string& self, const std::string& step,
                const std::filesystem::path& work) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        std::vector<std::string> args = {self, "--child", step, "--work", work.string()};
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(self.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t count; (count = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("step " + step + " failed");
-    }
+    const std::string output =
+        RunChildProcess(self, {"--child", step, "--work", work.string()}, "step " + step);
     Measured measured;
     long peakKiB = 0;
     std::istringstream stream(output);
@@ -179,23 +111,8 @@ Measured Spawn(const std::string& self, const std::string& step,
     return measured;
 }
 
-std::string Fixed(double value, int decimals = 2) {
-    std::ostringstream stream;
-    stream.setf(std::ios::fixed);
-    stream.precision(decimals);
-    stream << value;
-    return stream.str();
-}
-
 int RunParent(const std::string& self, std::filesystem::path work, bool keep, bool small) {
-    if (work.empty()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "parafold-report-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a work folder");
-        }
-        work = pattern;
-    }
+    work = WorkFolder(work, "parafold-report-bench");
     const SynonymCorpus corpus = CorpusFor(small);
     std::cout << "Work folder: " << work.string() << (small ? "  (--small)" : "") << std::endl;
     WriteSynonymSources(work / "in", corpus);
@@ -233,30 +150,16 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
 int main(int argc, char** argv) {
     using namespace pf::bench;
     try {
-        std::string child;
-        std::filesystem::path work;
-        bool keep = false;
-        bool small = false;
-        for (int i = 1; i < argc; ++i) {
-            const std::string arg = argv[i];
-            if (arg == "--child" && i + 1 < argc) {
-                child = argv[++i];
-            } else if (arg == "--work" && i + 1 < argc) {
-                work = argv[++i];
-            } else if (arg == "--keep") {
-                keep = true;
-            } else if (arg == "--small") {
-                small = true;
-            } else {
-                std::cerr << "usage: report_bench [--work DIR] [--keep] [--small]\n";
-                return 2;
-            }
+        const auto options = ParseBenchOptions(argc, argv);
+        if (!options || options->workers != 0) {
+            std::cerr << "usage: report_bench [--work DIR] [--keep] [--small]\n";
+            return 2;
         }
-        if (!child.empty()) {
-            return RunChild(child, work);
+        if (!options->child.empty()) {
+            return RunChild(options->child, options->work);
         }
         const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-        return RunParent(self, work, keep, small);
+        return RunParent(self, options->work, options->keep, options->small);
     } catch (const std::exception& error) {
         std::cerr << "report_bench: " << error.what() << "\n";
         return 1;
