@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CliTestSupport.h"
 #include "aeslib/BrandingPassPhrase.h"
 #include "branding/Branding.h"
-#include "cli/Cli.h"
 #include "cli/Command.h"
 #include "common/AesFile.h"
 #include "common/Encoding.h"
@@ -21,19 +20,6 @@ namespace pf::cli {
 namespace {
 
 using Args = std::vector<std::string>;
-
-struct Result {
-    int exit;
-    std::string out;
-    std::string err;
-};
-
-Result Cli(const Args& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int exit = RunCli(args, out, err);
-    return {exit, out.str(), err.str()};
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -73,7 +59,7 @@ TEST(CommandHelp, EveryCommandAndSubcommandPrintsItsOwnUsage) {
         SCOPED_TRACE(Joined(c.command));
         Args args = c.command;
         args.emplace_back("--help");
-        const Result help = Cli(args);
+        const Result help = RunCliWith(args);
         EXPECT_EQ(help.exit, 0);
         EXPECT_EQ(help.err, "");
         EXPECT_TRUE(Contains(help.out, "Usage: parafold-cli " + c.usage + "\n")) << help.out;
@@ -81,33 +67,33 @@ TEST(CommandHelp, EveryCommandAndSubcommandPrintsItsOwnUsage) {
 
         // -h and "help COMMAND" are the same request.
         args.back() = "-h";
-        EXPECT_EQ(Cli(args).out, help.out);
+        EXPECT_EQ(RunCliWith(args).out, help.out);
         Args spelled = c.command;
         spelled.insert(spelled.begin(), "help");
-        EXPECT_EQ(Cli(spelled).out, help.out);
+        EXPECT_EQ(RunCliWith(spelled).out, help.out);
     }
 }
 
 TEST(CommandHelp, EveryRegisteredCommandIsListedAndAnswersHelp) {
-    const Result overview = Cli({"--help"});
+    const Result overview = RunCliWith({"--help"});
     EXPECT_EQ(overview.exit, 0);
     EXPECT_TRUE(Contains(overview.out, "Usage: parafold-cli [OPTIONS] COMMAND\n")) << overview.out;
     ASSERT_FALSE(RegisteredCommands().empty());
     for (const CommandInfo& command : RegisteredCommands()) {
         SCOPED_TRACE(command.name);
         EXPECT_TRUE(Contains(overview.out, "  " + command.name + " ")) << overview.out;
-        const Result help = Cli({command.name, "--help"});
+        const Result help = RunCliWith({command.name, "--help"});
         EXPECT_EQ(help.exit, 0);
         EXPECT_TRUE(Contains(help.out, "Usage: parafold-cli " + command.name + " "));
     }
 
     // Without a command: the overview on stderr, as a usage error.
-    const Result bare = Cli({});
+    const Result bare = RunCliWith({});
     EXPECT_EQ(bare.exit, 2);
     EXPECT_EQ(bare.out, "");
     EXPECT_EQ(bare.err, overview.out);
 
-    const Result version = Cli({"--version"});
+    const Result version = RunCliWith({"--version"});
     EXPECT_EQ(version.exit, 0);
     EXPECT_EQ(version.out, "parafold-cli 2.0\n");
 }
@@ -148,7 +134,7 @@ TEST(CommandUsage, ErrorsExitTwoAndNameTheOptionOrWord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.args));
-        const Result result = Cli(c.args);
+        const Result result = RunCliWith(c.args);
         EXPECT_EQ(result.exit, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_TRUE(Contains(result.err, c.names)) << result.err;
@@ -162,7 +148,7 @@ TEST(CommandUsage, AnArgumentSpelledLikeACommandIsStillAnArgument) {
                            dir / kBrandingFileName, BrandingPassPhrase());
     for (const std::string value : {"show", "run", "settings"}) {
         const Result result =
-            Cli({"brand", "set", "LastNewsId", value, "--app-folder", dir.path().string()});
+            RunCliWith({"brand", "set", "LastNewsId", value, "--app-folder", dir.path().string()});
         EXPECT_EQ(result.exit, 0) << result.err;
         EXPECT_EQ(ReadLastNewsId(dir.path()), value);
     }
@@ -183,7 +169,7 @@ TEST(CommandJson, BytesThatAreNotUtf8AreShownAsTheProgramShowsThem) {
         SCOPED_TRACE(line);
         test::TempDir dir;
         dir.Write("a.txt", line + "\r\nsecond\r\n");
-        const Result result = Cli({"articles", dir.path().string()});
+        const Result result = RunCliWith({"articles", dir.path().string()});
         ASSERT_EQ(result.exit, 0) << result.err;
         // The parser refuses strings that are not valid UTF-8.
         const auto json = nlohmann::ordered_json::parse(result.out);

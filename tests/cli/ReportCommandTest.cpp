@@ -1,26 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "cli/Cli.h"
+#include "CliTestSupport.h"
 #include "support/TempDir.h"
 
 namespace pf::cli {
 namespace {
-
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result RunReport(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 class ReportCommandTest : public ::testing::Test {
 protected:
@@ -39,8 +25,8 @@ protected:
 };
 
 TEST_F(ReportCommandTest, JsonListsEveryArticleLeastUniqueFirst) {
-    const Result result = RunReport({"report", Out(), "--sources", In(), "--format", "json"});
-    ASSERT_EQ(result.code, 0) << result.err;
+    const Result result = RunCliWith({"report", Out(), "--sources", In(), "--format", "json"});
+    ASSERT_EQ(result.exit, 0) << result.err;
     EXPECT_EQ(result.err, "");  // no bar when stderr is not a terminal
     const auto json = nlohmann::json::parse(result.out);
     const auto& rows = json["outputs"];
@@ -61,8 +47,8 @@ TEST_F(ReportCommandTest, JsonListsEveryArticleLeastUniqueFirst) {
 }
 
 TEST_F(ReportCommandTest, TableAndCsv) {
-    const Result table = RunReport({"report", Out(), "--sources", In()});
-    ASSERT_EQ(table.code, 0) << table.err;
+    const Result table = RunCliWith({"report", Out(), "--sources", In()});
+    ASSERT_EQ(table.exit, 0) << table.err;
     EXPECT_EQ(table.out.substr(0, table.out.find('\n')),
               "Uniqueness  Words  Closest output  Alike  File");
     EXPECT_NE(table.out.find("\nUniqueness: median 0 %, lowest 0 % (copy.txt), 1 pair of "
@@ -70,8 +56,8 @@ TEST_F(ReportCommandTest, TableAndCsv) {
               std::string::npos)
         << table.out;
 
-    const Result csv = RunReport({"report", Out(), "--sources", In(), "--format", "csv"});
-    ASSERT_EQ(csv.code, 0) << csv.err;
+    const Result csv = RunCliWith({"report", Out(), "--sources", In(), "--format", "csv"});
+    ASSERT_EQ(csv.exit, 0) << csv.err;
     EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")), "file,words,uniqueness,closest,resemblance");
     EXPECT_NE(csv.out.find("\r\nnew.txt,7,100.00,,\r\n"), std::string::npos) << csv.out;
 }
@@ -89,8 +75,8 @@ TEST_F(ReportCommandTest, AFolderThatCannotBeReadOrABadOptionIsAnError) {
         {{"report", Out()}, 2, "--sources"},
     };
     for (const auto& c : cases) {
-        const Result result = RunReport(c.args);
-        EXPECT_EQ(result.code, c.code) << c.named;
+        const Result result = RunCliWith(c.args);
+        EXPECT_EQ(result.exit, c.code) << c.named;
         EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "") << c.named;
     }

@@ -7,8 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "cli/Cli.h"
-#include "config/TagDocument.h"
+#include "CliTestSupport.h"
 #include "support/TempDir.h"
 
 namespace pf::cli {
@@ -17,38 +16,6 @@ namespace {
 using test::ReadBytes;
 using test::TempDir;
 using Strings = std::vector<std::string>;
-
-struct Result {
-    int exit;
-    std::string out;
-    std::string err;
-};
-
-Result RunCliWith(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int exit = RunCli(args, out, err);
-    return {exit, out.str(), err.str()};
-}
-
-// A settings file with every entry, the given values in place of the defaults.
-std::string SettingsFile(const std::map<std::string, std::string>& values) {
-    static const std::vector<std::pair<std::string, std::string>> defaults = {
-        {"InputFolder", ""},   {"OutputFolder", ""}, {"Swap", "0"},      {"Synonym", "0"},
-        {"Insert", "0"},       {"Keyword", ""},      {"NumParag", "1"},  {"NumArt", "1"},
-        {"SynonymList", ""},   {"Copies", "1"},      {"Perc0", "0"},     {"Perc1", "-1"},
-        {"Perc2", "0"},        {"Perc3", "0"},       {"Perc4", "0"},     {"Perc5", "0"},
-        {"InsertHeader", "0"}, {"PlaceHeader", "0"}, {"chkMiddle", "0"}, {"chkFooter", "0"},
-        {"Header", ""},        {"Middle", ""},       {"Footer", ""},     {"TB1", ""},
-        {"TB2", ""},           {"TB3", ""},          {"TB4", ""},        {"TB5", ""},
-    };
-    std::string text;
-    for (const auto& [tag, value] : defaults) {
-        const auto given = values.find(tag);
-        text += TagEntry(tag, given == values.end() ? value : given->second) + "\r\n";
-    }
-    return text;
-}
 
 // The messages of the printed log lines: each line is a time stamp, then ": " and the text.
 Strings Messages(const std::string& out) {
@@ -72,10 +39,13 @@ protected:
         dir.Write("app/synonyms.syn", "big/large\r\n");
     }
 
+    // A settings file with every entry: the folders below `dir` and level 1 unless the values
+    // say otherwise.
     std::string Settings(std::map<std::string, std::string> values) {
         values.emplace("InputFolder", (dir / "in").string());
         values.emplace("OutputFolder", (dir / "out").string());
-        return dir.Write("job.set", SettingsFile(values)).string();
+        values.emplace("Perc1", "-1");
+        return dir.Write("job.set", FileWith(values)).string();
     }
 
     Result RunJob(const std::string& settingsFile) {
@@ -229,7 +199,7 @@ TEST_F(RunCommandTest, FifosAndDevicesAreRefusedOrPassedOverWithoutBlocking) {
 
     // A settings file must be one: anything else is refused with its name.
     ASSERT_EQ(::mkfifo((dir / "fifo.set").c_str(), 0600), 0);
-    for (const std::filesystem::path path :
+    for (const std::filesystem::path& path :
          {dir / "fifo.set", std::filesystem::path("/dev/zero")}) {
         result = RunJob(path.string());
         EXPECT_EQ(result.exit, 2) << path;

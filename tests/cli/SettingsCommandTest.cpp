@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
-
+#include "CliTestSupport.h"
 #include "aeslib/BrandingPassPhrase.h"
-#include "cli/Cli.h"
 #include "cli/CliSettingsTarget.h"
 #include "common/AesFile.h"
 #include "config/SettingsFile.h"
@@ -14,25 +11,9 @@
 namespace pf::cli {
 namespace {
 
-struct Result {
-    int exit;
-    std::string out;
-    std::string err;
-};
-
-Result RunCommand(std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int exit = RunCli(args, out, err);
-    return {exit, out.str(), err.str()};
-}
-
-std::string FileOf(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string text;
-    for (const auto& [tag, value] : entries) {
-        text += TagEntry(tag, value) + "\r\n";
-    }
-    return text;
+// `settings show` of a file, with the app folder given.
+Result Show(const std::filesystem::path& file, const std::filesystem::path& appFolder) {
+    return RunCliWith({"settings", "show", file.string(), "--app-folder", appFolder.string()});
 }
 
 TEST(SettingsCommandTest, ShowsEveryOptionOfAFileAsJson) {
@@ -65,8 +46,7 @@ TEST(SettingsCommandTest, ShowsEveryOptionOfAFileAsJson) {
                                                    {"TB3", ""},
                                                    {"TB4", ""},
                                                    {"TB5", "t5"}}));
-    const Result result =
-        RunCommand({"settings", "show", file.string(), "--app-folder", dir.path().string()});
+    const Result result = Show(file, dir.path());
     EXPECT_EQ(result.exit, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(
@@ -80,56 +60,31 @@ TEST(SettingsCommandTest, ShowsEveryOptionOfAFileAsJson) {
         "\"Footer\":\"\",\"TB1\":\"t1\",\"TB2\":\"\",\"TB3\":\"\",\"TB4\":\"\",\"TB5\":\"t5\"}\n");
 }
 
-// A file of every entry: the booleans false, the counts 1, the texts empty unless given.
-std::string FileWithTexts(const std::map<std::string, std::string>& texts) {
-    std::vector<std::pair<std::string, std::string>> entries = {
-        {"InputFolder", ""},   {"OutputFolder", ""}, {"Swap", "0"},      {"Synonym", "0"},
-        {"Insert", "0"},       {"Keyword", ""},      {"NumParag", "1"},  {"NumArt", "1"},
-        {"SynonymList", ""},   {"Copies", "1"},      {"Perc0", "0"},     {"Perc1", "0"},
-        {"Perc2", "0"},        {"Perc3", "0"},       {"Perc4", "0"},     {"Perc5", "0"},
-        {"InsertHeader", "0"}, {"PlaceHeader", "0"}, {"chkMiddle", "0"}, {"chkFooter", "0"},
-        {"Header", ""},        {"Middle", ""},       {"Footer", ""},     {"TB1", ""},
-        {"TB2", ""},           {"TB3", ""},          {"TB4", ""},        {"TB5", ""}};
-    for (auto& [tag, value] : entries) {
-        if (const auto given = texts.find(tag); given != texts.end()) {
-            value = given->second;
-        }
-    }
-    return FileOf(entries);
-}
-
 TEST(SettingsCommandTest, MemosShowInTheEncodingOfTheirWholeFile) {
     test::TempDir dir;
     const auto show = [&dir](const std::string& file) {
-        const Result result = RunCommand({"settings", "show", (dir.path() / file).string(),
-                                          "--app-folder", dir.path().string()});
+        const Result result = Show(dir.path() / file, dir.path());
         EXPECT_EQ(result.exit, 0) << result.err;
         return result.out;
     };
     // Windows-1252 as a whole: TB1's bytes would pass for UTF-8 alone, yet are read as the
     // rest of the file is.
-    dir.Write("windows.set", FileWithTexts({{"Middle", "\xE9t\xE9"}, {"TB1", "\xC3\xA9"}}));
+    dir.Write("windows.set", FileWith({{"Middle", "\xE9t\xE9"}, {"TB1", "\xC3\xA9"}}));
     const std::string windows = show("windows.set");
     EXPECT_NE(windows.find("\"Middle\":\"\xC3\xA9t\xC3\xA9\""), std::string::npos) << windows;
     EXPECT_NE(windows.find("\"TB1\":\"\xC3\x83\xC2\xA9\""), std::string::npos) << windows;
 
-    dir.Write("utf8.set", FileWithTexts({{"TB1", "\xC3\xA9"}}));
+    dir.Write("utf8.set", FileWith({{"TB1", "\xC3\xA9"}}));
     EXPECT_NE(show("utf8.set").find("\"TB1\":\"\xC3\xA9\""), std::string::npos);
 }
 
 TEST(SettingsCommandTest, EmptySynonymListAndNoLevel) {
     test::TempDir dir;
-    auto entries = std::vector<std::pair<std::string, std::string>>{
-        {"InputFolder", ""},   {"OutputFolder", ""}, {"Swap", "0"},      {"Synonym", "0"},
-        {"Insert", "0"},       {"Keyword", ""},      {"NumParag", "1"},  {"NumArt", "1"},
-        {"SynonymList", ""},   {"Copies", "1"},      {"Perc0", "0"},     {"Perc1", "0"},
-        {"Perc2", "0"},        {"Perc3", "0"},       {"Perc4", "0"},     {"Perc5", "0"},
-        {"InsertHeader", "0"}, {"PlaceHeader", "0"}, {"chkMiddle", "0"}, {"chkFooter", "0"}};
-    const auto file = dir.Write("job.set", FileOf(entries));
+    const auto file = dir.Write("job.set", FileWith({}, "chkFooter"));
     const auto appFolder = dir / "app";
     std::filesystem::create_directory(appFolder);
     const Result result =
-        RunCommand({"settings", "--app-folder", appFolder.string(), "show", file.string()});
+        RunCliWith({"settings", "--app-folder", appFolder.string(), "show", file.string()});
     EXPECT_EQ(result.exit, 0) << result.err;
     EXPECT_NE(
         result.out.find("\"SynonymListPath\":" + JsonQuote((appFolder / "synonyms.syn").string())),
@@ -150,8 +105,7 @@ TEST(SettingsCommandTest, ValueThatDoesNotConvertPrintsTheStateReachedAndFails) 
                                                    {"Keyword", "k"},
                                                    {"NumParag", "3"},
                                                    {"NumArt", "many"}}));
-    const Result result =
-        RunCommand({"settings", "show", file.string(), "--app-folder", dir.path().string()});
+    const Result result = Show(file, dir.path());
     EXPECT_EQ(result.exit, 1);
     EXPECT_EQ(result.err, "'many' is not a valid integer value\n");
     EXPECT_EQ(
@@ -173,8 +127,7 @@ TEST(SettingsCommandTest, StartsFromTheSynonymListTheBrandingFileNames) {
         dir / "dbsettings.dat", BrandingPassPhrase());
     // The load stops before the synonym list entry, so the starting list is what shows.
     const auto file = dir.Write("bad.set", FileOf({{"InputFolder", "in"}, {"Swap", "perhaps"}}));
-    const Result result =
-        RunCommand({"settings", "show", file.string(), "--app-folder", dir.path().string()});
+    const Result result = Show(file, dir.path());
     EXPECT_EQ(result.exit, 1);
     EXPECT_EQ(result.err, "'perhaps' is not a valid boolean value\n");
     EXPECT_NE(result.out.find("\"SynonymListPath\":" + JsonQuote(branded)), std::string::npos)
@@ -182,17 +135,11 @@ TEST(SettingsCommandTest, StartsFromTheSynonymListTheBrandingFileNames) {
     const auto before = test::ReadBytes(dir / "dbsettings.dat");
 
     // A whole load switches to the file's own list and never writes the branding file.
-    const auto good = dir.Write("good.set", FileOf({{"InputFolder", "in"},
-                                                    {"OutputFolder", "out"},
-                                                    {"Swap", "0"},
-                                                    {"Synonym", "0"},
-                                                    {"Insert", "0"},
-                                                    {"Keyword", ""},
-                                                    {"NumParag", "1"},
-                                                    {"NumArt", "1"},
-                                                    {"SynonymList", "/elsewhere/x.syn"}}));
-    const Result whole =
-        RunCommand({"settings", "show", good.string(), "--app-folder", dir.path().string()});
+    const auto good = dir.Write("good.set", FileWith({{"InputFolder", "in"},
+                                                      {"OutputFolder", "out"},
+                                                      {"SynonymList", "/elsewhere/x.syn"}},
+                                                     "SynonymList"));
+    const Result whole = Show(good, dir.path());
     EXPECT_NE(whole.out.find("\"SynonymListPath\":\"/elsewhere/x.syn\""), std::string::npos)
         << whole.out;
     EXPECT_EQ(test::ReadBytes(dir / "dbsettings.dat"), before);
@@ -215,7 +162,7 @@ TEST(SettingsCommandTest, BadUsageAndMissingFiles) {
         {{"settings", "show", dir.path().string()}, 1, dir.path().filename().string()},
     };
     for (const auto& c : cases) {
-        const Result result = RunCommand(c.args);
+        const Result result = RunCliWith(c.args);
         EXPECT_EQ(result.exit, c.exit) << c.args.back();
         EXPECT_NE(result.err.find(c.errHas), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "") << c.args.back();
@@ -236,26 +183,10 @@ TEST(CliSettingsTargetTest, ScansAnExistingInputFolderAndRecordsSwitches) {
         },
         [&](const std::string& path) { stored.push_back(path); });
     target.Articles().push_back(SourceArticle{"old.txt", "", "/old.txt", false});
-    ASSERT_TRUE(LoadSettingsFile(dir.Write("s.set", FileOf({{"InputFolder", folder.string()},
-                                                            {"OutputFolder", ""},
-                                                            {"Swap", "0"},
-                                                            {"Synonym", "0"},
-                                                            {"Insert", "0"},
-                                                            {"Keyword", ""},
-                                                            {"NumParag", "1"},
-                                                            {"NumArt", "1"},
-                                                            {"SynonymList", "x.syn"},
-                                                            {"Copies", "1"},
-                                                            {"Perc0", "0"},
-                                                            {"Perc1", "0"},
-                                                            {"Perc2", "-1"},
-                                                            {"Perc3", "0"},
-                                                            {"Perc4", "0"},
-                                                            {"Perc5", "0"},
-                                                            {"InsertHeader", "0"},
-                                                            {"PlaceHeader", "0"},
-                                                            {"chkMiddle", "0"},
-                                                            {"chkFooter", "0"}})),
+    ASSERT_TRUE(LoadSettingsFile(dir.Write("s.set", FileWith({{"InputFolder", folder.string()},
+                                                              {"SynonymList", "x.syn"},
+                                                              {"Perc2", "-1"}},
+                                                             "chkFooter")),
                                  target));
     EXPECT_EQ(scanned, std::vector<std::string>{folder.string()});
     ASSERT_EQ(target.Articles().size(), 1u);

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli/Cli.h"
+#include "CliTestSupport.h"
 #include "cli/JsonText.h"
-#include "config/TagDocument.h"
 #include "support/TempDir.h"
 
 namespace pf::cli {
@@ -12,19 +9,6 @@ namespace {
 
 using test::ReadBytes;
 using test::TempDir;
-
-struct Result {
-    int exit;
-    std::string out;
-    std::string err;
-};
-
-Result RunCliWith(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int exit = RunCli(args, out, err);
-    return {exit, out.str(), err.str()};
-}
 
 const char* const kThesaurus =
     "UTF-8\n"
@@ -34,22 +18,15 @@ const char* const kThesaurus =
     "glad|1\n(adj)|happy\n"
     "in|1\n(noun)|inch\n";
 
+// Synonym copies at the highest level, with KeepCase after every other entry.
 std::string SettingsWith(const std::string& list, const std::string& in, const std::string& out,
                          const std::string& keepCase) {
-    const std::vector<std::pair<std::string, std::string>> entries = {
-        {"InputFolder", in},   {"OutputFolder", out}, {"Swap", "0"},      {"Synonym", "-1"},
-        {"Insert", "0"},       {"Keyword", ""},       {"NumParag", "1"},  {"NumArt", "1"},
-        {"SynonymList", list}, {"Copies", "1"},       {"Perc0", "0"},     {"Perc1", "0"},
-        {"Perc2", "0"},        {"Perc3", "0"},        {"Perc4", "0"},     {"Perc5", "-1"},
-        {"InsertHeader", "0"}, {"PlaceHeader", "0"},  {"chkMiddle", "0"}, {"chkFooter", "0"},
-        {"Header", ""},        {"Middle", ""},        {"Footer", ""},     {"TB1", ""},
-        {"TB2", ""},           {"TB3", ""},           {"TB4", ""},        {"TB5", ""},
-        {"KeepCase", keepCase}};
-    std::string text;
-    for (const auto& [tag, value] : entries) {
-        text += TagEntry(tag, value) + "\r\n";
-    }
-    return text;
+    return FileWith({{"InputFolder", in},
+                     {"OutputFolder", out},
+                     {"Synonym", "-1"},
+                     {"SynonymList", list},
+                     {"Perc5", "-1"}}) +
+           FileOf({{"KeepCase", keepCase}});
 }
 
 TEST(SynonymsCommandTest, AnImportedListReplacesWordsAndARunKeepsTheirCapitals) {

@@ -6,6 +6,14 @@
 
 namespace pf::test {
 
+Files FilesIn(const std::filesystem::path& folder) {
+    Files files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = ReadBytes(entry.path());
+    }
+    return files;
+}
+
 std::chrono::system_clock::time_point FixedTime() {
     const QDateTime local(QDate(2026, 3, 7), QTime(14, 5, 9));
     return std::chrono::system_clock::time_point(
@@ -43,6 +51,21 @@ std::vector<std::string> TestRun::Messages() const {
         messages.push_back(line.substr(std::min(stamp.size(), line.size())));
     }
     return messages;
+}
+
+SynonymCopyFixture::SynonymCopyFixture() {
+    std::filesystem::create_directory(dir / "out");
+    std::filesystem::create_directory(dir / "app");
+    settings.OutputFolder = (dir / "out").string();
+    settings.Synonym = true;
+}
+
+std::string SynonymCopyFixture::Article(const std::string& bytes, const std::string& name) const {
+    return dir.Write("in/" + name, bytes).string();
+}
+
+std::string SynonymCopyFixture::Out(const std::string& name) const {
+    return ReadBytes(dir / "out" / name);
 }
 
 }  // namespace pf::test

@@ -1,20 +1,35 @@
 #pragma once
 
 // Fakes for the engine's tests: an observer that records what a run reports, random sources
-// whose draws a test can predict, and a context wired to them with a clock that stands still.
+// whose draws a test can predict, and a context wired to them with a clock that stands still;
+// a fixture for synonym copies, and the files a test reads back from a folder. The tests of
+// this folder are written in pf::test and call these by their plain names.
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/Random.h"
+#include "engine/JobSettings.h"
 #include "engine/RunContext.h"
 #include "engine/RunObserver.h"
+#include "support/TempDir.h"
 
 namespace pf::test {
+
+using Strings = std::vector<std::string>;
+// File name -> bytes.
+using Files = std::map<std::string, std::string>;
+
+// Every file of a folder (not below it), by name.
+Files FilesIn(const std::filesystem::path& folder);
 
 class RecordingObserver : public RunObserver {
 public:
@@ -88,5 +103,21 @@ std::filesystem::path UnreadableFile(const std::filesystem::path& at);
 
 // A line as the log holds it: the fixed time stamp followed by the message.
 std::string Logged(const std::string& message);
+
+// Synonym copies of articles written below a temporary folder: settings with the synonym
+// action on and the output folder "out", a run whose app folder is "app" (both made).
+class SynonymCopyFixture : public ::testing::Test {
+protected:
+    SynonymCopyFixture();
+
+    // Writes an article below "in"; returns its path.
+    std::string Article(const std::string& bytes, const std::string& name = "art.txt") const;
+    // The bytes of a file of "out".
+    std::string Out(const std::string& name) const;
+
+    TempDir dir;
+    JobSettings settings;
+    TestRun run{dir.path() / "app"};
+};
 
 }  // namespace pf::test

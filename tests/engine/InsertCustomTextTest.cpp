@@ -5,13 +5,8 @@
 #include "engine/InsertCustomText.h"
 #include "support/TempDir.h"
 
-namespace pf {
+namespace pf::test {
 namespace {
-
-using test::ReadBytes;
-using test::TempDir;
-using test::TestRun;
-using Strings = std::vector<std::string>;
 
 JobSettings WithTexts() {
     JobSettings settings;
@@ -130,4 +125,4 @@ TEST_F(InsertCustomTextTest, AFailedWriteLeavesTheArticleWhole) {
 }
 
 }  // namespace
-}  // namespace pf
+}  // namespace pf::test

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 
 #include "EngineTestSupport.h"
@@ -13,22 +12,8 @@
 #include "engine/UndrawnPositions.h"
 #include "support/TempDir.h"
 
-namespace pf {
+namespace pf::test {
 namespace {
-
-using test::ReadBytes;
-using test::TempDir;
-using test::TestRun;
-using Strings = std::vector<std::string>;
-using Files = std::map<std::string, std::string>;
-
-Files FilesIn(const std::filesystem::path& folder) {
-    Files files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = ReadBytes(entry.path());
-    }
-    return files;
-}
 
 struct Outcome {
     Files files;
@@ -209,4 +194,4 @@ TEST(UndrawnPositions, DrawsEveryPositionOnceEachTurnWithTheSameChance) {
 }
 
 }  // namespace
-}  // namespace pf
+}  // namespace pf::test

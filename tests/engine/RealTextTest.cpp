@@ -6,13 +6,8 @@
 #include "engine/ReplaceSynonyms.h"
 #include "support/TempDir.h"
 
-namespace pf {
+namespace pf::test {
 namespace {
-
-using test::ReadBytes;
-using test::TempDir;
-using test::TestRun;
-using test::ZeroRandom;
 
 constexpr auto kUtf8 = TextEncoding::Utf8;
 constexpr auto kCp1252 = TextEncoding::Windows1252;
@@ -89,27 +84,17 @@ TEST(ReplaceWordKeepCase, TheSynonymTakesTheCapitalsOfTheWord) {
               "\xC9MIGR\xC9");
 }
 
-class WindowsArticleTest : public ::testing::Test {
+class WindowsArticleTest : public SynonymCopyFixture {
 protected:
-    WindowsArticleTest() {
-        std::filesystem::create_directory(dir / "out");
-        std::filesystem::create_directory(dir / "app");
-        settings.OutputFolder = (dir / "out").string();
-        settings.Synonym = true;
-        settings.ReplacementLevel = 5;
-    }
+    WindowsArticleTest() { settings.ReplacementLevel = 5; }
 
     void UseList(const std::string& bytes) {
         settings.SynonymListPath = dir.Write("lists/my.syn", bytes).string();
     }
     std::string Run(const std::string& article) {
-        ReplaceSynonyms(settings, dir.Write("in/art.txt", article).string(), run.context);
-        return ReadBytes(dir / "out" / "art copy 1.txt");
+        ReplaceSynonyms(settings, Article(article), run.context);
+        return Out("art copy 1.txt");
     }
-
-    TempDir dir;
-    JobSettings settings;
-    TestRun run{dir.path() / "app"};
 };
 
 TEST_F(WindowsArticleTest, AnArticleWithNothingReplacedComesOutByteForByte) {
@@ -152,4 +137,4 @@ TEST_F(WindowsArticleTest, SynonymsAreWrittenInTheArticlesEncodingWithItsCapital
 }
 
 }  // namespace
-}  // namespace pf
+}  // namespace pf::test

@@ -6,14 +6,8 @@
 #include "engine/RunContext.h"
 #include "support/TempDir.h"
 
-namespace pf {
+namespace pf::test {
 namespace {
-
-using test::ReadBytes;
-using test::TempDir;
-using test::TestRun;
-using test::ZeroRandom;
-using Strings = std::vector<std::string>;
 
 TEST(WordsToChange, RoundsHalfToEvenInWholeNumbers) {
     const struct {
@@ -101,25 +95,12 @@ TEST(ReplaceWord, KeepsWhatSurroundsTheWordAndHonoursTheIgnoredList) {
     EXPECT_EQ(ReplaceWord("Well-Known", groups, ignored, random), std::nullopt);
 }
 
-class ReplaceSynonymsTest : public ::testing::Test {
+class ReplaceSynonymsTest : public SynonymCopyFixture {
 protected:
     ReplaceSynonymsTest() {
-        std::filesystem::create_directory(dir / "out");
-        std::filesystem::create_directory(dir / "app");
-        settings.OutputFolder = (dir / "out").string();
         settings.SynonymListPath =
             dir.Write("lists/my.syn", "large/big\r\nquick/fast\r\n").string();
-        settings.Synonym = true;
     }
-
-    std::string Article(const std::string& bytes, const std::string& name = "art.txt") {
-        return dir.Write("in/" + name, bytes).string();
-    }
-    std::string Out(const std::string& name) const { return ReadBytes(dir / "out" / name); }
-
-    TempDir dir;
-    JobSettings settings;
-    TestRun run{dir.path() / "app"};
 };
 
 TEST_F(ReplaceSynonymsTest, ReplacesTheShareOfWordsInEveryCopy) {
@@ -291,4 +272,4 @@ TEST_F(ReplaceSynonymsTest, FilesThatCannotBeReadOrWrittenEndTheCallWithTheirNam
 }
 
 }  // namespace
-}  // namespace pf
+}  // namespace pf::test

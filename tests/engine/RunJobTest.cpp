@@ -1,29 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "EngineTestSupport.h"
 #include "common/FileError.h"
 #include "engine/RunJob.h"
 #include "support/TempDir.h"
 
-namespace pf {
+namespace pf::test {
 namespace {
-
-using test::ReadBytes;
-using test::TempDir;
-using test::TestRun;
-using Strings = std::vector<std::string>;
-using Files = std::map<std::string, std::string>;
-
-// Every file of a folder (not below it), by name.
-Files FilesIn(const std::filesystem::path& folder) {
-    Files files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = ReadBytes(entry.path());
-    }
-    return files;
-}
 
 class RunJobTest : public ::testing::Test {
 protected:
@@ -257,4 +240,4 @@ TEST_F(RunJobTest, ChangesToTheSettingsDuringARunDoNotReachIt) {
 }
 
 }  // namespace
-}  // namespace pf
+}  // namespace pf::test
