@@ -43,11 +43,13 @@ void MemberIndex::Reserve(std::size_t members, std::size_t lines) {
     while (TooFull(members, slots)) {
         slots *= 2;
     }
-    if (members_.empty()) {
-        table_.assign(slots, 0);
+    if (memberCount_ == 0) {
+        table_.assign(slots, Slot{});
         filter_.assign(FilterWords(slots), 0);
     }
-    members_.reserve(members);
+    // Only members of several lines use these; memory reserved and never written costs
+    // nothing.
+    lines_.reserve(members);
     occurrences_.reserve(members);
     (void)lines;
 }
@@ -86,6 +88,7 @@ bool MemberIndex::AddLine(std::string_view text, std::uint32_t line, std::size_t
             const std::uint32_t hash = HashOf(member);
             if (!table_.empty()) {
                 __builtin_prefetch(&table_[hash & (table_.size() - 1)]);
+                __builtin_prefetch(&filter_[hash & (filter_.size() - 1)]);
             }
             batch[pending++] = {start + begin, member, hash};
             if (pending == kBatch) {
@@ -98,16 +101,13 @@ bool MemberIndex::AddLine(std::string_view text, std::uint32_t line, std::size_t
     return true;
 }
 
-bool MemberIndex::Holds(std::string_view text, const Member& candidate, std::uint32_t hash,
-                        std::string_view member) {
+bool MemberIndex::Holds(std::string_view text, std::uint32_t offset, std::string_view member) {
     // A member ends at the "/" after it; the framed text always has one there.
-    return candidate.hash == hash && text.size() - candidate.offset > member.size() &&
-           text.substr(candidate.offset, member.size()) == member &&
-           text[candidate.offset + member.size()] == '/';
+    return text.size() - offset > member.size() && text.substr(offset, member.size()) == member &&
+           text[offset + member.size()] == '/';
 }
 
-const MemberIndex::Member* MemberIndex::Lookup(std::string_view text,
-                                               std::string_view member) const {
+const MemberIndex::Slot* MemberIndex::Lookup(std::string_view text, std::string_view member) const {
     if (table_.empty()) {
         return nullptr;
     }
@@ -117,65 +117,78 @@ const MemberIndex::Member* MemberIndex::Lookup(std::string_view text,
     }
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint64_t slot = table_[i];
-        if (slot == 0) {
+        const Slot& slot = table_[i];
+        if (slot.offset == 0) {
             return nullptr;
         }
-        if (static_cast<std::uint32_t>(slot >> 32) == hash) {
-            const Member& candidate = members_[static_cast<std::uint32_t>(slot) - 1];
-            if (Holds(text, candidate, hash, member)) {
-                return &candidate;
-            }
+        if (slot.hash == hash && Holds(text, slot.offset, member)) {
+            return &slot;
         }
     }
 }
 
 void MemberIndex::Insert(std::string_view text, std::uint32_t line, std::size_t offset,
                          std::string_view member, std::uint32_t hash) {
-    if (table_.empty() || TooFull(members_.size() + 1, table_.size())) {
+    if (table_.empty() || TooFull(memberCount_ + 1, table_.size())) {
         Grow();
     }
     const std::size_t mask = table_.size() - 1;
     std::size_t i = hash & mask;
-    for (;; i = (i + 1) & mask) {
-        const std::uint64_t slot = table_[i];
-        if (slot == 0) {
-            break;
-        }
-        if (static_cast<std::uint32_t>(slot >> 32) != hash) {
-            continue;
-        }
-        Member& found = members_[static_cast<std::uint32_t>(slot) - 1];
-        if (Holds(text, found, hash, member)) {
-            // A member twice in one line is one line to search.
-            if (occurrences_[found.tail].line != line) {
-                occurrences_[found.tail].next = static_cast<std::uint32_t>(occurrences_.size());
-                found.tail = static_cast<std::uint32_t>(occurrences_.size());
-                occurrences_.push_back({line, kNone});
-                ++found.count;
-            }
+    for (; table_[i].offset != 0; i = (i + 1) & mask) {
+        Slot& found = table_[i];
+        if (found.hash == hash && Holds(text, found.offset, member)) {
+            AddLineTo(found, line);
             return;
         }
     }
+    table_[i] = {hash, static_cast<std::uint32_t>(offset), line, kNone};
+    ++memberCount_;
+    AddToFilter(hash);
+}
+
+void MemberIndex::AddLineTo(Slot& slot, std::uint32_t line) {
+    // Lines come in file order, so a member twice in one line meets its own line last.
+    if (slot.more == kNone) {
+        if (slot.firstLine == line) {
+            return;
+        }
+        const auto occurrence = static_cast<std::uint32_t>(occurrences_.size());
+        occurrences_.push_back({line, kNone});
+        slot.more = static_cast<std::uint32_t>(lines_.size());
+        lines_.push_back({occurrence, occurrence, 2});
+        return;
+    }
+    MoreLines& more = lines_[slot.more];
+    if (occurrences_[more.tail].line == line) {
+        return;
+    }
     const auto occurrence = static_cast<std::uint32_t>(occurrences_.size());
     occurrences_.push_back({line, kNone});
-    members_.push_back({static_cast<std::uint32_t>(offset), hash, line, occurrence, occurrence, 1});
-    table_[i] = (static_cast<std::uint64_t>(hash) << 32) | members_.size();
-    AddToFilter(hash);
+    occurrences_[more.tail].next = occurrence;
+    more.tail = occurrence;
+    ++more.count;
+}
+
+std::uint32_t MemberIndex::LineCount(const Slot& slot) const {
+    return slot.more == kNone ? 1 : lines_[slot.more].count;
 }
 
 void MemberIndex::Grow() {
     const std::size_t slots = table_.empty() ? 64 : table_.size() * 2;
-    table_.assign(slots, 0);
+    LargeVector<Slot> old(slots, Slot{});
+    old.swap(table_);
     filter_.assign(FilterWords(slots), 0);
     const std::size_t mask = slots - 1;
-    for (std::size_t m = 0; m < members_.size(); ++m) {
-        std::size_t i = members_[m].hash & mask;
-        while (table_[i] != 0) {
+    for (const Slot& slot : old) {
+        if (slot.offset == 0) {
+            continue;
+        }
+        std::size_t i = slot.hash & mask;
+        while (table_[i].offset != 0) {
             i = (i + 1) & mask;
         }
-        table_[i] = (static_cast<std::uint64_t>(members_[m].hash) << 32) | (m + 1);
-        AddToFilter(members_[m].hash);
+        table_[i] = slot;
+        AddToFilter(slot.hash);
     }
 }
 
@@ -189,7 +202,7 @@ std::optional<std::uint32_t> MemberIndex::Find(std::string_view text,
         return slashedLines_.front();
     }
     if (key.find('/') == std::string_view::npos) {
-        const Member* member = Lookup(text, key);
+        const Slot* member = Lookup(text, key);
         if (member == nullptr) {
             return std::nullopt;
         }
@@ -197,7 +210,7 @@ std::optional<std::uint32_t> MemberIndex::Find(std::string_view text,
     }
     // The rarest piece that is not empty decides which lines are searched; a piece that no
     // line holds means no line matches.
-    const Member* rarest = nullptr;
+    const Slot* rarest = nullptr;
     bool anyPiece = false;
     std::size_t begin = 0;
     while (begin <= key.size()) {
@@ -207,11 +220,11 @@ std::optional<std::uint32_t> MemberIndex::Find(std::string_view text,
         }
         if (stop > begin) {
             anyPiece = true;
-            const Member* member = Lookup(text, key.substr(begin, stop - begin));
+            const Slot* member = Lookup(text, key.substr(begin, stop - begin));
             if (member == nullptr) {
                 return std::nullopt;
             }
-            if (rarest == nullptr || member->count < rarest->count) {
+            if (rarest == nullptr || LineCount(*member) < LineCount(*rarest)) {
                 rarest = member;
             }
         }
@@ -236,7 +249,13 @@ std::optional<std::uint32_t> MemberIndex::Find(std::string_view text,
         }
         return std::nullopt;
     }
-    for (std::uint32_t o = rarest->head; o != kNone; o = occurrences_[o].next) {
+    if (holds(rarest->firstLine)) {
+        return rarest->firstLine;
+    }
+    if (rarest->more == kNone) {
+        return std::nullopt;
+    }
+    for (std::uint32_t o = lines_[rarest->more].head; o != kNone; o = occurrences_[o].next) {
         if (holds(occurrences_[o].line)) {
             return occurrences_[o].line;
         }

@@ -39,39 +39,47 @@ public:
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
-    // One distinct member: its first occurrence's bytes in the text (up to the next "/"), and
-    // the lines that hold it, as a chain through occurrences_ in file order.
-    struct Member {
-        std::uint32_t offset;
+    // One distinct member, kept in the table itself so that a look-up reads one slot: its
+    // hash, its first occurrence's place in the text (up to the next "/"; 0 marks a free slot,
+    // since a member always follows a "/"), the first line that holds it and, for a member of
+    // several lines, where the rest of its lines are listed.
+    struct Slot {
         std::uint32_t hash;
+        std::uint32_t offset;
         std::uint32_t firstLine;
+        std::uint32_t more;  // into lines_, or kNone for a member of one line
+    };
+    // The lines after the first of a member of several lines: a chain through occurrences_ in
+    // file order.
+    struct MoreLines {
         std::uint32_t head;
         std::uint32_t tail;
-        std::uint32_t count;
+        std::uint32_t count;  // every line, the first one included
     };
     struct Occurrence {
         std::uint32_t line;
         std::uint32_t next;
     };
 
-    const Member* Lookup(std::string_view text, std::string_view member) const;
-    static bool Holds(std::string_view text, const Member& candidate, std::uint32_t hash,
-                      std::string_view member);
+    const Slot* Lookup(std::string_view text, std::string_view member) const;
+    static bool Holds(std::string_view text, std::uint32_t offset, std::string_view member);
     void Insert(std::string_view text, std::uint32_t line, std::size_t offset,
                 std::string_view member, std::uint32_t hash);
+    void AddLineTo(Slot& slot, std::uint32_t line);
+    std::uint32_t LineCount(const Slot& slot) const;
     void Grow();
     void AddToFilter(std::uint32_t hash);
     bool MayHold(std::uint32_t hash) const;
     static std::uint32_t HashOf(std::string_view member);
 
-    // Open addressing: a member's hash in the high half and its number + 1 in the low half (0
-    // when free), so a probe passes over other members without touching them.
-    LargeVector<std::uint64_t> table_;
-    // A filter of the members' hashes, two bits in one 64-bit word a member, an eighth of the
-    // table's size: most words of a text are in no group, and the filter stays in the cache
-    // where a large table cannot, so a word the list does not hold costs no memory access.
+    // Open addressing, at most 70 % used.
+    LargeVector<Slot> table_;
+    std::size_t memberCount_ = 0;
+    // A filter of the members' hashes, two bits in one 64-bit word a member, 4 bits a slot:
+    // most words of a text are in no group, and the filter stays in the cache where a large
+    // table cannot, so a word the list does not hold costs no memory access.
     LargeVector<std::uint64_t> filter_;
-    LargeVector<Member> members_;
+    LargeVector<MoreLines> lines_;
     LargeVector<Occurrence> occurrences_;
     // Lines whose framed key holds "//": the lines an empty word matches, and the only ones a
     // word made of slashes alone can match.
