@@ -62,6 +62,12 @@ std::string ConvertWithIconv(std::string_view bytes, const std::string& encoding
     return out;
 }
 
+// A "/" would split the word in a synonym list; a NUL byte ends a list's text for every reader
+// (the text-file rules), so it would cut off every line after the group.
+bool BreaksAListLine(std::string_view word) {
+    return word.find('/') != std::string_view::npos || word.find('\0') != std::string_view::npos;
+}
+
 // The member as a group takes it, or empty when it is left out.
 std::string CleanMember(std::string_view member) {
     static constexpr std::string_view kDropped[] = {"(antonym)", "(generic term)",
@@ -76,7 +82,7 @@ std::string CleanMember(std::string_view member) {
     if (member.ends_with(kSimilar)) {
         member = TrimView(member.substr(0, member.size() - kSimilar.size()));
     }
-    if (member.find('/') != std::string_view::npos) {
+    if (BreaksAListLine(member)) {
         return {};
     }
     return LowerText(member);
@@ -231,8 +237,7 @@ std::vector<std::vector<std::string>> BuildThesaurusGroups(std::string_view utf8
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& head = entries[i];
         const auto own = byHeadword.find(head.headword);
-        if (own->second != i || head.headword.empty() ||
-            head.headword.find('/') != std::string::npos ||
+        if (own->second != i || head.headword.empty() || BreaksAListLine(head.headword) ||
             (IsSingleWord(head.headword) && stopWords.Skips(head.headword))) {
             continue;
         }

@@ -72,6 +72,16 @@ TEST(ThesaurusGroups, FirstSenseMutualMembersWithoutMarksOrFunctionWords) {
                          }));
 }
 
+TEST(ThesaurusGroups, NoWordHoldingANulByteJoinsAGroup) {
+    // Written into a synonym list, the NUL would end the list's text there for every reader.
+    using namespace std::string_literals;
+    const std::string thesaurus =
+        "UTF-8\nfast|1\n(adj)|quick|sp\0eedy\nquick|1\n(adj)|fast\nsp\0eedy|1\n(adj)|fast\n"
+        "sl\0ow|1\n(adj)|sluggish\nsluggish|1\n(adj)|sl\0ow\n"s;
+    EXPECT_EQ(BuildThesaurusGroups(DecodeThesaurus(thesaurus), StopWords::ForLanguage("en")),
+              (Groups{{"fast", "quick"}, {"quick", "fast"}}));
+}
+
 TEST(ThesaurusGroups, OtherEncodingsAreDecodedAndUnknownOnesNamed) {
     const std::string latin1 =
         "ISO8859-1\n\xC9migr\xE9|1\n(noun)|exile\nexile|1\n(noun)|\xE9migr\xE9|\xFC"
