@@ -62,10 +62,10 @@ std::string ConvertWithIconv(std::string_view bytes, const std::string& encoding
     return out;
 }
 
-// A "/" would split the word in a synonym list; a NUL byte ends a list's text for every reader
-// (the text-file rules), so it would cut off every line after the group.
+// A "/" would split the word in a synonym list, a CR or LF would end its line there, and a NUL
+// byte ends a list's text for every reader (the text-file rules), cutting off every later line.
 bool BreaksAListLine(std::string_view word) {
-    return word.find('/') != std::string_view::npos || word.find('\0') != std::string_view::npos;
+    return word.find_first_of(std::string_view("/\r\n\0", 4)) != std::string_view::npos;
 }
 
 // The member as a group takes it, or empty when it is left out.

@@ -72,12 +72,14 @@ TEST(ThesaurusGroups, FirstSenseMutualMembersWithoutMarksOrFunctionWords) {
                          }));
 }
 
-TEST(ThesaurusGroups, NoWordHoldingANulByteJoinsAGroup) {
-    // Written into a synonym list, the NUL would end the list's text there for every reader.
+TEST(ThesaurusGroups, NoWordHoldingANulByteOrALineBreakJoinsAGroup) {
+    // Written into a synonym list, a NUL would end the list's text there for every reader, and
+    // a CR would end the group's line in the middle.
     using namespace std::string_literals;
     const std::string thesaurus =
         "UTF-8\nfast|1\n(adj)|quick|sp\0eedy\nquick|1\n(adj)|fast\nsp\0eedy|1\n(adj)|fast\n"
-        "sl\0ow|1\n(adj)|sluggish\nsluggish|1\n(adj)|sl\0ow\n"s;
+        "sl\0ow|1\n(adj)|sluggish\nsluggish|1\n(adj)|sl\0ow\n"
+        "tar\rdy|1\n(adj)|late\nlate|1\n(adj)|tar\rdy\n"s;
     EXPECT_EQ(BuildThesaurusGroups(DecodeThesaurus(thesaurus), StopWords::ForLanguage("en")),
               (Groups{{"fast", "quick"}, {"quick", "fast"}}));
 }
