@@ -198,7 +198,7 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
     } else if (scenario == "hit-200k") {
         seconds = ChildRealText(work, "hit-200k.syn");
     } else if (scenario == "real-stop") {
-        g_stopAfter = 0.5;
+        g_stopAfter = 0.1;
         seconds = ChildRealText(work, "real-20k.syn");
     } else if (scenario == "swap") {
         seconds = ChildSwap(work, scale, "swap-in");
@@ -387,7 +387,7 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
              " (target at most 1.2)");
         ClearOutputs(work);
         const Measured stopped = Spawn(self, "real-stop", work, small, workers);
-        Line("  Stop 0.5 s into the 20000-group run, " + w + " worker(s): the run ended " +
+        Line("  Stop 0.1 s into the 20000-group run, " + w + " worker(s): the run ended " +
              Fixed(stopped.figures.stopToEnd * 1000, 1) + " ms after Stop");
     }
     Line("");

@@ -34,19 +34,25 @@ std::shared_ptr<const ArticleWords> ReadArticle(const std::string& path) {
 }  // namespace
 
 SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, RunContext& context)
+    : SynonymArticle(settings, path, context,
+                     StampsOf(settings.SynonymListPath, context.AppFolder() / "ignorekwds.dat"),
+                     StampOf(path)) {}
+
+SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, RunContext& context,
+                               const WordListStamps& lists, const FileStamp& article)
     : path_(std::move(path)),
       name_(FileNameOf(path_)),
       outputFolder_(settings.OutputFolder),
       percentage_(PercentageOf(settings.ReplacementLevel)),
       copies_(settings.Copies),
       keepCase_(settings.KeepCase) {
-    makesCopies_ = !IsLevelZero(settings.ReplacementLevel) &&
-                   FileExists(settings.SynonymListPath) && FileExists(path_);
+    makesCopies_ =
+        !IsLevelZero(settings.ReplacementLevel) && lists.synonyms.regular && article.regular;
     if (makesCopies_) {
         // Read for every article, so edits made on the word-list pages take effect; the cache
         // only skips parsing a file that has not changed.
-        groups_ = context.WordLists().Synonyms(settings.SynonymListPath);
-        ignored_ = context.WordLists().Ignored(context.AppFolder() / "ignorekwds.dat");
+        groups_ = context.WordLists().Synonyms(lists.synonyms);
+        ignored_ = context.WordLists().Ignored(lists.ignored);
     }
 }
 

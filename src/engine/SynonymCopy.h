@@ -20,6 +20,7 @@
 #include "common/Random.h"
 #include "engine/JobSettings.h"
 #include "engine/RunContext.h"
+#include "engine/WordListCache.h"
 #include "wordlists/IgnoredKeywords.h"
 #include "wordlists/SynonymGroups.h"
 
@@ -65,6 +66,9 @@ public:
     // and an existing article) and takes the lists from the run's cache. Throws FileError when a
     // list cannot be read.
     SynonymArticle(const JobSettings& settings, std::string path, RunContext& context);
+    // The same with the stamps of the lists and of the article already taken.
+    SynonymArticle(const JobSettings& settings, std::string path, RunContext& context,
+                   const WordListStamps& lists, const FileStamp& article);
 
     bool MakesCopies() const { return makesCopies_; }
     const std::string& Name() const { return name_; }

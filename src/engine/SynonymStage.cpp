@@ -122,13 +122,17 @@ private:
     // error is the stage's last step).
     bool Open() {
         articleNumber_ = context_.NextSynonymArticle();
+        // One look at each file for all the checks of this article.
+        const WordListStamps lists =
+            StampsOf(settings_.SynonymListPath, context_.AppFolder() / "ignorekwds.dat");
+        const FileStamp article = StampOf(inputs_[next_]);
         try {
-            const auto open = [this, input = inputs_[next_]] {
-                return std::make_shared<const SynonymArticle>(settings_, input, context_);
+            const auto open = [this, &lists, &article, input = inputs_[next_]] {
+                return std::make_shared<const SynonymArticle>(settings_, input, context_, lists,
+                                                              article);
             };
             // A list read anew can take a while: the window stays responsive meanwhile.
-            const bool reads = context_.WordLists().NeedsReading(
-                settings_.SynonymListPath, context_.AppFolder() / "ignorekwds.dat");
+            const bool reads = context_.WordLists().NeedsReading(lists);
             article_ = reads ? RunBeside(context_, open) : open();
         } catch (...) {
             Step error;
@@ -140,10 +144,8 @@ private:
             return false;
         }
         nextCopy_ = 1;
-        std::error_code ignored;
-        const std::uintmax_t size = std::filesystem::file_size(inputs_[next_], ignored);
         // The article's text and words, and the copy: about four times the file.
-        copyBytes_ = ignored ? 0 : size * 4;
+        copyBytes_ = article.size * 4;
         return true;
     }
 

@@ -4,8 +4,8 @@
 
 namespace pf {
 
-WordListCache::FileStamp WordListCache::StampOf(const std::filesystem::path& path) {
-    // One stat() a list and article: a run asks for every article.
+FileStamp StampOf(const std::filesystem::path& path) {
+    // One stat() a file: a run asks for every article.
     FileStamp stamp;
     stamp.path = path;
     struct stat status {};
@@ -14,7 +14,8 @@ WordListCache::FileStamp WordListCache::StampOf(const std::filesystem::path& pat
         return stamp;
     }
     stamp.exists = true;
-    if (!S_ISREG(status.st_mode)) {
+    stamp.regular = S_ISREG(status.st_mode);
+    if (!stamp.regular) {
         return stamp;  // a folder or a device: reading it reports what it is
     }
     stamp.size = static_cast<std::uintmax_t>(status.st_size);
@@ -23,12 +24,20 @@ WordListCache::FileStamp WordListCache::StampOf(const std::filesystem::path& pat
     return stamp;
 }
 
+WordListStamps StampsOf(const std::filesystem::path& synonyms,
+                        const std::filesystem::path& ignored) {
+    return {StampOf(synonyms), StampOf(ignored)};
+}
+
 std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const std::filesystem::path& path) {
-    const FileStamp stamp = StampOf(path);
+    return Synonyms(StampOf(path));
+}
+
+std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const FileStamp& stamp) {
     if (!stamp.exists || !synonymsStamp_ || !(*synonymsStamp_ == stamp)) {
         synonymsStamp_.reset();
         synonyms_.reset();  // the old list's memory goes before the new one is read
-        synonyms_ = std::make_shared<const SynonymGroups>(SynonymGroups::FromFile(path));
+        synonyms_ = std::make_shared<const SynonymGroups>(SynonymGroups::FromFile(stamp.path));
         if (stamp.exists) {
             synonymsStamp_ = stamp;
         }
@@ -37,10 +46,13 @@ std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const std::filesyst
 }
 
 std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const std::filesystem::path& path) {
-    const FileStamp stamp = StampOf(path);
+    return Ignored(StampOf(path));
+}
+
+std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const FileStamp& stamp) {
     if (!ignoredStamp_ || !(*ignoredStamp_ == stamp)) {
         ignoredStamp_.reset();
-        ignored_ = std::make_shared<const IgnoredKeywords>(IgnoredKeywords::FromFile(path));
+        ignored_ = std::make_shared<const IgnoredKeywords>(IgnoredKeywords::FromFile(stamp.path));
         ignoredStamp_ = stamp;
     }
     return ignored_;
@@ -48,10 +60,12 @@ std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const std::filesys
 
 bool WordListCache::NeedsReading(const std::filesystem::path& synonyms,
                                  const std::filesystem::path& ignored) const {
-    const FileStamp synonymsNow = StampOf(synonyms);
-    const FileStamp ignoredNow = StampOf(ignored);
-    return !synonymsNow.exists || !synonymsStamp_ || !(*synonymsStamp_ == synonymsNow) ||
-           !ignoredStamp_ || !(*ignoredStamp_ == ignoredNow);
+    return NeedsReading(StampsOf(synonyms, ignored));
+}
+
+bool WordListCache::NeedsReading(const WordListStamps& stamps) const {
+    return !stamps.synonyms.exists || !synonymsStamp_ || !(*synonymsStamp_ == stamps.synonyms) ||
+           !ignoredStamp_ || !(*ignoredStamp_ == stamps.ignored);
 }
 
 void WordListCache::Clear() {

@@ -15,31 +15,48 @@
 
 namespace pf {
 
+// What one stat() tells of a file: enough to see that it changed, and whether it is a regular
+// file (what a run reads).
+struct FileStamp {
+    std::filesystem::path path;
+    bool exists = false;
+    bool regular = false;
+    std::uintmax_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::filesystem::path& path);
+
+// The two lists as an article of a run finds them: taken once, used for every check the
+// article makes of them.
+struct WordListStamps {
+    FileStamp synonyms;
+    FileStamp ignored;
+};
+
+WordListStamps StampsOf(const std::filesystem::path& synonyms,
+                        const std::filesystem::path& ignored);
+
 class WordListCache {
 public:
     // The groups of the list file. Throws FileError when it cannot be read. A list handed out
     // stays valid for its holder (a worker still on an article) after the file has changed.
     std::shared_ptr<const SynonymGroups> Synonyms(const std::filesystem::path& path);
+    std::shared_ptr<const SynonymGroups> Synonyms(const FileStamp& stamp);
     // The keywords to ignore; a missing file is an empty list.
     std::shared_ptr<const IgnoredKeywords> Ignored(const std::filesystem::path& path);
+    std::shared_ptr<const IgnoredKeywords> Ignored(const FileStamp& stamp);
 
     // True when Synonyms or Ignored would read its file again (it changed, or was never read).
     bool NeedsReading(const std::filesystem::path& synonyms,
                       const std::filesystem::path& ignored) const;
+    bool NeedsReading(const WordListStamps& stamps) const;
 
     void Clear();
 
 private:
-    struct FileStamp {
-        std::filesystem::path path;
-        bool exists = false;
-        std::uintmax_t size = 0;
-        std::int64_t modifiedSeconds = 0;
-        std::int64_t modifiedNanoseconds = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static FileStamp StampOf(const std::filesystem::path& path);
-
     std::optional<FileStamp> synonymsStamp_;
     std::shared_ptr<const SynonymGroups> synonyms_;
     std::optional<FileStamp> ignoredStamp_;
