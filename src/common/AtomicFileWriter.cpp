@@ -107,7 +107,7 @@ void AtomicFileWriter::Flush() {
     buffer_.clear();
 }
 
-void AtomicFileWriter::Commit() {
+void AtomicFileWriter::Close() {
     if (fd_ < 0) {
         throw FileError::FromErrno(target_, "write", EBADF);
     }
@@ -119,6 +119,15 @@ void AtomicFileWriter::Commit() {
         ::unlink(temporary_.c_str());
         temporary_.clear();
         throw FileError::FromErrno(target_, "write", error);
+    }
+}
+
+void AtomicFileWriter::Commit() {
+    if (fd_ >= 0) {
+        Close();
+    }
+    if (temporary_.empty()) {
+        throw FileError::FromErrno(target_, "write", EBADF);
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;

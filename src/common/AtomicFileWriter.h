@@ -7,7 +7,8 @@
 namespace pf {
 
 // Writes a file whole or not at all. The bytes go to a temporary file in the target's folder,
-// through a large buffer; Commit() renames it over the target. Until then the old file stays
+// through a large buffer; Commit() renames it over the target. Close() may come first, so that
+// one thread writes the file and another puts it in place. Until then the old file stays
 // as it was, and a writer destroyed without Commit() (an error, an exception) removes the
 // temporary file. Every failure throws FileError naming the target and the system's reason.
 class AtomicFileWriter {
@@ -19,6 +20,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::string_view bytes);
+    // Writes what is buffered and closes the temporary file; only Commit() may follow.
+    void Close();
     void Commit();
 
     const std::filesystem::path& target() const { return target_; }

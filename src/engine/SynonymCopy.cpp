@@ -82,8 +82,15 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random,
     }
     copy.drawn = DrawCopy(*copy.article, percentage_, keepCase_, *groups_, *ignored_, random, stop);
     if (!copy.drawn.abandoned && !copy.pathError) {
-        copy.bytes =
-            RenderCopy(*copy.article, copy.drawn.replacements, copy.drawn.replacements.size());
+        try {
+            auto file = std::make_unique<AtomicFileWriter>(copy.path);
+            file->Write(
+                RenderCopy(*copy.article, copy.drawn.replacements, copy.drawn.replacements.size()));
+            file->Close();
+            copy.file = std::move(file);
+        } catch (const std::exception&) {
+            // Written again on the run's thread, which shows the error in its place.
+        }
     }
     return copy;
 }
@@ -192,13 +199,15 @@ void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& con
     if (copy.pathError) {
         std::rethrow_exception(copy.pathError);
     }
-    AtomicFileWriter writer(copy.path);
-    if (kept < drawn.replacements.size() || drawn.abandoned) {
+    if (kept < drawn.replacements.size() || drawn.abandoned || !copy.file) {
+        // A stop cut the replacements short (the prepared file, if any, goes with the copy),
+        // or the prepared write failed and is tried again here, where its error belongs.
+        AtomicFileWriter writer(copy.path);
         writer.Write(RenderCopy(*copy.article, drawn.replacements, kept));
+        writer.Commit();
     } else {
-        writer.Write(copy.bytes);
+        copy.file->Commit();
     }
-    writer.Commit();
     context.SynonymOutputs.push_back(copy.path);
 }
 

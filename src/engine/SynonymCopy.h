@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/AtomicFileWriter.h"
 #include "common/Encoding.h"
 #include "common/Random.h"
 #include "engine/JobSettings.h"
@@ -50,12 +51,15 @@ struct PreparedCopy {
     int number = 0;
     std::shared_ptr<const ArticleWords> article;
     DrawnCopy drawn;
-    std::string path;   // where the copy goes
-    std::string bytes;  // the copy with every replacement
+    std::string path;  // where the copy goes
     // The article could not be read: the error follows the copy's first log line.
     std::exception_ptr readError;
     // The copy's path is not one the output folder can take.
     std::exception_ptr pathError;
+    // The copy with every replacement, written beside the run's thread into a temporary file
+    // that ShowCopy puts in place; a copy never shown takes its temporary file with it. Null
+    // when that write failed: ShowCopy then writes the copy itself, where its error belongs.
+    std::unique_ptr<AtomicFileWriter> file;
 };
 
 // The article of one call of the synonym replacement, with what its copies share: the lists,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "common/AtomicFileWriter.h"
 #include "common/FileError.h"
@@ -89,6 +90,32 @@ TEST(AtomicFileWriter, FailedWriteKeepsTheOldFileAndNamesIt) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicFileWriter, AClosedFileWaitsForCommitAndGoesIfItNeverComes) {
+    TempDir dir;
+    const auto file = dir.Write("out/article.txt", "old contents");
+    const auto count = [&dir] {
+        return std::distance(std::filesystem::directory_iterator(dir / "out"),
+                             std::filesystem::directory_iterator());
+    };
+    {
+        AtomicFileWriter writer(file);
+        writer.Write("abandoned");
+        writer.Close();
+        EXPECT_EQ(test::ReadBytes(file), "old contents");  // written, not yet in place
+        EXPECT_EQ(count(), 2);
+    }
+    EXPECT_EQ(test::ReadBytes(file), "old contents");
+    EXPECT_EQ(count(), 1);
+
+    AtomicFileWriter writer(file);
+    writer.Write("new contents");
+    writer.Close();
+    writer.Commit();
+    EXPECT_EQ(test::ReadBytes(file), "new contents");
+    EXPECT_EQ(count(), 1);
+    EXPECT_THROW(writer.Commit(), FileError);  // once only
 }
 
 TEST(AtomicFileWriter, AWriteProtectedFileIsNotReplaced) {
