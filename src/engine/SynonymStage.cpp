@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "engine/OrderedWork.h"
 #include "engine/RunBeside.h"

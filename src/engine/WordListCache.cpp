@@ -29,10 +29,6 @@ WordListStamps StampsOf(const std::filesystem::path& synonyms,
     return {StampOf(synonyms), StampOf(ignored)};
 }
 
-std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const std::filesystem::path& path) {
-    return Synonyms(StampOf(path));
-}
-
 std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const FileStamp& stamp) {
     if (!stamp.exists || !synonymsStamp_ || !(*synonymsStamp_ == stamp)) {
         synonymsStamp_.reset();
@@ -45,10 +41,6 @@ std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const FileStamp& st
     return synonyms_;
 }
 
-std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const std::filesystem::path& path) {
-    return Ignored(StampOf(path));
-}
-
 std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const FileStamp& stamp) {
     if (!ignoredStamp_ || !(*ignoredStamp_ == stamp)) {
         ignoredStamp_.reset();
@@ -56,11 +48,6 @@ std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const FileStamp& s
         ignoredStamp_ = stamp;
     }
     return ignored_;
-}
-
-bool WordListCache::NeedsReading(const std::filesystem::path& synonyms,
-                                 const std::filesystem::path& ignored) const {
-    return NeedsReading(StampsOf(synonyms, ignored));
 }
 
 bool WordListCache::NeedsReading(const WordListStamps& stamps) const {

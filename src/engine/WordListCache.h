@@ -41,17 +41,14 @@ WordListStamps StampsOf(const std::filesystem::path& synonyms,
 
 class WordListCache {
 public:
-    // The groups of the list file. Throws FileError when it cannot be read. A list handed out
-    // stays valid for its holder (a worker still on an article) after the file has changed.
-    std::shared_ptr<const SynonymGroups> Synonyms(const std::filesystem::path& path);
+    // The groups of the list file the stamp was taken of. Throws FileError when it cannot be
+    // read. A list handed out stays valid for its holder (a worker still on an article) after
+    // the file has changed.
     std::shared_ptr<const SynonymGroups> Synonyms(const FileStamp& stamp);
     // The keywords to ignore; a missing file is an empty list.
-    std::shared_ptr<const IgnoredKeywords> Ignored(const std::filesystem::path& path);
     std::shared_ptr<const IgnoredKeywords> Ignored(const FileStamp& stamp);
 
     // True when Synonyms or Ignored would read its file again (it changed, or was never read).
-    bool NeedsReading(const std::filesystem::path& synonyms,
-                      const std::filesystem::path& ignored) const;
     bool NeedsReading(const WordListStamps& stamps) const;
 
     void Clear();
