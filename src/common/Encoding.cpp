@@ -1,6 +1,8 @@
 #include "common/Encoding.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace pf {
 
@@ -116,7 +118,16 @@ void ForEachCharacter(std::string_view bytes, TextEncoding encoding, Visit visit
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
-        // Runs of ASCII are the common case; skip them a byte at a time without the table.
+        // Runs of ASCII are the common case; skip them eight bytes, then a byte at a time,
+        // without the table.
+        std::uint64_t eight = 0;
+        if (bytes.size() - i >= sizeof eight) {
+            std::memcpy(&eight, bytes.data() + i, sizeof eight);
+            if ((eight & 0x8080808080808080u) == 0) {
+                i += sizeof eight;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;

@@ -117,7 +117,10 @@ void RefuseNonRegularFile(const std::filesystem::path& path) {
     }
 }
 
-std::string ReadFileBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
+namespace {
+
+template <typename Bytes>
+Bytes ReadAll(const std::filesystem::path& path, std::uint64_t maxBytes) {
     // Looked at before opening: opening a FIFO that has no writer waits for one forever.
     RefuseNonRegularFile(path);
     // Opened without waiting all the same, and checked again, in case the path was replaced
@@ -135,11 +138,16 @@ std::string ReadFileBytes(const std::filesystem::path& path, std::uint64_t maxBy
     if (size > maxBytes) {
         throw TooLarge(path, maxBytes);
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(size));
-    char chunk[1 << 16];
+    // Read straight into the result, with a byte to spare so that the end is seen without
+    // growing it; a file that grows while it is read gets more room.
+    Bytes bytes;
+    bytes.resize(static_cast<std::size_t>(size) + 1);
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
@@ -150,12 +158,23 @@ std::string ReadFileBytes(const std::filesystem::path& path, std::uint64_t maxBy
             break;
         }
         // A file that grows while it is read is still held to the bound.
-        if (bytes.size() + static_cast<std::size_t>(count) > maxBytes) {
+        if (filled + static_cast<std::size_t>(count) > maxBytes) {
             throw TooLarge(path, maxBytes);
         }
-        bytes.append(chunk, static_cast<std::size_t>(count));
+        filled += static_cast<std::size_t>(count);
     }
+    bytes.resize(filled);
     return bytes;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    return ReadAll<std::string>(path, maxBytes);
+}
+
+LargeString ReadLargeFileBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    return ReadAll<LargeString>(path, maxBytes);
 }
 
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path, std::uint64_t maxBytes) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/LargeTables.h"
+
 namespace pf {
 
 std::vector<std::string> SplitLines(std::string_view bytes);
@@ -49,6 +51,10 @@ void RefuseNonRegularFile(const std::filesystem::path& path);
 // without being read. Throws FileError naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path,
                           std::uint64_t maxBytes = kUnlimitedFileSize);
+// The same into memory for large tables (see common/LargeTables.h), for a file of many
+// megabytes that is only read through once.
+LargeString ReadLargeFileBytes(const std::filesystem::path& path,
+                               std::uint64_t maxBytes = kUnlimitedFileSize);
 
 // ReadFileBytes split into lines.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path,

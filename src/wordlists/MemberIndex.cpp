@@ -1,7 +1,10 @@
 #include "wordlists/MemberIndex.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+
+#include "common/RunOnThreads.h"
 
 namespace pf {
 
@@ -12,99 +15,225 @@ bool TooFull(std::size_t used, std::size_t slots) {
     return used * 10 >= slots * 7;
 }
 
-// The filter's size for a table of `slots` slots: 4 bits a slot, so 5.7 bits or more a member.
-std::size_t FilterWords(std::size_t slots) {
-    return slots / 16 > 0 ? slots / 16 : 1;
+// The smallest table, and the smallest shard worth a thread of its own.
+constexpr std::size_t kMinSlots = 64;
+constexpr std::size_t kMinShardSlots = std::size_t{1} << 16;
+
+// A filter word covers 8 slots (8 bits a slot), so that a shard's words are its own.
+constexpr std::size_t kSlotsPerFilterWord = 8;
+
+// The two bits of the filter for a member's hash: mixed, so that they come from all of its
+// bits, not only from those that pick the slot.
+std::uint64_t FilterBits(std::uint32_t hash) {
+    const std::uint64_t mixed = hash * std::uint64_t{0x9E3779B97F4A7C15};
+    return (std::uint64_t{1} << (mixed >> 58)) | (std::uint64_t{1} << ((mixed >> 52) & 63));
 }
 
-// The word of the filter comes from a hash's low bits, the two bits in it from its high ones.
-std::uint64_t FilterBits(std::uint32_t hash) {
-    return (std::uint64_t{1} << ((hash >> 20) & 63)) | (std::uint64_t{1} << ((hash >> 26) & 63));
+// Whether the member at `a` and the one at `b` of the framed text are the same: each ends at
+// the "/" after it, and the text always has one there.
+bool SameMember(std::string_view text, std::size_t a, std::size_t b) {
+    while (text[a] == text[b]) {
+        if (text[a] == '/') {
+            return true;
+        }
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
+// Whether the member at `offset` of the framed text is `member`.
+bool Holds(std::string_view text, std::uint32_t offset, std::string_view member) {
+    return text.size() - offset > member.size() && text.substr(offset, member.size()) == member &&
+           text[offset + member.size()] == '/';
 }
 
 }  // namespace
 
-void MemberIndex::AddToFilter(std::uint32_t hash) {
-    filter_[hash & (filter_.size() - 1)] |= FilterBits(hash);
+void MemberBatch::Reserve(std::size_t members) {
+    members_.reserve(members);
 }
 
-bool MemberIndex::MayHold(std::uint32_t hash) const {
-    const std::uint64_t bits = FilterBits(hash);
-    return (filter_[hash & (filter_.size() - 1)] & bits) == bits;
-}
-
-std::uint32_t MemberIndex::HashOf(std::string_view member) {
-    const std::size_t h = std::hash<std::string_view>{}(member);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-void MemberIndex::Reserve(std::size_t members, std::size_t lines) {
-    std::size_t slots = 64;
-    while (TooFull(members, slots)) {
-        slots *= 2;
-    }
-    if (memberCount_ == 0) {
-        table_.assign(slots, Slot{});
-        filter_.assign(FilterWords(slots), 0);
-    }
-    // Only members of several lines use these; memory reserved and never written costs
-    // nothing.
-    lines_.reserve(members);
-    occurrences_.reserve(members);
-    (void)lines;
-}
-
-bool MemberIndex::AddLine(std::string_view text, std::uint32_t line, std::size_t start,
-                          std::size_t end) {
-    if (end > UINT32_MAX || line == kNone) {
-        return false;
-    }
-    const std::string_view framed = text.substr(start, end - start);
+void MemberBatch::AddLine(std::string_view framed, std::uint32_t line, std::size_t start) {
     if (framed.find("//") != std::string_view::npos) {
         slashedLines_.push_back(line);
     }
     // Every member stands between two slashes of the framed line; empty ones are found
-    // through slashedLines_ instead. The slots of a few members are fetched at once: a list's
-    // load is spent waiting for memory, and the waits overlap.
-    struct Pending {
-        std::size_t offset;
-        std::string_view member;
-        std::uint32_t hash;
-    };
-    constexpr std::size_t kBatch = 8;
-    Pending batch[kBatch];
-    std::size_t pending = 0;
-    const auto insertBatch = [&] {
-        for (std::size_t k = 0; k < pending; ++k) {
-            Insert(text, line, batch[k].offset, batch[k].member, batch[k].hash);
-        }
-        pending = 0;
-    };
+    // through the slashed lines instead. Members are a few letters long: a plain loop finds
+    // their ends faster than a search.
     std::size_t begin = 1;
-    while (begin < framed.size()) {
-        const std::size_t stop = framed.find('/', begin);
+    for (std::size_t stop = 1; stop < framed.size(); ++stop) {
+        if (framed[stop] != '/') {
+            continue;
+        }
         if (stop > begin) {
-            const std::string_view member = framed.substr(begin, stop - begin);
-            const std::uint32_t hash = HashOf(member);
-            if (!table_.empty()) {
-                __builtin_prefetch(&table_[hash & (table_.size() - 1)]);
-                __builtin_prefetch(&filter_[hash & (filter_.size() - 1)]);
-            }
-            batch[pending++] = {start + begin, member, hash};
-            if (pending == kBatch) {
-                insertBatch();
-            }
+            members_.push_back({MemberIndex::HashOf(framed.substr(begin, stop - begin)),
+                                static_cast<std::uint32_t>(start + begin)});
         }
         begin = stop + 1;
     }
-    insertBatch();
+}
+
+std::uint32_t MemberIndex::HashOf(std::string_view member) {
+    const std::size_t hash = std::hash<std::string_view>{}(member);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+bool MemberIndex::Build(std::string_view text, const std::vector<std::size_t>& lineStarts,
+                        const std::vector<Part>& parts, std::size_t threads) {
+    if (text.size() > UINT32_MAX || lineStarts.size() > kNone) {
+        return false;
+    }
+    std::size_t members = 0;
+    for (const Part& part : parts) {
+        members += part.batch->members_.size();
+        for (const std::uint32_t line : part.batch->slashedLines_) {
+            slashedLines_.push_back(part.firstLine + line);
+        }
+    }
+    // Sized once from the count of every member, repeated ones included: the table never
+    // grows.
+    std::size_t slots = kMinSlots;
+    while (TooFull(members, slots)) {
+        slots *= 2;
+    }
+    table_.assign(slots, Slot{});
+    filter_.assign(slots / kSlotsPerFilterWord, 0);
+    const std::size_t shards = ShardsFor(threads);
+    Fill(text, lineStarts, parts, members, shards);
+    if (std::any_of(shards_.begin(), shards_.end(),
+                    [](const Shard& shard) { return shard.crowded; })) {
+        // The hashes crowded one shard (a shard has only its share of the slots): the table
+        // is filled again as one, where there is room for every member.
+        std::fill(table_.begin(), table_.end(), Slot{});
+        std::fill(filter_.begin(), filter_.end(), 0);
+        Fill(text, lineStarts, parts, members, 1);
+    }
     return true;
 }
 
-bool MemberIndex::Holds(std::string_view text, std::uint32_t offset, std::string_view member) {
-    // A member ends at the "/" after it; the framed text always has one there.
-    return text.size() - offset > member.size() && text.substr(offset, member.size()) == member &&
-           text[offset + member.size()] == '/';
+void MemberIndex::Fill(std::string_view text, const std::vector<std::size_t>& lineStarts,
+                       const std::vector<Part>& parts, std::size_t members, std::size_t shards) {
+    shardShift_ = static_cast<std::size_t>(__builtin_ctzll(table_.size() / shards));
+    shards_.assign(shards, Shard{});
+    RunOnThreads(shards,
+                 [&](std::size_t shard) { FillShard(text, lineStarts, parts, members, shard); });
+}
+
+std::size_t MemberIndex::ShardsFor(std::size_t threads) const {
+    std::size_t shards = 1;
+    while (shards * 2 <= threads && table_.size() / (shards * 2) >= kMinShardSlots) {
+        shards *= 2;
+    }
+    return shards;
+}
+
+void MemberIndex::FillShard(std::string_view text, const std::vector<std::size_t>& lineStarts,
+                            const std::vector<Part>& parts, std::size_t members,
+                            std::size_t shard) {
+    Shard& own = shards_[shard];
+    // Room for every member to be repeated, so that nothing grows while the list loads.
+    own.lines.reserve(members);
+    own.occurrences.reserve(members);
+    // A list's load is spent waiting for memory: the slots of the next few members are
+    // fetched while the earlier ones are inserted, in file order.
+    constexpr std::size_t kAhead = 16;
+    Pending ahead[kAhead];
+    std::size_t first = 0;
+    std::size_t waiting = 0;
+    const auto insertFirst = [&] {
+        const bool fits = Insert(text, own, ahead[first]);
+        first = (first + 1) % kAhead;
+        --waiting;
+        return fits;
+    };
+    for (const Part& part : parts) {
+        std::size_t line = part.firstLine;
+        for (const auto& member : part.batch->members_) {
+            const std::size_t home = Home(member.hash);
+            if (ShardOfSlot(home) != shard) {
+                continue;
+            }
+            __builtin_prefetch(&table_[home], 1);
+            const std::size_t offset = part.textStart + member.offset;
+            while (lineStarts[line + 1] <= offset) {
+                ++line;
+            }
+            if (waiting == kAhead && !insertFirst()) {
+                own.crowded = true;
+                return;
+            }
+            ahead[(first + waiting) % kAhead] = {member.hash, static_cast<std::uint32_t>(offset),
+                                                 static_cast<std::uint32_t>(line)};
+            ++waiting;
+        }
+    }
+    while (waiting > 0) {
+        if (!insertFirst()) {
+            own.crowded = true;
+            return;
+        }
+    }
+    // The filter from the finished shard, front to back: its members' words are in the
+    // shard, since a probe never leaves it.
+    const std::size_t begin = shard << shardShift_;
+    const std::size_t end = begin + (std::size_t{1} << shardShift_);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (table_[i].offset != 0) {
+            filter_[Home(table_[i].hash) / kSlotsPerFilterWord] |= FilterBits(table_[i].hash);
+        }
+    }
+}
+
+std::size_t MemberIndex::NextSlot(std::size_t slot) const {
+    const std::size_t shardMask = (std::size_t{1} << shardShift_) - 1;
+    return (slot & ~shardMask) | ((slot + 1) & shardMask);
+}
+
+bool MemberIndex::Insert(std::string_view text, Shard& shard, const Pending& member) {
+    const std::uint32_t hash = member.hash;
+    std::size_t i = Home(hash);
+    for (; table_[i].offset != 0; i = NextSlot(i)) {
+        Slot& found = table_[i];
+        if (found.hash == hash && SameMember(text, found.offset, member.offset)) {
+            AddLineTo(shard, found, member.line);
+            return true;
+        }
+    }
+    if (TooFull(shard.members + 1, std::size_t{1} << shardShift_)) {
+        return false;
+    }
+    ++shard.members;
+    table_[i] = {hash, member.offset, member.line, kNone};
+    return true;
+}
+
+void MemberIndex::AddLineTo(Shard& shard, Slot& slot, std::uint32_t line) {
+    // Lines come in file order, so a member twice in one line meets its own line last.
+    if (slot.more == kNone) {
+        if (slot.firstLine == line) {
+            return;
+        }
+        const auto occurrence = static_cast<std::uint32_t>(shard.occurrences.size());
+        shard.occurrences.push_back({line, kNone});
+        slot.more = static_cast<std::uint32_t>(shard.lines.size());
+        shard.lines.push_back({occurrence, occurrence, 2});
+        return;
+    }
+    MoreLines& more = shard.lines[slot.more];
+    if (shard.occurrences[more.tail].line == line) {
+        return;
+    }
+    const auto occurrence = static_cast<std::uint32_t>(shard.occurrences.size());
+    shard.occurrences.push_back({line, kNone});
+    shard.occurrences[more.tail].next = occurrence;
+    more.tail = occurrence;
+    ++more.count;
+}
+
+bool MemberIndex::MayHold(std::uint32_t hash) const {
+    const std::uint64_t bits = FilterBits(hash);
+    return (filter_[Home(hash) / kSlotsPerFilterWord] & bits) == bits;
 }
 
 const MemberIndex::Slot* MemberIndex::Lookup(std::string_view text, std::string_view member) const {
@@ -115,8 +244,7 @@ const MemberIndex::Slot* MemberIndex::Lookup(std::string_view text, std::string_
     if (!MayHold(hash)) {
         return nullptr;
     }
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = Home(hash);; i = NextSlot(i)) {
         const Slot& slot = table_[i];
         if (slot.offset == 0) {
             return nullptr;
@@ -127,69 +255,12 @@ const MemberIndex::Slot* MemberIndex::Lookup(std::string_view text, std::string_
     }
 }
 
-void MemberIndex::Insert(std::string_view text, std::uint32_t line, std::size_t offset,
-                         std::string_view member, std::uint32_t hash) {
-    if (table_.empty() || TooFull(memberCount_ + 1, table_.size())) {
-        Grow();
-    }
-    const std::size_t mask = table_.size() - 1;
-    std::size_t i = hash & mask;
-    for (; table_[i].offset != 0; i = (i + 1) & mask) {
-        Slot& found = table_[i];
-        if (found.hash == hash && Holds(text, found.offset, member)) {
-            AddLineTo(found, line);
-            return;
-        }
-    }
-    table_[i] = {hash, static_cast<std::uint32_t>(offset), line, kNone};
-    ++memberCount_;
-    AddToFilter(hash);
-}
-
-void MemberIndex::AddLineTo(Slot& slot, std::uint32_t line) {
-    // Lines come in file order, so a member twice in one line meets its own line last.
-    if (slot.more == kNone) {
-        if (slot.firstLine == line) {
-            return;
-        }
-        const auto occurrence = static_cast<std::uint32_t>(occurrences_.size());
-        occurrences_.push_back({line, kNone});
-        slot.more = static_cast<std::uint32_t>(lines_.size());
-        lines_.push_back({occurrence, occurrence, 2});
-        return;
-    }
-    MoreLines& more = lines_[slot.more];
-    if (occurrences_[more.tail].line == line) {
-        return;
-    }
-    const auto occurrence = static_cast<std::uint32_t>(occurrences_.size());
-    occurrences_.push_back({line, kNone});
-    occurrences_[more.tail].next = occurrence;
-    more.tail = occurrence;
-    ++more.count;
-}
-
 std::uint32_t MemberIndex::LineCount(const Slot& slot) const {
-    return slot.more == kNone ? 1 : lines_[slot.more].count;
-}
-
-void MemberIndex::Grow() {
-    const std::size_t slots = table_.empty() ? 64 : table_.size() * 2;
-    LargeVector<Slot> old(slots, Slot{});
-    old.swap(table_);
-    filter_.assign(FilterWords(slots), 0);
-    const std::size_t mask = slots - 1;
-    for (const Slot& slot : old) {
-        if (slot.offset == 0) {
-            continue;
-        }
-        std::size_t i = slot.hash & mask;
-        while (table_[i].offset != 0) {
-            i = (i + 1) & mask;
-        }
-        table_[i] = slot;
-        AddToFilter(slot.hash);
+    if (slot.more == kNone) {
+        return 1;
     }
+    const Shard& shard = shards_[ShardOfSlot(static_cast<std::size_t>(&slot - table_.data()))];
+    return shard.lines[slot.more].count;
 }
 
 std::optional<std::uint32_t> MemberIndex::Find(std::string_view text,
@@ -255,9 +326,11 @@ std::optional<std::uint32_t> MemberIndex::Find(std::string_view text,
     if (rarest->more == kNone) {
         return std::nullopt;
     }
-    for (std::uint32_t o = lines_[rarest->more].head; o != kNone; o = occurrences_[o].next) {
-        if (holds(occurrences_[o].line)) {
-            return occurrences_[o].line;
+    const Shard& shard = shards_[ShardOfSlot(static_cast<std::size_t>(rarest - table_.data()))];
+    for (std::uint32_t o = shard.lines[rarest->more].head; o != kNone;
+         o = shard.occurrences[o].next) {
+        if (holds(shard.occurrences[o].line)) {
+            return shard.occurrences[o].line;
         }
     }
     return std::nullopt;

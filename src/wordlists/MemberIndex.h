@@ -8,6 +8,11 @@
 // answer is the first line that has it. A word with "/" matches a line whose members hold its
 // pieces one after the other; every such line is on the list of lines of each of its pieces,
 // so only the lines of its rarest piece are searched, in file order.
+//
+// A large list is indexed on several threads at once: its parts gather their members side by
+// side (MemberBatch, while their lines are framed), then every thread fills a shard of the
+// table of its own, going through all the members in file order and keeping those whose hash
+// falls in its shard.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,16 +24,47 @@
 
 namespace pf {
 
+// The members of the framed lines of one part of a list, hashed, in file order.
+class MemberBatch {
+public:
+    // Room for `members` members without growing.
+    void Reserve(std::size_t members);
+
+    // Gathers line `line` (numbered within the part), which stands framed at `start` in the
+    // part's text, from its leading "/" to its trailing one. The part's text must stay below
+    // 4 GiB (Fits tells).
+    void AddLine(std::string_view framed, std::uint32_t line, std::size_t start);
+    static bool Fits(std::size_t textSize) { return textSize <= UINT32_MAX; }
+
+private:
+    friend class MemberIndex;
+
+    struct Member {
+        std::uint32_t hash;
+        std::uint32_t offset;  // in the part's text, where the member starts
+    };
+    LargeVector<Member> members_;
+    // Lines whose framed key holds "//".
+    std::vector<std::uint32_t> slashedLines_;
+};
+
 class MemberIndex {
 public:
-    // Room for at most `members` members and `lines` lines, so the index never grows while a
-    // list loads (every member ends at a "/" or a line break: their count is a bound).
-    void Reserve(std::size_t members, std::size_t lines);
+    // One part of the list as the index sees it: its members and where its text starts in
+    // the whole text.
+    struct Part {
+        const MemberBatch* batch;
+        std::size_t textStart;
+        std::uint32_t firstLine;
+    };
 
-    // Indexes line `line` (numbered from 0, in file order, each once and in that order), which
-    // stands framed in text from `start` (its leading "/") to `end` (after its trailing "/").
+    // Indexes the parts, in file order, of text (whose line i runs from lineStarts[i] to
+    // lineStarts[i + 1]) on at most `threads` threads; the result is the same for any number.
     // Returns false when the text is too large to be indexed: Find must then not be used.
-    bool AddLine(std::string_view text, std::uint32_t line, std::size_t start, std::size_t end);
+    bool Build(std::string_view text, const std::vector<std::size_t>& lineStarts,
+               const std::vector<Part>& parts, std::size_t threads);
+
+    static std::uint32_t HashOf(std::string_view member);
 
     // The first line whose framed key contains "/" + key + "/". lineStarts[i] is where line
     // i starts in text, lineStarts[i + 1] where it ends.
@@ -42,14 +78,14 @@ private:
     // One distinct member, kept in the table itself so that a look-up reads one slot: its
     // hash, its first occurrence's place in the text (up to the next "/"; 0 marks a free slot,
     // since a member always follows a "/"), the first line that holds it and, for a member of
-    // several lines, where the rest of its lines are listed.
+    // several lines, where the rest of its lines are listed in its shard.
     struct Slot {
         std::uint32_t hash;
         std::uint32_t offset;
         std::uint32_t firstLine;
-        std::uint32_t more;  // into lines_, or kNone for a member of one line
+        std::uint32_t more;  // into the shard's lines, or kNone for a member of one line
     };
-    // The lines after the first of a member of several lines: a chain through occurrences_ in
+    // The lines after the first of a member of several lines: a chain through occurrences in
     // file order.
     struct MoreLines {
         std::uint32_t head;
@@ -60,27 +96,47 @@ private:
         std::uint32_t line;
         std::uint32_t next;
     };
+    // A part of the table that one thread fills alone: a member's slot and filter word are
+    // always in the shard its hash picks, and a probe wraps around within it.
+    struct Shard {
+        std::size_t members = 0;  // distinct ones
+        bool crowded = false;     // ran out of room: the table is filled again as one
+        LargeVector<MoreLines> lines;
+        LargeVector<Occurrence> occurrences;
+    };
+    struct Pending {
+        std::uint32_t hash;
+        std::uint32_t offset;
+        std::uint32_t line;
+    };
 
+    // The most shards, up to `threads`, that each have enough slots to be worth a thread.
+    std::size_t ShardsFor(std::size_t threads) const;
+    void Fill(std::string_view text, const std::vector<std::size_t>& lineStarts,
+              const std::vector<Part>& parts, std::size_t members, std::size_t shards);
+    // Stops early, and marks the shard crowded, when it runs out of room.
+    void FillShard(std::string_view text, const std::vector<std::size_t>& lineStarts,
+                   const std::vector<Part>& parts, std::size_t members, std::size_t shard);
+    // False when the member is new and the shard has no room left for it.
+    bool Insert(std::string_view text, Shard& shard, const Pending& member);
+    static void AddLineTo(Shard& shard, Slot& slot, std::uint32_t line);
+
+    std::size_t Home(std::uint32_t hash) const { return hash & (table_.size() - 1); }
+    std::size_t ShardOfSlot(std::size_t slot) const { return slot >> shardShift_; }
+    std::size_t NextSlot(std::size_t slot) const;
     const Slot* Lookup(std::string_view text, std::string_view member) const;
-    static bool Holds(std::string_view text, std::uint32_t offset, std::string_view member);
-    void Insert(std::string_view text, std::uint32_t line, std::size_t offset,
-                std::string_view member, std::uint32_t hash);
-    void AddLineTo(Slot& slot, std::uint32_t line);
     std::uint32_t LineCount(const Slot& slot) const;
-    void Grow();
-    void AddToFilter(std::uint32_t hash);
     bool MayHold(std::uint32_t hash) const;
-    static std::uint32_t HashOf(std::string_view member);
 
-    // Open addressing, at most 70 % used.
+    // Open addressing, at most 70 % used in every shard.
     LargeVector<Slot> table_;
-    std::size_t memberCount_ = 0;
-    // A filter of the members' hashes, two bits in one 64-bit word a member, 4 bits a slot:
-    // most words of a text are in no group, and the filter stays in the cache where a large
-    // table cannot, so a word the list does not hold costs no memory access.
+    std::size_t shardShift_ = 0;  // log2 of the slots of a shard
+    std::vector<Shard> shards_;
+    // A filter of the members' hashes, two bits in one 64-bit word a member, one word for 8
+    // slots, set from each shard once it is filled: most words of a text are in no group,
+    // and the filter stays in the cache where a large table cannot, so a word the list does
+    // not hold costs no memory access to the table.
     LargeVector<std::uint64_t> filter_;
-    LargeVector<MoreLines> lines_;
-    LargeVector<Occurrence> occurrences_;
     // Lines whose framed key holds "//": the lines an empty word matches, and the only ones a
     // word made of slashes alone can match.
     std::vector<std::uint32_t> slashedLines_;

@@ -2,22 +2,35 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "common/CaseFolding.h"
+#include "common/RunOnThreads.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 
 namespace pf {
 
+// One part of a list's file: its lines framed one after the other as the list keeps them,
+// and their members gathered for the index. Large lists are read in several parts at once.
+struct SynonymGroups::Part {
+    LargeString text;
+    std::vector<std::size_t> ends;  // where each framed line ends in text
+    // The lines (numbered within the part) whose written form differs from their key.
+    std::vector<std::pair<std::size_t, std::string>> written;
+    MemberBatch members;
+    bool tooLarge = false;  // more text than the index can number: the list is searched
+};
+
 namespace {
+
+// Parts of at least this size are worth a thread of their own.
+constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
+constexpr std::size_t kMostThreads = 8;
 
 // Calls visit for every line of the bytes, split as SplitLines splits them.
 template <typename Visit>
 void ForEachLine(std::string_view bytes, Visit visit) {
-    const std::size_t nul = bytes.find('\0');
-    if (nul != std::string_view::npos) {
-        bytes = bytes.substr(0, nul);
-    }
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -35,58 +48,41 @@ void ForEachLine(std::string_view bytes, Visit visit) {
     }
 }
 
-}  // namespace
+// The text-file rules end a file's text at its first NUL byte.
+std::string_view UpToNul(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
 
-SynonymGroups::SynonymGroups(std::vector<std::string> lines) {
-    std::size_t total = 0;
-    bool utf8 = true;
-    for (const auto& line : lines) {
-        total += line.size() + 2;
-        utf8 = utf8 && IsValidUtf8(line);
+std::size_t ThreadsFor(std::size_t bytes) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(bytes / kBytesPerThread, std::size_t{1}, std::min(cores, kMostThreads));
+}
+
+// The bytes cut into at most `count` pieces of about the same size, each ending after a line
+// feed (or at the end), so that every piece holds whole lines.
+std::vector<std::string_view> SplitAtLineFeeds(std::string_view bytes, std::size_t count) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < count && start < bytes.size(); ++k) {
+        const std::size_t target = std::max(start, bytes.size() / count * k);
+        const std::size_t feed = bytes.find('\n', target);
+        if (feed == std::string_view::npos) {
+            break;
+        }
+        pieces.push_back(bytes.substr(start, feed + 1 - start));
+        start = feed + 1;
     }
-    encoding_ = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-    std::size_t members = 0;
-    for (const auto& line : lines) {
-        members += static_cast<std::size_t>(std::count(line.begin(), line.end(), '/')) + 1;
-    }
-    index_.Reserve(members, lines.size());
-    text_.reserve(total);
-    starts_.reserve(lines.size() + 1);
-    for (auto& line : lines) {
-        AddLine(line);
-        std::string().swap(line);  // hand the memory back as we go
-    }
+    pieces.push_back(bytes.substr(start));
+    return pieces;
 }
 
-SynonymGroups SynonymGroups::FromFile(const std::filesystem::path& path) {
-    return FromBytes(ReadFileBytes(path));
-}
-
-SynonymGroups SynonymGroups::FromBytes(std::string_view bytes) {
-    SynonymGroups groups;
-    groups.encoding_ = DetectEncoding(bytes.substr(0, bytes.find('\0')));
-    groups.text_.reserve(bytes.size() + bytes.size() / 8 + 16);
-    // Sizing the index once from an upper bound of the members (every member ends at a "/"
-    // or a line break) saves rehashing a large list several times while it loads.
-    const auto count = [&bytes](char c) {
-        return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), c));
-    };
-    groups.index_.Reserve(count('/') + count('\n') + count('\r') + 1,
-                          count('\n') + count('\r') + 1);
-    ForEachLine(bytes, [&groups](std::string_view line) { groups.AddLine(line); });
-    return groups;
-}
-
-std::size_t SynonymGroups::size() const {
-    return starts_.size() - 1;
-}
-
-void SynonymGroups::AddLine(std::string_view line) {
-    const std::size_t index = size();
-    const std::size_t at = text_.size();
+// Frames one line as "/" + key + "/" at the end of the part's text and gathers its members.
+void AddFramedLine(SynonymGroups::Part& part, std::string_view line, TextEncoding encoding) {
+    const std::size_t index = part.ends.size();
+    const std::size_t at = part.text.size();
     bool ascii = true;
-    text_.resize(at + line.size() + 2);
-    char* out = text_.data() + at;
+    part.text.resize(at + line.size() + 2);
+    char* out = part.text.data() + at;
     *out++ = '/';
     for (const char c : line) {
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
@@ -95,21 +91,143 @@ void SynonymGroups::AddLine(std::string_view line) {
     *out = '/';
     if (!ascii) {
         // Letters beyond ASCII: the key is the folded text, the written form stays apart.
-        std::string key = LookupKey(line, encoding_);
-        std::string_view written(text_.data() + at + 1, line.size());
+        std::string key = LookupKey(line, encoding);
+        std::string_view written(part.text.data() + at + 1, line.size());
         if (key != written) {
-            written_.emplace(index, std::string(written));
-            text_.resize(at + 1);
-            text_.append(key);
-            text_.push_back('/');
+            part.written.emplace_back(index, std::string(written));
+            part.text.resize(at + 1);
+            part.text.append(key);
+            part.text.push_back('/');
         }
     }
-    starts_.push_back(text_.size());
-    if (index < kNoLine) {
-        IndexLine(static_cast<std::uint32_t>(index));
-    } else {
-        scanOnly_ = true;
+    part.ends.push_back(part.text.size());
+    part.tooLarge = part.tooLarge || !MemberBatch::Fits(part.text.size());
+    if (!part.tooLarge) {
+        part.members.AddLine(std::string_view(part.text).substr(at),
+                             static_cast<std::uint32_t>(index), at);
     }
+}
+
+// Frames the lines of one piece of a file; `room` is the text to make room for at once.
+void ParsePart(std::string_view bytes, TextEncoding encoding, std::size_t room,
+               SynonymGroups::Part& part) {
+    // Room made at once, so that nothing grows while the lines are added: a line ends at a
+    // line break or the end (breaks are few and found fast), and a member takes a byte and the
+    // "/" or line break after it, but the last. Room reserved and never used costs nothing.
+    const auto count = [bytes](char c) {
+        std::size_t found = 0;
+        for (std::size_t at = bytes.find(c); at != std::string_view::npos;
+             at = bytes.find(c, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    part.text.reserve(room);
+    part.ends.reserve(count('\n') + count('\r') + 1);
+    part.members.Reserve(bytes.size() / 2 + 1);
+    ForEachLine(bytes, [&](std::string_view line) { AddFramedLine(part, line, encoding); });
+}
+
+}  // namespace
+
+SynonymGroups::SynonymGroups(std::vector<std::string> lines) {
+    std::size_t total = 0;
+    std::size_t members = 0;
+    bool utf8 = true;
+    for (const auto& line : lines) {
+        total += line.size() + 2;
+        members += static_cast<std::size_t>(std::count(line.begin(), line.end(), '/')) + 1;
+        utf8 = utf8 && IsValidUtf8(line);
+    }
+    encoding_ = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    std::vector<Part> parts(1);
+    parts[0].text.reserve(total);
+    parts[0].ends.reserve(lines.size());
+    parts[0].members.Reserve(members);
+    for (auto& line : lines) {
+        AddFramedLine(parts[0], line, encoding_);
+        std::string().swap(line);  // hand the memory back as we go
+    }
+    Assemble(parts, 1);
+}
+
+SynonymGroups SynonymGroups::FromFile(const std::filesystem::path& path) {
+    SynonymGroups groups;
+    std::vector<Part> parts;
+    std::size_t threads = 1;
+    {
+        const LargeString bytes = ReadLargeFileBytes(path);
+        threads = ThreadsFor(bytes.size());
+        parts = groups.ParseParts(bytes, threads);
+    }  // the file's bytes go before the index takes its memory
+    groups.Assemble(parts, threads);
+    return groups;
+}
+
+SynonymGroups SynonymGroups::FromBytes(std::string_view bytes) {
+    return FromBytes(bytes, ThreadsFor(bytes.size()));
+}
+
+SynonymGroups SynonymGroups::FromBytes(std::string_view bytes, std::size_t threads) {
+    SynonymGroups groups;
+    std::vector<Part> parts = groups.ParseParts(bytes, threads);
+    groups.Assemble(parts, threads);
+    return groups;
+}
+
+std::vector<SynonymGroups::Part> SynonymGroups::ParseParts(std::string_view bytes,
+                                                           std::size_t threads) {
+    bytes = UpToNul(bytes);
+    const std::vector<std::string_view> pieces =
+        SplitAtLineFeeds(bytes, std::max<std::size_t>(threads, 1));
+    // The list's encoding is decided by all of its bytes, but each piece can be looked at on
+    // its own: a line feed is never part of a UTF-8 sequence.
+    std::vector<char> valid(pieces.size());
+    RunOnThreads(pieces.size(), [&](std::size_t k) { valid[k] = IsValidUtf8(pieces[k]); });
+    encoding_ = std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; })
+                    ? TextEncoding::Utf8
+                    : TextEncoding::Windows1252;
+    std::vector<Part> parts(pieces.size());
+    RunOnThreads(pieces.size(), [&](std::size_t k) {
+        // The first part's text becomes the list's: it has room for all of it.
+        const std::string_view room = k == 0 ? bytes : pieces[k];
+        ParsePart(pieces[k], encoding_, room.size() + room.size() / 8 + 16, parts[k]);
+    });
+    return parts;
+}
+
+void SynonymGroups::Assemble(std::vector<Part>& parts, std::size_t threads) {
+    std::size_t lines = 0;
+    bool tooLarge = false;
+    for (const Part& part : parts) {
+        lines += part.ends.size();
+        tooLarge = tooLarge || part.tooLarge;
+    }
+    text_ = std::move(parts[0].text);
+    starts_.reserve(lines + 1);
+    std::vector<MemberIndex::Part> indexed;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        Part& part = parts[k];
+        const std::size_t textStart = k == 0 ? 0 : text_.size();
+        const std::size_t firstLine = size();
+        if (k > 0) {
+            text_.append(part.text);
+            LargeString().swap(part.text);
+        }
+        for (const std::size_t end : part.ends) {
+            starts_.push_back(textStart + end);
+        }
+        for (auto& [line, written] : part.written) {
+            written_.emplace(firstLine + line, std::move(written));
+        }
+        indexed.push_back({&part.members, textStart, static_cast<std::uint32_t>(firstLine)});
+    }
+    // A list too large for the index to number (lines or bytes) is searched instead.
+    scanOnly_ = tooLarge || lines >= kNoLine || !index_.Build(text_, starts_, indexed, threads);
+}
+
+std::size_t SynonymGroups::size() const {
+    return starts_.size() - 1;
 }
 
 std::string_view SynonymGroups::FramedLine(std::size_t index) const {
@@ -124,12 +242,6 @@ std::string_view SynonymGroups::Line(std::size_t index) const {
 std::string_view SynonymGroups::WrittenLine(std::size_t index) const {
     const auto found = written_.find(index);
     return found == written_.end() ? Line(index) : std::string_view(found->second);
-}
-
-void SynonymGroups::IndexLine(std::uint32_t index) {
-    if (!index_.AddLine(text_, index, starts_[index], starts_[index + 1])) {
-        scanOnly_ = true;
-    }
 }
 
 std::optional<std::size_t> SynonymGroups::ScanForFramedWord(std::string_view w) const {

@@ -42,8 +42,11 @@ public:
     // The lines of the file (text-file rules). Throws FileError when it cannot be read.
     static SynonymGroups FromFile(const std::filesystem::path& path);
 
-    // The lines of a file's bytes (text-file rules), without a copy per line.
+    // The lines of a file's bytes (text-file rules), without a copy per line. A large list is
+    // read on several threads (one for each megabyte, up to the machine's cores), or on at most
+    // `threads`: the result is the same for any number.
     static SynonymGroups FromBytes(std::string_view bytes);
+    static SynonymGroups FromBytes(std::string_view bytes, std::size_t threads);
 
     // PickSynonym: the group of w (already cleaned, in the article's encoding) by the rule
     // above, and one of its members drawn uniformly, in the article's encoding. nullopt when no
@@ -68,12 +71,16 @@ public:
 
     TextEncoding Encoding() const { return encoding_; }
 
+    struct Part;  // one piece of a file, read on a thread of its own
+
 private:
     static constexpr std::uint32_t kNoLine = UINT32_MAX;
 
-    void AddLine(std::string_view line);
+    // Reading a list: its bytes cut into parts at line breaks and framed side by side, then
+    // put together and indexed.
+    std::vector<Part> ParseParts(std::string_view bytes, std::size_t threads);
+    void Assemble(std::vector<Part>& parts, std::size_t threads);
     std::optional<std::size_t> FindKey(std::string_view key) const;
-    void IndexLine(std::uint32_t index);
     std::string_view FramedLine(std::size_t index) const;
     std::string_view Line(std::size_t index) const;
     std::string_view WrittenLine(std::size_t index) const;

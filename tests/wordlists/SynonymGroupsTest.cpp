@@ -8,7 +8,9 @@
 #include "common/CaseFolding.h"
 #include "common/FileError.h"
 #include "common/StringUtils.h"
+#include "common/TextFile.h"
 #include "support/TempDir.h"
+#include "wordlists/MemberIndex.h"
 
 namespace pf {
 namespace {
@@ -190,6 +192,90 @@ TEST(SynonymGroupsTest, IndexAgreesWithTheScanForEveryShortWordOfSlashesAndLette
                 << "list " << list << ", word '" << w << "'";
         }
     }
+}
+
+// A list of `lines` groups over a vocabulary, as a file's bytes: most words in several
+// groups, capitals, letters beyond ASCII, empty members, doubled slashes, and every kind of
+// line break, so that the pieces a large list is read in start and end everywhere.
+std::string GeneratedListBytes(std::size_t lines, const std::vector<std::string>& vocabulary) {
+    FixedRandom random(5);
+    const char* breaks[] = {"\n", "\r\n", "\r"};
+    std::string bytes;
+    for (std::size_t i = 0; i < lines; ++i) {
+        const auto members = random.Below(7);
+        for (std::uint64_t m = 0; m < members; ++m) {
+            if (m > 0) {
+                bytes += random.Below(20) == 0 ? "//" : "/";
+            }
+            bytes += vocabulary[random.Below(vocabulary.size())];
+        }
+        bytes += breaks[random.Below(3)];
+    }
+    return bytes;
+}
+
+std::vector<std::string> GeneratedVocabulary(std::size_t words) {
+    std::vector<std::string> vocabulary;
+    for (std::size_t i = 0; i < words; ++i) {
+        vocabulary.push_back((i % 3 == 0 ? "W" : "w") + std::to_string(i));
+    }
+    vocabulary.push_back("\xC3\x89t\xC3\xA9");
+    vocabulary.push_back("\xC3\xA9T\xC3\xA9");
+    vocabulary.push_back("");
+    return vocabulary;
+}
+
+// Every answer of `groups` is that of `expected`: the group of every word, and every group.
+void ExpectSameAnswers(const SynonymGroups& groups, const SynonymGroups& expected,
+                       const std::vector<std::string>& words, const std::string& what) {
+    ASSERT_EQ(groups.size(), expected.size()) << what;
+    for (const auto& w : words) {
+        ASSERT_EQ(groups.FindGroup(w), expected.FindGroup(w)) << what << ", word '" << w << "'";
+    }
+    for (std::size_t line = 0; line < expected.size(); line += 7) {
+        ASSERT_EQ(groups.Members(line), expected.Members(line)) << what << ", line " << line;
+    }
+}
+
+TEST(SynonymGroupsTest, AListReadOnSeveralThreadsGivesTheAnswersOfOne) {
+    // Large enough for the index to be filled in shards by two and by four threads.
+    const std::vector<std::string> vocabulary = GeneratedVocabulary(30000);
+    const std::string bytes = GeneratedListBytes(40000, vocabulary);
+    std::vector<std::string> words = vocabulary;
+    for (const char* w :
+         {"w1/w2", "w3//w4", "/", "//", "w5/", "/w6", "missing", "\xC3\x89T\xC3\x89"}) {
+        words.emplace_back(w);
+    }
+    const SynonymGroups one = SynonymGroups::FromBytes(bytes, 1);
+    // The one-thread reading against the rule itself, for a sample of the words.
+    const std::vector<std::string> lines = SplitLines(bytes);
+    for (std::size_t i = 0; i < words.size(); i += 997) {
+        ASSERT_EQ(one.FindGroup(words[i]), ReferenceFindGroup(lines, words[i])) << words[i];
+    }
+    for (const std::size_t threads : {2u, 3u, 4u, 8u}) {
+        ExpectSameAnswers(SynonymGroups::FromBytes(bytes, threads), one, words,
+                          std::to_string(threads) + " threads");
+    }
+}
+
+TEST(SynonymGroupsTest, MembersThatCrowdOneShardAreStillAllIndexed) {
+    // Members whose hashes all pick the first half of the table: filled by two threads, the
+    // first one's shard runs out of room, and the table is filled again as one.
+    std::vector<std::string> crowding;
+    for (std::size_t i = 0; crowding.size() < 50000; ++i) {
+        const std::string word = "c" + std::to_string(i);
+        if ((MemberIndex::HashOf(word) & 0x10000u) == 0) {
+            crowding.push_back(word);
+        }
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < crowding.size(); i += 2) {
+        bytes += crowding[i] + "/" + crowding[i + 1] + "\n";
+    }
+    const SynonymGroups one = SynonymGroups::FromBytes(bytes, 1);
+    const SynonymGroups two = SynonymGroups::FromBytes(bytes, 2);
+    ExpectSameAnswers(two, one, crowding, "crowded");
+    EXPECT_EQ(two.FindGroup(crowding.back()), std::optional<std::size_t>(crowding.size() / 2 - 1));
 }
 
 TEST(SynonymGroupsTest, DrawsLowerCasedMembersOfTheFirstGroupOnly) {
