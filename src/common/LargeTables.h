@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -34,6 +36,18 @@ public:
     }
     void deallocate(T* block, std::size_t count) noexcept {
         FreeLargeTable(block, count * sizeof(T));
+    }
+
+    // An element added without a value (a resize) is left as its type's default leaves it:
+    // for the plain structs of a table, unset, so that the threads that fill the table each
+    // set their own part of it instead of one thread writing all of it first.
+    template <typename U>
+    void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
     }
 
     friend bool operator==(const LargeTableAllocator&, const LargeTableAllocator&) { return true; }

@@ -1,7 +1,7 @@
 #include "wordlists/MemberIndex.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <string>
 
 #include "common/RunOnThreads.h"
@@ -75,8 +75,25 @@ void MemberBatch::AddLine(std::string_view framed, std::uint32_t line, std::size
 }
 
 std::uint32_t MemberIndex::HashOf(std::string_view member) {
-    const std::size_t hash = std::hash<std::string_view>{}(member);
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    // Members are a few letters long, so they are taken eight bytes at a time, each mixed in
+    // by a multiply; every bit of the result depends on every byte.
+    const auto mix = [](std::uint64_t x) {
+        x ^= x >> 32;
+        x *= 0xD6E8FEB86659FD93u;
+        return x ^ (x >> 32);
+    };
+    std::uint64_t hash = mix(0x9E3779B97F4A7C15u + member.size());
+    std::size_t at = 0;
+    for (; member.size() - at >= 8; at += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, member.data() + at, sizeof eight);
+        hash = mix(hash ^ eight);
+    }
+    std::uint64_t rest = 0;
+    for (std::size_t shift = 0; at < member.size(); ++at, shift += 8) {
+        rest |= std::uint64_t{static_cast<unsigned char>(member[at])} << shift;
+    }
+    return static_cast<std::uint32_t>(mix(hash ^ rest));
 }
 
 bool MemberIndex::Build(std::string_view text, const std::vector<std::size_t>& lineStarts,
@@ -97,16 +114,15 @@ bool MemberIndex::Build(std::string_view text, const std::vector<std::size_t>& l
     while (TooFull(members, slots)) {
         slots *= 2;
     }
-    table_.assign(slots, Slot{});
-    filter_.assign(slots / kSlotsPerFilterWord, 0);
+    // Left unset here: each shard's thread clears its own part.
+    table_.resize(slots);
+    filter_.resize(slots / kSlotsPerFilterWord);
     const std::size_t shards = ShardsFor(threads);
     Fill(text, lineStarts, parts, members, shards);
     if (std::any_of(shards_.begin(), shards_.end(),
                     [](const Shard& shard) { return shard.crowded; })) {
         // The hashes crowded one shard (a shard has only its share of the slots): the table
         // is filled again as one, where there is room for every member.
-        std::fill(table_.begin(), table_.end(), Slot{});
-        std::fill(filter_.begin(), filter_.end(), 0);
         Fill(text, lineStarts, parts, members, 1);
     }
     return true;
@@ -132,6 +148,11 @@ void MemberIndex::FillShard(std::string_view text, const std::vector<std::size_t
                             const std::vector<Part>& parts, std::size_t members,
                             std::size_t shard) {
     Shard& own = shards_[shard];
+    const std::size_t begin = shard << shardShift_;
+    const std::size_t end = begin + (std::size_t{1} << shardShift_);
+    std::fill(table_.begin() + begin, table_.begin() + end, Slot{});
+    std::fill(filter_.begin() + begin / kSlotsPerFilterWord,
+              filter_.begin() + end / kSlotsPerFilterWord, 0);
     // Room for every member to be repeated, so that nothing grows while the list loads.
     own.lines.reserve(members);
     own.occurrences.reserve(members);
@@ -176,8 +197,6 @@ void MemberIndex::FillShard(std::string_view text, const std::vector<std::size_t
     }
     // The filter from the finished shard, front to back: its members' words are in the
     // shard, since a probe never leaves it.
-    const std::size_t begin = shard << shardShift_;
-    const std::size_t end = begin + (std::size_t{1} << shardShift_);
     for (std::size_t i = begin; i < end; ++i) {
         if (table_[i].offset != 0) {
             filter_[Home(table_[i].hash) / kSlotsPerFilterWord] |= FilterBits(table_[i].hash);

@@ -80,16 +80,17 @@ std::vector<std::string_view> SplitAtLineFeeds(std::string_view bytes, std::size
 void AddFramedLine(SynonymGroups::Part& part, std::string_view line, TextEncoding encoding) {
     const std::size_t index = part.ends.size();
     const std::size_t at = part.text.size();
-    bool ascii = true;
+    unsigned char seen = 0;  // every byte or-ed together: its high bit tells of non-ASCII
     part.text.resize(at + line.size() + 2);
     char* out = part.text.data() + at;
     *out++ = '/';
     for (const char c : line) {
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        const auto byte = static_cast<unsigned char>(c);
+        seen |= byte;
+        *out++ = static_cast<char>(byte + (static_cast<unsigned char>(byte - 'A') < 26 ? 32 : 0));
     }
     *out = '/';
-    if (!ascii) {
+    if ((seen & 0x80) != 0) {
         // Letters beyond ASCII: the key is the folded text, the written form stays apart.
         std::string key = LookupKey(line, encoding);
         std::string_view written(part.text.data() + at + 1, line.size());
