@@ -37,6 +37,9 @@ std::filesystem::path WorkFolder(std::filesystem::path work, const std::string& 
 
 std::string Fixed(double value, int decimals = 2);
 
+// The middle value (of an even count, the mean of the middle two); 0 for none.
+double Median(std::vector<double> values);
+
 // The articles a folder scan lists, kept.
 class RowList : public ScanObserver {
 public:

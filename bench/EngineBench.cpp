@@ -8,9 +8,9 @@
 // --small runs a tenth of every scenario (a quick check that everything works); --workers
 // sets the workers of the scenarios that do not choose their own.
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -316,6 +316,15 @@ void Line(const std::string& text) {
     std::cout << text << std::endl;
 }
 
+// "1.02, 1.10, 0.98"
+std::string Listed(const std::vector<double>& values) {
+    std::string listed;
+    for (const double value : values) {
+        listed += (listed.empty() ? "" : ", ") + Fixed(value);
+    }
+    return listed;
+}
+
 int RunParent(const std::string& self, std::filesystem::path work, bool keep, bool small) {
     work = WorkFolder(work, "parafold-bench");
     const Scale scale = ScaleFor(small);
@@ -353,38 +362,72 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
     Line("Synonym replacement of real text: " + std::to_string(scale.realText.articles) +
          " articles of about " + std::to_string(scale.realText.bytesPerArticle) + " bytes (" +
          Fixed(realMiB) + " MiB) with addresses and and/or, level 2, one copy");
-    std::map<std::string, Measured> hit;
+    // A run here varies by a fifth from one time to the next (the machine is shared), so each
+    // is made several times, the lists of one comparison taking turns, and the medians quoted.
+    constexpr int kRealTextRuns = 3;
+    constexpr int kListPairs = 5;
     for (const std::size_t workers : {1u, 2u}) {
         const std::string w = std::to_string(workers);
-        ClearOutputs(work);
-        const Measured run = Spawn(self, "real-20k", work, small, workers);
-        const Written copy = CopyOutputs(work / "out", work / "copy");
-        const double atomicCopy = CopyOutputsAtomically(work / "out", work / "copy");
-        Line("  20000 groups, " + w + " worker(s): run " + Fixed(run.seconds) + " s (list load " +
-             Fixed(run.figures.listLoad, 3) + " s), plain copy of its " +
-             std::to_string(copy.files) + " files " + Fixed(copy.copySeconds) +
-             " s (temp file + rename " + Fixed(atomicCopy) +
-             " s); run / copy = " + Fixed(run.seconds / copy.copySeconds) +
-             " (target at most 3), run / temp+rename copy = " + Fixed(run.seconds / atomicCopy));
+        std::vector<double> runs, copies, atomicCopies, ratios, loads, pauses;
+        Measured run;
+        Written copy;
+        for (int i = 0; i < kRealTextRuns; ++i) {
+            ClearOutputs(work);
+            run = Spawn(self, "real-20k", work, small, workers);
+            copy = CopyOutputs(work / "out", work / "copy");
+            const double atomicCopy = CopyOutputsAtomically(work / "out", work / "copy");
+            runs.push_back(run.seconds);
+            copies.push_back(copy.copySeconds);
+            atomicCopies.push_back(atomicCopy);
+            ratios.push_back(run.seconds / copy.copySeconds);
+            loads.push_back(run.figures.listLoad);
+            pauses.push_back(run.figures.longestPause);
+        }
+        Line("  20000 groups, " + w + " worker(s), median of " + std::to_string(kRealTextRuns) +
+             ": run " + Fixed(Median(runs)) + " s (list load " + Fixed(Median(loads), 3) +
+             " s), plain copy of its " + std::to_string(copy.files) + " files " +
+             Fixed(Median(copies)) + " s (temp file + rename " + Fixed(Median(atomicCopies)) +
+             " s); run / copy = " + Fixed(Median(ratios)) +
+             " (target at most 3; each run: " + Listed(ratios) +
+             "), run / temp+rename copy = " + Fixed(Median(runs) / Median(atomicCopies)));
         Line("    peak memory " + Fixed(run.peakMiB, 1) + " MiB (limit " +
              Fixed(limit(realMiB + listMiB("real-20k.syn"), workers), 1) +
              " MiB = inputs + 64 MiB + 8 MiB a worker); longest time without a chance to "
              "process window events " +
-             Fixed(run.figures.longestPause * 1000, 1) + " ms");
-        for (const char* list : {"hit-200", "hit-200k"}) {
+             Fixed(Median(pauses) * 1000, 1) + " ms");
+
+        std::vector<double> few, many, fewLoads, manyLoads, manyInRun, pairRatios, manyPauses;
+        double manyPeak = 0;
+        double fewPeak = 0;
+        for (int i = 0; i < kListPairs; ++i) {
             ClearOutputs(work);
-            hit[list + w] = Spawn(self, list, work, small, workers);
+            const Measured small200 = Spawn(self, "hit-200", work, small, workers);
+            ClearOutputs(work);
+            const Measured large200k = Spawn(self, "hit-200k", work, small, workers);
+            few.push_back(small200.seconds);
+            many.push_back(large200k.seconds);
+            fewLoads.push_back(small200.figures.listLoad);
+            manyLoads.push_back(large200k.figures.listLoad);
+            // The run's first article waits for the list: the time to its first copy, less
+            // that of the small list, is the large list's load inside the run.
+            manyInRun.push_back(large200k.figures.beforeSecondLine -
+                                small200.figures.beforeSecondLine);
+            pairRatios.push_back(large200k.seconds / small200.seconds);
+            manyPauses.push_back(large200k.figures.longestPause);
+            fewPeak = std::max(fewPeak, small200.peakMiB);
+            manyPeak = std::max(manyPeak, large200k.peakMiB);
         }
-        const Measured& few = hit["hit-200" + w];
-        const Measured& many = hit["hit-200k" + w];
-        Line("  200 groups, " + w + " worker(s): run " + Fixed(few.seconds) + " s (list load " +
-             Fixed(few.figures.listLoad, 3) + " s), peak " + Fixed(few.peakMiB, 1) + " MiB");
-        Line("  200000 groups, " + w + " worker(s): run " + Fixed(many.seconds) + " s (list load " +
-             Fixed(many.figures.listLoad, 3) + " s), peak " + Fixed(many.peakMiB, 1) +
-             " MiB (limit " + Fixed(limit(realMiB + listMiB("hit-200k.syn"), workers), 1) +
-             " MiB); longest pause " + Fixed(many.figures.longestPause * 1000, 1) + " ms");
-        Line("    200000 / 200 groups = " + Fixed(many.seconds / few.seconds) +
-             " (target at most 1.2)");
+        Line("  200 groups, " + w + " worker(s), median of " + std::to_string(kListPairs) +
+             ": run " + Fixed(Median(few)) + " s (list load " + Fixed(Median(fewLoads), 3) +
+             " s), peak " + Fixed(fewPeak, 1) + " MiB");
+        Line("  200000 groups, " + w + " worker(s), median of " + std::to_string(kListPairs) +
+             ": run " + Fixed(Median(many)) + " s (list load " + Fixed(Median(manyLoads), 3) +
+             " s on its own, about " + Fixed(Median(manyInRun), 3) + " s inside the run), peak " +
+             Fixed(manyPeak, 1) + " MiB (limit " +
+             Fixed(limit(realMiB + listMiB("hit-200k.syn"), workers), 1) + " MiB); longest pause " +
+             Fixed(Median(manyPauses) * 1000, 1) + " ms");
+        Line("    200000 / 200 groups = " + Fixed(Median(pairRatios)) +
+             " (target at most 1.2; each pair: " + Listed(pairRatios) + ")");
         ClearOutputs(work);
         const Measured stopped = Spawn(self, "real-stop", work, small, workers);
         Line("  Stop 0.1 s into the 20000-group run, " + w + " worker(s): the run ended " +

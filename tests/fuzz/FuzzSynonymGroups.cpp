@@ -17,6 +17,9 @@ int FuzzSynonymGroups(const std::uint8_t* data, std::size_t size) {
     const SynonymGroups groups = SynonymGroups::FromBytes(bytes);
     const std::vector<std::string> lines = SplitLines(bytes);
     Require(groups.size() == lines.size(), "one group per line of the file");
+    // The same bytes read in parts on three threads, as a large list is.
+    const SynonymGroups inParts = SynonymGroups::FromBytes(bytes, 3);
+    Require(inParts.size() == groups.size(), "as many groups read in parts");
 
     // Look up the members of the list and the words of the bytes as an article would.
     std::vector<std::string> words = SplitByChar(' ', bytes);
@@ -29,6 +32,7 @@ int FuzzSynonymGroups(const std::uint8_t* data, std::size_t size) {
     FixedRandom random(size);
     for (const auto& word : words) {
         const auto found = groups.FindGroup(word);
+        Require(inParts.FindGroup(word) == found, "the same group when read in parts");
         if (found) {
             Require(*found < groups.size(), "a found group is one of the list's");
             groups.Members(*found);
