@@ -229,6 +229,7 @@ std::vector<std::string> GeneratedVocabulary(std::size_t words) {
 void ExpectSameAnswers(const SynonymGroups& groups, const SynonymGroups& expected,
                        const std::vector<std::string>& words, const std::string& what) {
     ASSERT_EQ(groups.size(), expected.size()) << what;
+    ASSERT_EQ(groups.Encoding(), expected.Encoding()) << what;
     for (const auto& w : words) {
         ASSERT_EQ(groups.FindGroup(w), expected.FindGroup(w)) << what << ", word '" << w << "'";
     }
@@ -240,21 +241,28 @@ void ExpectSameAnswers(const SynonymGroups& groups, const SynonymGroups& expecte
 TEST(SynonymGroupsTest, AListReadOnSeveralThreadsGivesTheAnswersOfOne) {
     // Large enough for the index to be filled in shards by two and by four threads.
     const std::vector<std::string> vocabulary = GeneratedVocabulary(30000);
-    const std::string bytes = GeneratedListBytes(40000, vocabulary);
+    const std::string utf8 = GeneratedListBytes(40000, vocabulary);
     std::vector<std::string> words = vocabulary;
-    for (const char* w :
-         {"w1/w2", "w3//w4", "/", "//", "w5/", "/w6", "missing", "\xC3\x89T\xC3\x89"}) {
+    for (const char* w : {"w1/w2", "w3//w4", "/", "//", "w5/", "/w6", "missing", "caf\xE9"}) {
         words.emplace_back(w);
     }
-    const SynonymGroups one = SynonymGroups::FromBytes(bytes, 1);
-    // The one-thread reading against the rule itself, for a sample of the words.
-    const std::vector<std::string> lines = SplitLines(bytes);
-    for (std::size_t i = 0; i < words.size(); i += 997) {
-        ASSERT_EQ(one.FindGroup(words[i]), ReferenceFindGroup(lines, words[i])) << words[i];
-    }
-    for (const std::size_t threads : {2u, 3u, 4u, 8u}) {
-        ExpectSameAnswers(SynonymGroups::FromBytes(bytes, threads), one, words,
-                          std::to_string(threads) + " threads");
+    // The same list with one Windows-1252 letter at its very end: the whole list is read in
+    // that code page, its first parts too.
+    for (const std::string& bytes : {utf8, utf8 + "caf\xE9/x\n"}) {
+        const SynonymGroups one = SynonymGroups::FromBytes(bytes, 1);
+        if (bytes == utf8) {
+            // The one-thread reading against the rule itself, for a sample of the words.
+            const std::vector<std::string> lines = SplitLines(bytes);
+            for (std::size_t i = 0; i < words.size(); i += 997) {
+                ASSERT_EQ(one.FindGroup(words[i]), ReferenceFindGroup(lines, words[i])) << words[i];
+            }
+        } else {
+            ASSERT_EQ(one.Encoding(), TextEncoding::Windows1252);
+        }
+        for (const std::size_t threads : {2u, 3u, 4u, 8u}) {
+            ExpectSameAnswers(SynonymGroups::FromBytes(bytes, threads), one, words,
+                              std::to_string(threads) + " threads");
+        }
     }
 }
 
