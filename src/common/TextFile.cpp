@@ -147,7 +147,8 @@ Bytes ReadAll(const std::filesystem::path& path, std::uint64_t maxBytes) {
         if (filled == bytes.size()) {
             bytes.resize(bytes.size() * 2);
         }
-        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        const std::size_t wanted = bytes.size() - filled;
+        const ssize_t count = ::read(file.get(), bytes.data() + filled, wanted);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
@@ -162,6 +163,11 @@ Bytes ReadAll(const std::filesystem::path& path, std::uint64_t maxBytes) {
             throw TooLarge(path, maxBytes);
         }
         filled += static_cast<std::size_t>(count);
+        // All the bytes the file had when it was opened, and a read that stopped short of the
+        // room it had: the end, without one more read to be told so.
+        if (filled == size && static_cast<std::size_t>(count) < wanted) {
+            break;
+        }
     }
     bytes.resize(filled);
     return bytes;
