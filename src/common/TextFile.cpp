@@ -50,6 +50,30 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
     return text;
 }
 
+std::string WithCrLfLineEnds(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::string text;
+    text.reserve(bytes.size() + 2);
+    std::size_t start = 0;  // of the line being copied
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            text.append(bytes.substr(start, i - start));
+            text.append("\r\n");
+            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes.size()) {
+        text.append(bytes.substr(start));
+        text.append("\r\n");
+    }
+    return text;
+}
+
 namespace {
 
 class FileDescriptor {

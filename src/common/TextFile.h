@@ -21,6 +21,9 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // Every line followed by CR LF.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
+// JoinLinesCrLf(SplitLines(bytes)), without a string for every line.
+std::string WithCrLfLineEnds(std::string_view bytes);
+
 // Settings and branding files hold a few kilobytes; anything past this is not one of them and
 // is not read into memory.
 inline constexpr std::uint64_t kMaxDocumentFileSize = std::uint64_t{64} << 20;

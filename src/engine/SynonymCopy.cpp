@@ -1,6 +1,7 @@
 #include "engine/SynonymCopy.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "common/AtomicFileWriter.h"
@@ -25,7 +26,7 @@ bool IsLevelZero(const std::optional<int>& level) {
 
 std::shared_ptr<const ArticleWords> ReadArticle(const std::string& path) {
     auto article = std::make_shared<ArticleWords>();
-    article->text = JoinLinesCrLf(ReadTextLines(path));
+    article->text = WithCrLfLineEnds(ReadFileBytes(path));
     article->encoding = DetectEncoding(article->text);
     article->words = SplitWords(article->text);
     return article;
@@ -129,28 +130,25 @@ DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
 std::string RenderCopy(const ArticleWords& article,
                        const std::vector<std::pair<std::size_t, std::string>>& replacements,
                        std::size_t kept) {
-    // Turns draw positions in random order; the text is written front to back.
-    std::vector<std::pair<std::size_t, std::string_view>> ordered;
-    ordered.reserve(kept);
+    // Turns draw positions in random order (each position once); the text is written front to
+    // back, looking up each position's replacement, if it has one.
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> replacementAt(article.words.size(), kNone);
     std::size_t extra = 0;
     for (std::size_t i = 0; i < kept; ++i) {
-        ordered.emplace_back(replacements[i].first, replacements[i].second);
+        replacementAt[replacements[i].first] = static_cast<std::uint32_t>(i);
         extra += replacements[i].second.size();
     }
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
     // The words joined again with single spaces: the text already has its lines ended by
     // CR LF, so this is the article with the replaced words put in.
     std::string out;
     out.reserve(article.text.size() + extra);
-    auto next = ordered.begin();
     for (std::size_t i = 0; i < article.words.size(); ++i) {
         if (i > 0) {
             out.push_back(' ');
         }
-        if (next != ordered.end() && next->first == i) {
-            out.append(next->second);
-            ++next;
+        if (replacementAt[i] != kNone) {
+            out.append(replacements[replacementAt[i]].second);
         } else {
             out.append(article.words[i]);
         }

@@ -313,9 +313,11 @@ std::optional<std::string> SynonymGroups::PickSynonym(std::string_view w,
         return std::nullopt;
     }
     const std::string_view l = WrittenLine(*found);
-    const bool ascii = std::all_of(l.begin(), l.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && encoding_ != articleEncoding) {
+    const auto ascii = [l] {
+        return std::all_of(l.begin(), l.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (encoding_ != articleEncoding && !ascii()) {
         // Only the members the article can hold take part in the draw.
         std::vector<std::string> members;
         for (const auto& member : SplitByChar('/', l)) {

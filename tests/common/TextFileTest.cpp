@@ -37,6 +37,8 @@ TEST(SplitLines, FollowsTheLineBreakRules) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitLines(c.bytes), c.expected);
+        // The same text with every line ended by CR LF, made without the lines.
+        EXPECT_EQ(WithCrLfLineEnds(c.bytes), JoinLinesCrLf(c.expected));
     }
 }
 
