@@ -19,8 +19,8 @@ bool TooFull(std::size_t used, std::size_t slots) {
 constexpr std::size_t kMinSlots = 64;
 constexpr std::size_t kMinShardSlots = std::size_t{1} << 16;
 
-// A filter word covers 8 slots (8 bits a slot), so that a shard's words are its own.
-constexpr std::size_t kSlotsPerFilterWord = 8;
+// A filter word covers 16 slots (4 bits a slot), so that a shard's words are its own.
+constexpr std::size_t kSlotsPerFilterWord = 16;
 
 // The two bits of the filter for a member's hash: mixed, so that they come from all of its
 // bits, not only from those that pick the slot.

@@ -132,7 +132,7 @@ private:
     LargeVector<Slot> table_;
     std::size_t shardShift_ = 0;  // log2 of the slots of a shard
     std::vector<Shard> shards_;
-    // A filter of the members' hashes, two bits in one 64-bit word a member, one word for 8
+    // A filter of the members' hashes, two bits in one 64-bit word a member, one word for 16
     // slots, set from each shard once it is filled: most words of a text are in no group,
     // and the filter stays in the cache where a large table cannot, so a word the list does
     // not hold costs no memory access to the table.
