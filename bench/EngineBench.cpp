@@ -369,11 +369,12 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
     for (const std::size_t workers : {1u, 2u}) {
         const std::string w = std::to_string(workers);
         std::vector<double> runs, copies, atomicCopies, ratios, loads, pauses;
-        Measured run;
+        double peak = 0;
         Written copy;
         for (int i = 0; i < kRealTextRuns; ++i) {
             ClearOutputs(work);
-            run = Spawn(self, "real-20k", work, small, workers);
+            const Measured run = Spawn(self, "real-20k", work, small, workers);
+            peak = std::max(peak, run.peakMiB);
             copy = CopyOutputs(work / "out", work / "copy");
             const double atomicCopy = CopyOutputsAtomically(work / "out", work / "copy");
             runs.push_back(run.seconds);
@@ -390,7 +391,7 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
              " s); run / copy = " + Fixed(Median(ratios)) +
              " (target at most 3; each run: " + Listed(ratios) +
              "), run / temp+rename copy = " + Fixed(Median(runs) / Median(atomicCopies)));
-        Line("    peak memory " + Fixed(run.peakMiB, 1) + " MiB (limit " +
+        Line("    peak memory " + Fixed(peak, 1) + " MiB (limit " +
              Fixed(limit(realMiB + listMiB("real-20k.syn"), workers), 1) +
              " MiB = inputs + 64 MiB + 8 MiB a worker); longest time without a chance to "
              "process window events " +
@@ -408,8 +409,8 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
             many.push_back(large200k.seconds);
             fewLoads.push_back(small200.figures.listLoad);
             manyLoads.push_back(large200k.figures.listLoad);
-            // The run's first article waits for the list: the time to its first copy, less
-            // that of the small list, is the large list's load inside the run.
+            // The run's first article waits for the list: the time to the run's second log
+            // line, less that of the small list, is the large list's load inside the run.
             manyInRun.push_back(large200k.figures.beforeSecondLine -
                                 small200.figures.beforeSecondLine);
             pairRatios.push_back(large200k.seconds / small200.seconds);
@@ -431,7 +432,9 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
         ClearOutputs(work);
         const Measured stopped = Spawn(self, "real-stop", work, small, workers);
         Line("  Stop 0.1 s into the 20000-group run, " + w + " worker(s): the run ended " +
-             Fixed(stopped.figures.stopToEnd * 1000, 1) + " ms after Stop");
+             (stopped.figures.stopToEnd < 0
+                  ? std::string("before Stop was pressed")
+                  : Fixed(stopped.figures.stopToEnd * 1000, 1) + " ms after Stop"));
     }
     Line("");
 
