@@ -43,8 +43,8 @@ public:
     static SynonymGroups FromFile(const std::filesystem::path& path);
 
     // The lines of a file's bytes (text-file rules), without a copy per line. A large list is
-    // read on several threads (one for each megabyte, up to the machine's cores), or on at most
-    // `threads`: the result is the same for any number.
+    // read on several threads (one for each megabyte, up to the machine's cores and at most
+    // eight), or on at most `threads`: the result is the same for any number.
     static SynonymGroups FromBytes(std::string_view bytes);
     static SynonymGroups FromBytes(std::string_view bytes, std::size_t threads);
 
@@ -76,7 +76,7 @@ public:
 private:
     static constexpr std::uint32_t kNoLine = UINT32_MAX;
 
-    // Reading a list: its bytes cut into parts at line breaks and framed side by side, then
+    // Reading a list: its bytes cut into parts at line feeds and framed side by side, then
     // put together and indexed.
     std::vector<Part> ParseParts(std::string_view bytes, std::size_t threads);
     void Assemble(std::vector<Part>& parts, std::size_t threads);
