@@ -13,26 +13,8 @@
 namespace pf {
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
-    const std::size_t nul = bytes.find('\0');
-    if (nul != std::string_view::npos) {
-        bytes = bytes.substr(0, nul);
-    }
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(bytes.substr(start, i - start));
-            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < bytes.size()) {
-        lines.emplace_back(bytes.substr(start));
-    }
+    ForEachLine(bytes, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -51,26 +33,12 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 }
 
 std::string WithCrLfLineEnds(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find('\0'));
     std::string text;
     text.reserve(bytes.size() + 2);
-    std::size_t start = 0;  // of the line being copied
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            text.append(bytes.substr(start, i - start));
-            text.append("\r\n");
-            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < bytes.size()) {
-        text.append(bytes.substr(start));
+    ForEachLine(bytes, [&text](std::string_view line) {
+        text.append(line);
         text.append("\r\n");
-    }
+    });
     return text;
 }
 

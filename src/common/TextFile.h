@@ -16,6 +16,29 @@
 
 namespace pf {
 
+// Calls visit(line) for every line of the bytes by the text-file rules: the text ends at its
+// first NUL byte, a line at CR, LF or CR LF, and a last line without a break counts when it is
+// not empty.
+template <typename Visit>
+void ForEachLine(std::string_view bytes, Visit&& visit) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            visit(bytes.substr(start, i - start));
+            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes.size()) {
+        visit(bytes.substr(start));
+    }
+}
+
 std::vector<std::string> SplitLines(std::string_view bytes);
 
 // Every line followed by CR LF.

@@ -28,26 +28,6 @@ namespace {
 constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
 constexpr std::size_t kMostThreads = 8;
 
-// Calls visit for every line of the bytes, split as SplitLines splits them.
-template <typename Visit>
-void ForEachLine(std::string_view bytes, Visit visit) {
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            visit(bytes.substr(start, i - start));
-            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < bytes.size()) {
-        visit(bytes.substr(start));
-    }
-}
-
 // The text-file rules end a file's text at its first NUL byte.
 std::string_view UpToNul(std::string_view bytes) {
     return bytes.substr(0, bytes.find('\0'));
