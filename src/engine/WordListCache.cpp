@@ -29,8 +29,16 @@ WordListStamps StampsOf(const std::filesystem::path& synonyms,
     return {StampOf(synonyms), StampOf(ignored)};
 }
 
+bool WordListCache::SynonymsStale(const FileStamp& stamp) const {
+    return !stamp.exists || !synonymsStamp_ || !(*synonymsStamp_ == stamp);
+}
+
+bool WordListCache::IgnoredStale(const FileStamp& stamp) const {
+    return !ignoredStamp_ || !(*ignoredStamp_ == stamp);
+}
+
 std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const FileStamp& stamp) {
-    if (!stamp.exists || !synonymsStamp_ || !(*synonymsStamp_ == stamp)) {
+    if (SynonymsStale(stamp)) {
         synonymsStamp_.reset();
         synonyms_.reset();  // the old list's memory goes before the new one is read
         synonyms_ = std::make_shared<const SynonymGroups>(SynonymGroups::FromFile(stamp.path));
@@ -42,7 +50,7 @@ std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const FileStamp& st
 }
 
 std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const FileStamp& stamp) {
-    if (!ignoredStamp_ || !(*ignoredStamp_ == stamp)) {
+    if (IgnoredStale(stamp)) {
         ignoredStamp_.reset();
         ignored_ = std::make_shared<const IgnoredKeywords>(IgnoredKeywords::FromFile(stamp.path));
         ignoredStamp_ = stamp;
@@ -51,8 +59,7 @@ std::shared_ptr<const IgnoredKeywords> WordListCache::Ignored(const FileStamp& s
 }
 
 bool WordListCache::NeedsReading(const WordListStamps& stamps) const {
-    return !stamps.synonyms.exists || !synonymsStamp_ || !(*synonymsStamp_ == stamps.synonyms) ||
-           !ignoredStamp_ || !(*ignoredStamp_ == stamps.ignored);
+    return SynonymsStale(stamps.synonyms) || IgnoredStale(stamps.ignored);
 }
 
 void WordListCache::Clear() {

@@ -54,6 +54,10 @@ public:
     void Clear();
 
 private:
+    // Whether the file of the stamp is not the one read last (a missing list is never kept).
+    bool SynonymsStale(const FileStamp& stamp) const;
+    bool IgnoredStale(const FileStamp& stamp) const;
+
     std::optional<FileStamp> synonymsStamp_;
     std::shared_ptr<const SynonymGroups> synonyms_;
     std::optional<FileStamp> ignoredStamp_;
