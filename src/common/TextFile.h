@@ -16,12 +16,17 @@
 
 namespace pf {
 
+// The text of a file's bytes: the text-file rules end it at the first NUL byte.
+inline std::string_view UpToNul(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
+
 // Calls visit(line) for every line of the bytes by the text-file rules: the text ends at its
 // first NUL byte, a line at CR, LF or CR LF, and a last line without a break counts when it is
 // not empty.
 template <typename Visit>
 void ForEachLine(std::string_view bytes, Visit&& visit) {
-    bytes = bytes.substr(0, bytes.find('\0'));
+    bytes = UpToNul(bytes);
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {

@@ -51,7 +51,7 @@ std::uint64_t HashSingleWord(std::uint64_t wordHash) {
 }
 
 std::vector<std::string> ShingleWords(std::string_view fileBytes) {
-    const std::string_view text = fileBytes.substr(0, fileBytes.find('\0'));
+    const std::string_view text = UpToNul(fileBytes);
     const TextEncoding encoding = DetectEncoding(text);
     std::vector<std::string> words;
     std::size_t i = 0;

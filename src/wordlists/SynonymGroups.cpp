@@ -28,11 +28,6 @@ namespace {
 constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
 constexpr std::size_t kMostThreads = 8;
 
-// The text-file rules end a file's text at its first NUL byte.
-std::string_view UpToNul(std::string_view bytes) {
-    return bytes.substr(0, bytes.find('\0'));
-}
-
 std::size_t ThreadsFor(std::size_t bytes) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp(bytes / kBytesPerThread, std::size_t{1}, std::min(cores, kMostThreads));

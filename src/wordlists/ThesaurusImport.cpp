@@ -70,7 +70,7 @@ ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request) {
     std::error_code error;
     const bool listExists = std::filesystem::exists(request.list, error) || error;
     const std::string listBytes = listExists ? ReadFileBytes(request.list) : std::string();
-    const TextEncoding listEncoding = DetectEncoding(listBytes.substr(0, listBytes.find('\0')));
+    const TextEncoding listEncoding = DetectEncoding(UpToNul(listBytes));
 
     std::vector<std::vector<std::string>> groups;
     try {
