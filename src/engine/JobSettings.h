@@ -9,6 +9,13 @@
 
 namespace pf {
 
+// Where the synonyms of a run come from (the settings entry SynonymSource).
+enum class SynonymSource {
+    List = 0,        // the synonym list, by its rules
+    Dictionary = 1,  // the English dictionary: the sense and form that fit the sentence
+    Both = 2,        // the list's groups first, then the dictionary
+};
+
 struct JobSettings {
     std::string InputFolder;
     std::string OutputFolder;
@@ -24,6 +31,7 @@ struct JobSettings {
     int Copies = 1;
     // A synonym takes the capitals of the word it replaces; otherwise it is written as listed.
     bool KeepCase = false;
+    SynonymSource Source = SynonymSource::List;
     bool InsertHeader = false;
     bool PlaceHeader = false;
     bool InsertMiddle = false;

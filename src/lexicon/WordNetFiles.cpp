@@ -1,0 +1,48 @@
+#include "lexicon/WordNetFiles.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace pf {
+
+namespace {
+
+// The files the dictionary reads; the rest of the packages (cntlist, the verb frames) it does
+// without.
+constexpr const char* kWordNetFileNames[] = {
+    "index.noun", "index.verb", "index.adj", "index.adv", "data.noun", "data.verb",
+    "data.adj",   "data.adv",   "noun.exc",  "verb.exc",  "adj.exc",   "adv.exc",
+    "index.sense",
+};
+
+}  // namespace
+
+std::filesystem::path DefaultWordNetFolder() {
+    return "/usr/share/wordnet";
+}
+
+std::filesystem::path DefaultLexiconCacheFolder() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache == '/') {
+        return std::filesystem::path(cache) / "parafold";
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr && *home != '\0' ? home : "/tmp") / ".cache" /
+           "parafold";
+}
+
+bool WordNetInstalled(const std::filesystem::path& folder) {
+    for (const char* name : kWordNetFileNames) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(folder / name, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string WordNetMissingMessage() {
+    return "The English dictionary needs WordNet: install the Debian packages wordnet-base and "
+           "wordnet-sense-index (sudo apt-get install wordnet-base wordnet-sense-index).";
+}
+
+}  // namespace pf

@@ -1,0 +1,32 @@
+#pragma once
+
+// Where the English dictionary's data comes from: Debian's WordNet (wordnet-base and
+// wordnet-sense-index put their files in /usr/share/wordnet), and where the compact form the
+// program makes of it is kept between runs.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace pf {
+
+// The dictionary cannot be used: WordNet is missing, or one of its files is damaged. The
+// message names the file (or the packages to install) and what is wrong.
+class LexiconError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// /usr/share/wordnet.
+std::filesystem::path DefaultWordNetFolder();
+
+// $XDG_CACHE_HOME/parafold, or ~/.cache/parafold when that is not set.
+std::filesystem::path DefaultLexiconCacheFolder();
+
+// Whether every file the dictionary reads is in the folder.
+bool WordNetInstalled(const std::filesystem::path& folder = DefaultWordNetFolder());
+
+// What the user is told when WordNet is missing: the Debian packages to install.
+std::string WordNetMissingMessage();
+
+}  // namespace pf
