@@ -50,6 +50,10 @@ public:
     void SetLevelRadio(int level, bool checked) override;
     int Count(SettingsCount which) const override;
     void SetCount(SettingsCount which, int value) override;
+    int SynonymSourceValue() const override { return static_cast<int>(settings_.Source); }
+    void SetSynonymSourceValue(int value) override {
+        settings_.Source = static_cast<SynonymSource>(value);
+    }
     void SwitchSynonymList(const std::string& path) override;
 
 private:

@@ -24,12 +24,15 @@ enum class EntryKind {
     LaterCheckBox,
     Count,
     Level,
+    // Added after KeepCase: a file written before it has none and takes its synonyms from the
+    // synonym list, as that program did.
+    SynonymSource,
 };
 
 struct Entry {
     const char* tag;
     EntryKind kind;
-    int which;  // the SettingsText, SettingsCheckBox or SettingsCount, or the level
+    int which;  // the SettingsText, SettingsCheckBox or SettingsCount, the level, or unused
 };
 
 constexpr int Of(SettingsText which) {
@@ -43,7 +46,7 @@ constexpr int Of(SettingsCount which) {
 }
 
 // The entries in the order in which they are written and read.
-constexpr std::array<Entry, 29> kEntries = {{
+constexpr std::array<Entry, 30> kEntries = {{
     {"InputFolder", EntryKind::InputFolder, Of(SettingsText::InputFolder)},
     {"OutputFolder", EntryKind::Text, Of(SettingsText::OutputFolder)},
     {"Swap", EntryKind::CheckBox, Of(SettingsCheckBox::Swap)},
@@ -73,6 +76,7 @@ constexpr std::array<Entry, 29> kEntries = {{
     {"TB4", EntryKind::MultiLine, Of(SettingsText::TB4)},
     {"TB5", EntryKind::MultiLine, Of(SettingsText::TB5)},
     {"KeepCase", EntryKind::LaterCheckBox, Of(SettingsCheckBox::KeepCase)},
+    {"SynonymSource", EntryKind::SynonymSource, 0},
 }};
 
 std::string Quoted(std::string_view value) {
@@ -141,6 +145,18 @@ bool ReadDecimalNumber(std::string_view value, bool& nonZero) {
     return i == value.size();
 }
 
+// The value as written: one digit, 0 to kMaxSettingsSynonymSource. An empty value is a file
+// written before the entry existed.
+int ParseSynonymSource(const std::string& value) {
+    if (value.empty()) {
+        return kSettingsSynonymSourceList;
+    }
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '0' + kMaxSettingsSynonymSource) {
+        return value[0] - '0';
+    }
+    throw SettingsValueError(Quoted(value) + " is not a valid SynonymSource value (0, 1 or 2)");
+}
+
 bool IsFolder(const std::string& text) {
     if (text.empty()) {
         return false;
@@ -183,6 +199,9 @@ void ApplyEntries(TagReader& reader, SettingsTarget& target) {
                 break;
             case EntryKind::Level:
                 target.SetLevelRadio(entry.which, ParseSettingsBoolean(value));
+                break;
+            case EntryKind::SynonymSource:
+                target.SetSynonymSourceValue(ParseSynonymSource(value));
                 break;
         }
     }
@@ -273,6 +292,9 @@ std::vector<std::string> SettingsFileLines(const SettingsTarget& target) {
                 break;
             case EntryKind::Level:
                 value = EncodeSettingsBoolean(target.LevelRadio(entry.which));
+                break;
+            case EntryKind::SynonymSource:
+                value = ToDecimal(target.SynonymSourceValue());
                 break;
         }
         entries.push_back(TagEntry(entry.tag, value));

@@ -1,6 +1,6 @@
 #pragma once
 
-// Settings files (*.set): every option of the wizard as a tag document of 29 entries, read and
+// Settings files (*.set): every option of the wizard as a tag document of 30 entries, read and
 // applied one entry at a time through a SettingsTarget.
 
 #include <filesystem>
@@ -36,7 +36,7 @@ int ParseSettingsInteger(std::string_view value);
 // "-1" for true, "0" for false.
 std::string EncodeSettingsBoolean(bool value);
 
-// The 29 entries, one per line, from what the target's controls hold; a memo's line breaks
+// The 30 entries, one per line, from what the target's controls hold; a memo's line breaks
 // become CR LF. Throws TagValueError (from config/TagDocument.h) for the first value that
 // cannot be stored: a NUL byte or "<%%" anywhere, a line break in a single-line text.
 std::vector<std::string> SettingsFileLines(const SettingsTarget& target);

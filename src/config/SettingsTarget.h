@@ -38,6 +38,12 @@ enum class SettingsCheckBox {
 
 enum class SettingsCount { NumParag, NumArt, Copies };
 
+// Where a run's synonyms come from, as a settings file stores it: 0 the synonym list, 1 the
+// English dictionary, 2 both (the list's groups first). The numbers are those of
+// pf::SynonymSource, which the targets translate to.
+inline constexpr int kSettingsSynonymSourceList = 0;
+inline constexpr int kMaxSettingsSynonymSource = 2;
+
 class SettingsTarget {
 public:
     virtual ~SettingsTarget() = default;
@@ -66,6 +72,10 @@ public:
 
     virtual int Count(SettingsCount which) const = 0;
     virtual void SetCount(SettingsCount which, int value) = 0;  // value already clamped
+
+    virtual int SynonymSourceValue() const = 0;
+    // value is 0 to kMaxSettingsSynonymSource, already checked.
+    virtual void SetSynonymSourceValue(int value) = 0;
 
     // Makes the text of edtSynonymList the current synonym list (an empty text means the app
     // folder's synonyms.syn), records it for the next start and reloads the groups.

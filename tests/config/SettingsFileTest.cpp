@@ -24,6 +24,7 @@ public:
     std::array<bool, 6> levels{false, true, false, false, false, false};
     std::map<SettingsCount, int> counts{
         {SettingsCount::NumParag, 1}, {SettingsCount::NumArt, 1}, {SettingsCount::Copies, 1}};
+    int synonymSource = 0;
     std::vector<std::string> calls;
 
     std::string Text(SettingsText which) const override {
@@ -57,6 +58,11 @@ public:
         counts[which] = value;
         calls.push_back("count " + std::to_string(static_cast<int>(which)) + "=" +
                         std::to_string(value));
+    }
+    int SynonymSourceValue() const override { return synonymSource; }
+    void SetSynonymSourceValue(int value) override {
+        synonymSource = value;
+        calls.push_back("source " + std::to_string(value));
     }
     void SwitchSynonymList(const std::string& path) override { calls.push_back("switch " + path); }
 
@@ -192,6 +198,7 @@ TEST(SettingsFileTest, SavedFileHoldsTheEntriesInOrderWithTheirEncodings) {
     target.boxes[SettingsCheckBox::InsertFooter] = true;
     target.levels = {false, false, false, true, false, false};
     target.counts[SettingsCount::NumArt] = 250;
+    target.synonymSource = 2;
     const auto path = dir / "job.set";
     SaveSettingsFile(path, target);
     EXPECT_EQ(test::ReadBytes(path),
@@ -223,7 +230,8 @@ TEST(SettingsFileTest, SavedFileHoldsTheEntriesInOrderWithTheirEncodings) {
               "<%%TB3%%>block\r\n<%%/TB3%%>\r\n"
               "<%%TB4%%><%%/TB4%%>\r\n"
               "<%%TB5%%><%%/TB5%%>\r\n"
-              "<%%KeepCase%%>0<%%/KeepCase%%>\r\n");
+              "<%%KeepCase%%>0<%%/KeepCase%%>\r\n"
+              "<%%SynonymSource%%>2<%%/SynonymSource%%>\r\n");
 }
 
 TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
@@ -247,6 +255,7 @@ TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
     saved.levels = {false, false, false, false, false, true};
     saved.counts = {
         {SettingsCount::NumParag, 7}, {SettingsCount::NumArt, 1000000}, {SettingsCount::Copies, 3}};
+    saved.synonymSource = 1;
     const auto path = dir / "round.set";
     SaveSettingsFile(path, saved);
 
@@ -264,6 +273,7 @@ TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
     }
     EXPECT_EQ(loaded.Level(), std::optional<int>(5));
     EXPECT_EQ(loaded.counts, saved.counts);
+    EXPECT_EQ(loaded.synonymSource, 1);
 }
 
 TEST(SettingsFileTest, EntriesAreAppliedInOrderAsTheyAreRead) {
@@ -303,7 +313,8 @@ TEST(SettingsFileTest, EntriesAreAppliedInOrderAsTheyAreRead) {
                                                "text 9=3",
                                                "text 10=4",
                                                "text 11=5",
-                                               "box 7=0"};
+                                               "box 7=0",
+                                               "source 0"};
     EXPECT_EQ(target.calls, expected);
 }
 
@@ -340,6 +351,63 @@ TEST(SettingsFileTest, KeepCaseIsUntickedInAFileWrittenWithoutIt) {
     } catch (const SettingsValueError& error) {
         EXPECT_STREQ(error.what(), "'maybe' is not a valid boolean value");
     }
+}
+
+// A file written before SynonymSource existed (its last entry KeepCase), then a SynonymSource.
+std::vector<std::pair<std::string, std::string>> WithSynonymSource(const std::string& value) {
+    auto entries = WithKeepCase("-1");
+    entries.emplace_back("SynonymSource", value);
+    return entries;
+}
+
+TEST(SettingsFileTest, SynonymSourceIsTheListInAFileWrittenWithoutIt) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        int source;
+    } cases[] = {
+        {"without the entry", WithKeepCase("-1"), 0},
+        {"empty", WithSynonymSource(""), 0},
+        {"0", WithSynonymSource("0"), 0},
+        {"1", WithSynonymSource("1"), 1},
+        {"2", WithSynonymSource("2"), 2},
+    };
+    for (const auto& c : cases) {
+        RecordingTarget target;
+        target.synonymSource = c.source == 1 ? 2 : 1;  // a fresh window differs
+        ASSERT_TRUE(LoadSettingsFile(dir.Write("s.set", Document(c.entries)), target)) << c.name;
+        EXPECT_EQ(target.synonymSource, c.source) << c.name;
+        EXPECT_EQ(target.calls.back(), "source " + std::to_string(c.source)) << c.name;
+    }
+}
+
+TEST(SettingsFileTest, SynonymSourceOtherThanZeroOneOrTwoStopsTheLoad) {
+    test::TempDir dir;
+    for (const char* value : {"3", "-1", "+1", "01", "1.0", " 1", "dictionary", "True"}) {
+        RecordingTarget target;
+        target.synonymSource = 1;
+        try {
+            LoadSettingsFile(dir.Write("bad.set", Document(WithSynonymSource(value))), target);
+            ADD_FAILURE() << "accepted '" << value << "'";
+        } catch (const SettingsValueError& error) {
+            EXPECT_EQ(
+                std::string(error.what()),
+                std::string("'") + value + "' is not a valid SynonymSource value (0, 1 or 2)");
+        }
+        EXPECT_EQ(target.synonymSource, 1) << value;
+        EXPECT_EQ(target.calls.back(), "box 7=1") << value;  // KeepCase, the entry before it
+    }
+}
+
+TEST(SettingsFileTest, AFileWithoutSynonymSourceSavedAgainOnlyGainsTheEntry) {
+    test::TempDir dir;
+    const std::string before = Document(WithKeepCase("-1"));
+    RecordingTarget target;
+    ASSERT_TRUE(LoadSettingsFile(dir.Write("old.set", before), target));
+    SaveSettingsFile(dir / "again.set", target);
+    EXPECT_EQ(test::ReadBytes(dir / "again.set"),
+              before + "<%%SynonymSource%%>0<%%/SynonymSource%%>\r\n");
 }
 
 TEST(SettingsFileTest, MissingFolderIsNotScannedAndEmptySynonymListStillSwitches) {

@@ -42,7 +42,11 @@ public:
     }
     int Count(SettingsCount which) const override { return counts.at(which); }
     void SetCount(SettingsCount which, int value) override { counts[which] = value; }
+    int SynonymSourceValue() const override { return synonymSource; }
+    void SetSynonymSourceValue(int value) override { synonymSource = value; }
     void SwitchSynonymList(const std::string&) override {}
+
+    int synonymSource = 0;
 };
 
 bool IsMemo(SettingsText which) {
@@ -68,6 +72,8 @@ int FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
     for (const auto& [which, count] : loaded.counts) {
         Require(count >= kMinSettingsCount && count <= kMaxSettingsCount, "counts are clamped");
     }
+    Require(loaded.synonymSource >= 0 && loaded.synonymSource <= kMaxSettingsSynonymSource,
+            "the synonym source is one of its values");
 
     // Whatever was loaded is either refused by the save or comes back whole from the file it
     // is saved to: no value can cut an entry short or add one.
@@ -88,6 +94,7 @@ int FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
     }
     Require(reloaded.levels == loaded.levels, "the level comes back");
     Require(reloaded.counts == loaded.counts, "every count comes back");
+    Require(reloaded.synonymSource == loaded.synonymSource, "the synonym source comes back");
     return 0;
 }
 
