@@ -27,17 +27,35 @@ StopWords StopWords::ForLanguage(std::string_view language) {
     return stopWords;
 }
 
+bool StopWords::Carries(std::string_view language) {
+    const std::string wanted = LowerAscii(language);
+    for (std::size_t i = 0; i < kStopWordListCount; ++i) {
+        if (kStopWordLists[i].language == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string StopWords::LanguageOfThesaurus(const std::filesystem::path& thesaurus) {
-    const std::string name = thesaurus.filename().string();
-    if (name.size() < 4 || LowerAscii(name.substr(0, 3)) != "th_") {
+    const std::string name = LowerAscii(thesaurus.filename().string());
+    std::string_view rest;
+    for (const std::string_view prefix : {"th_", "thes_"}) {
+        if (name.starts_with(prefix)) {
+            rest = std::string_view(name).substr(prefix.size());
+        }
+    }
+    std::size_t letters = 0;
+    while (letters < rest.size() && rest[letters] >= 'a' && rest[letters] <= 'z') {
+        ++letters;
+    }
+    // The code ends the name's word: "th_en_US", "thes_fr.dat", not "th_english.dat".
+    const bool codeEnds = letters == rest.size() || rest[letters] == '_' || rest[letters] == '-' ||
+                          rest[letters] == '.';
+    if (letters < 2 || letters > 3 || !codeEnds) {
         return {};
     }
-    std::size_t end = 3;
-    while (end < name.size() &&
-           ((name[end] >= 'a' && name[end] <= 'z') || (name[end] >= 'A' && name[end] <= 'Z'))) {
-        ++end;
-    }
-    return LowerAscii(name.substr(3, end - 3));
+    return std::string(rest.substr(0, letters));
 }
 
 void StopWords::AddFile(const std::filesystem::path& path) {

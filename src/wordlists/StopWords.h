@@ -20,8 +20,11 @@ public:
     // The program's list of the language; an empty list for a language it does not carry.
     static StopWords ForLanguage(std::string_view language);
 
-    // The language a thesaurus's file name gives: "th_en_US_v2.dat" -> "en"; "" when the name
-    // does not follow that pattern.
+    // True when the program carries a list of the language.
+    static bool Carries(std::string_view language);
+
+    // The language a thesaurus's file name gives, from "th_" or "thes_" and a code of two or
+    // three letters: "th_en_US_v2.dat" -> "en", "thes_fr.dat" -> "fr"; "" for other names.
     static std::string LanguageOfThesaurus(const std::filesystem::path& thesaurus);
 
     // Adds the words of a file, one a line, UTF-8 or Windows-1252. Throws FileError.

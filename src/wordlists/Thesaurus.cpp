@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "common/Encoding.h"
@@ -68,39 +69,132 @@ bool BreaksAListLine(std::string_view word) {
     return word.find_first_of(std::string_view("/\r\n\0", 4)) != std::string_view::npos;
 }
 
-// The member as a group takes it, or empty when it is left out.
-std::string CleanMember(std::string_view member) {
-    static constexpr std::string_view kDropped[] = {"(antonym)", "(generic term)",
-                                                    "(related term)"};
-    static constexpr std::string_view kSimilar = "(similar term)";
-    member = TrimView(member);
-    for (const auto mark : kDropped) {
-        if (member.ends_with(mark)) {
-            return {};
+// Labels after which a member is left out: an opposite, a broader or merely related term, or a
+// word too coarse to put into an article. Compared in lower case.
+bool IsLeftOutLabel(std::string_view label) {
+    static constexpr std::string_view kLeftOut[] = {
+        // the English thesaurus (WordNet's relations)
+        "antonym",
+        "generic term",
+        "related term",
+        // the German one: a broader term, and vulgar, coarse, insulting or slurring words
+        "oberbegriff",
+        "vulg.",
+        "derb",
+        "beleidigend",
+        "stark abwertend",
+    };
+    const std::string lower = LowerAscii(TrimView(label));
+    return std::find(std::begin(kLeftOut), std::end(kLeftOut), lower) != std::end(kLeftOut);
+}
+
+// A bracket may hold several labels: "(ugs., derb)".
+bool HoldsLeftOutLabel(std::string_view labels) {
+    for (const auto& label : SplitByChar(',', labels)) {
+        if (IsLeftOutLabel(label)) {
+            return true;
         }
     }
-    if (member.ends_with(kSimilar)) {
-        member = TrimView(member.substr(0, member.size() - kSimilar.size()));
+    return false;
+}
+
+// The member without the bracketed labels at its start and end ("(sich) kaputtlachen (ugs.)"
+// -> "kaputtlachen"); nullopt when one of them leaves it out.
+std::optional<std::string_view> StripLabels(std::string_view member) {
+    member = TrimView(member);
+    while (!member.empty()) {
+        std::string_view labels;
+        if (member.back() == ')') {
+            const std::size_t open = member.rfind('(');
+            if (open == std::string_view::npos) {
+                break;
+            }
+            labels = member.substr(open + 1, member.size() - open - 2);
+            member = TrimView(member.substr(0, open));
+        } else if (member.front() == '(') {
+            const std::size_t close = member.find(')');
+            if (close == std::string_view::npos) {
+                break;
+            }
+            labels = member.substr(1, close - 1);
+            member = TrimView(member.substr(close + 1));
+        } else {
+            break;
+        }
+        if (HoldsLeftOutLabel(labels)) {
+            return std::nullopt;
+        }
     }
-    if (BreaksAListLine(member)) {
-        return {};
+    return member;
+}
+
+// What is left once the labels are gone must be text an article can take in place of a word:
+// "hau(t) rein" and "Haus..." are a thesaurus's shorthand, not words.
+bool IsArticleText(std::string_view text) {
+    return !text.empty() && !BreaksAListLine(text) &&
+           text.find_first_of("()[]") == std::string_view::npos &&
+           text.find("...") == std::string_view::npos &&
+           text.find("\xE2\x80\xA6") == std::string_view::npos;  // the ellipsis character
+}
+
+// A member as a group shows it, and in lower case to compare.
+struct Member {
+    std::string written;
+    std::string key;
+};
+
+// The member as a group takes it, or nullopt when it is left out.
+std::optional<Member> CleanMember(std::string_view piece, bool keepCapitals) {
+    const auto stripped = StripLabels(piece);
+    if (!stripped || !IsArticleText(*stripped)) {
+        return std::nullopt;
     }
-    return LowerText(member);
+    Member member;
+    member.key = LowerText(*stripped);
+    if (keepCapitals) {
+        member.written = std::string(*stripped);
+    }
+    return member;
+}
+
+// Calls visit with each member of a sense line: the part of speech comes first.
+template <typename Visit>
+void ForEachMemberPiece(std::string_view line, Visit&& visit) {
+    std::size_t start = line.find('|');
+    while (start != std::string_view::npos) {
+        const std::size_t end = line.find('|', start + 1);
+        visit(line.substr(start + 1, end == std::string_view::npos ? line.npos : end - start - 1));
+        start = end;
+    }
 }
 
 bool IsSingleWord(std::string_view word) {
     return word.find(' ') == std::string_view::npos;
 }
 
+bool Holds(const std::vector<std::string>& words, std::string_view word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
 struct Entry {
-    std::string headword;
-    std::vector<std::string> firstSense;  // cleaned, without the headword, no repeats
+    std::string key;      // the headword in lower case
+    std::string written;  // the headword as its group shows it; empty: the key
+    // The chosen sense, without the headword, no repeats: its members in lower case and, when
+    // capitals are kept, as written (else empty).
+    std::vector<std::string> senseKeys;
+    std::vector<std::string> senseWritten;
+
+    const std::string& Headword() const { return written.empty() ? key : written; }
+    const std::string& MemberText(std::size_t i) const {
+        return senseWritten.empty() ? senseKeys[i] : senseWritten[i];
+    }
 };
 
-// Reads the entries, keeping only each one's first sense.
+// Reads the entries, keeping of each only the sense the options choose.
 class EntryReader {
 public:
-    explicit EntryReader(std::string_view body) : body_(body) {}
+    EntryReader(std::string_view body, const ThesaurusGroupOptions& options)
+        : body_(body), options_(options) {}
 
     bool AtEnd() const { return pos_ >= body_.size(); }
     double Done() const { return body_.empty() ? 1.0 : double(pos_) / double(body_.size()); }
@@ -123,18 +217,27 @@ public:
                                  ": expected \"word|number of senses\", found \"" +
                                  std::string(header.substr(0, 80)) + "\"");
         }
-        entry.headword = LowerText(TrimView(header.substr(0, bar)));
-        entry.firstSense.clear();
+        const std::string_view headword = TrimView(header.substr(0, bar));
+        entry.key = LowerText(headword);
+        entry.written.clear();
+        entry.senseKeys.clear();
+        entry.senseWritten.clear();
+        senses_.clear();
         for (std::size_t sense = 0; sense < count; ++sense) {
             if (AtEnd()) {
                 throw ThesaurusError("line " + std::to_string(line_) + ": the entry \"" +
-                                     entry.headword + "\" ends before its " +
-                                     std::to_string(count) + " senses");
+                                     entry.key + "\" ends before its " + std::to_string(count) +
+                                     " senses");
             }
-            const std::string_view text = NextLine();
-            if (sense == 0) {
-                ReadSense(text, entry);
-            }
+            senses_.push_back(NextLine());
+        }
+        if (senses_.empty()) {
+            return true;
+        }
+        const std::size_t chosen = ChosenSense(entry.key);
+        ReadSense(senses_[chosen], entry);
+        if (options_.keepCapitals && entry.written.empty()) {
+            entry.written = WrittenHeadword(entry.key, headword);
         }
         return true;
     }
@@ -154,30 +257,81 @@ private:
         return text;
     }
 
-    static void ReadSense(std::string_view text, Entry& entry) {
-        std::size_t start = text.find('|');  // the part of speech comes first
-        while (start != std::string_view::npos) {
-            const std::size_t end = text.find('|', start + 1);
-            const std::string_view piece =
-                text.substr(start + 1, end == std::string_view::npos ? text.npos : end - start - 1);
-            std::string member = CleanMember(piece);
-            if (!member.empty() && member != entry.headword &&
-                std::find(entry.firstSense.begin(), entry.firstSense.end(), member) ==
-                    entry.firstSense.end()) {
-                entry.firstSense.push_back(std::move(member));
-            }
-            start = end;
+    // The first line, or the one sharing the most words with the headword's preferred sense.
+    std::size_t ChosenSense(const std::string& headword) const {
+        if (senses_.size() < 2 || !options_.preferredSense) {
+            return 0;
         }
+        const std::vector<std::string> preferred = options_.preferredSense(headword);
+        if (preferred.empty()) {
+            return 0;
+        }
+        std::size_t best = 0;
+        std::size_t bestShared = 0;
+        for (std::size_t i = 0; i < senses_.size(); ++i) {
+            std::size_t shared = 0;
+            ForEachMemberPiece(senses_[i], [&](std::string_view piece) {
+                const auto member = CleanMember(piece, false);
+                if (member && Holds(preferred, member->key)) {
+                    ++shared;
+                }
+            });
+            if (shared > bestShared) {
+                best = i;
+                bestShared = shared;
+            }
+        }
+        return best;
+    }
+
+    void ReadSense(std::string_view line, Entry& entry) const {
+        ForEachMemberPiece(line, [&](std::string_view piece) {
+            auto member = CleanMember(piece, options_.keepCapitals);
+            if (!member) {
+                return;
+            }
+            if (member->key == entry.key) {
+                entry.written = std::move(member->written);  // the headword with its capitals
+                return;
+            }
+            if (Holds(entry.senseKeys, member->key)) {
+                return;
+            }
+            entry.senseKeys.push_back(std::move(member->key));
+            if (options_.keepCapitals) {
+                entry.senseWritten.push_back(std::move(member->written));
+            }
+        });
+    }
+
+    // A thesaurus may list its headwords in lower case ("haus") while its senses write them as
+    // the language does ("Haus"): the first member of any sense that is the headword gives its
+    // capitals, else the headword line as it stands.
+    std::string WrittenHeadword(const std::string& key, std::string_view headerText) const {
+        for (const auto line : senses_) {
+            std::string written;
+            ForEachMemberPiece(line, [&](std::string_view piece) {
+                if (!written.empty()) {
+                    return;
+                }
+                auto member = CleanMember(piece, true);
+                if (member && member->key == key) {
+                    written = std::move(member->written);
+                }
+            });
+            if (!written.empty()) {
+                return written;
+            }
+        }
+        return std::string(headerText);
     }
 
     std::string_view body_;
+    const ThesaurusGroupOptions& options_;
+    std::vector<std::string_view> senses_;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;  // the encoding line came before the body
 };
-
-bool Holds(const std::vector<std::string>& sense, std::string_view word) {
-    return std::find(sense.begin(), sense.end(), word) != sense.end();
-}
 
 }  // namespace
 
@@ -214,11 +368,17 @@ std::string DecodeThesaurus(std::string_view bytes) {
 }
 
 std::vector<std::vector<std::string>> BuildThesaurusGroups(std::string_view utf8Body,
+                                                           const StopWords& stopWords) {
+    return BuildThesaurusGroups(utf8Body, stopWords, ThesaurusGroupOptions{});
+}
+
+std::vector<std::vector<std::string>> BuildThesaurusGroups(std::string_view utf8Body,
                                                            const StopWords& stopWords,
+                                                           const ThesaurusGroupOptions& options,
                                                            const ProgressFunction& progress) {
     std::vector<Entry> entries;
     std::unordered_map<std::string_view, std::size_t> byHeadword;
-    EntryReader reader(utf8Body);
+    EntryReader reader(utf8Body, options);
     Entry entry;
     std::size_t sinceReport = 0;
     while (reader.Next(entry)) {
@@ -230,30 +390,31 @@ std::vector<std::vector<std::string>> BuildThesaurusGroups(std::string_view utf8
     }
     byHeadword.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        byHeadword.emplace(entries[i].headword, i);  // a repeated headword keeps its first entry
+        byHeadword.emplace(entries[i].key, i);  // a repeated headword keeps its first entry
     }
 
     std::vector<std::vector<std::string>> groups;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& head = entries[i];
-        const auto own = byHeadword.find(head.headword);
-        if (own->second != i || head.headword.empty() || BreaksAListLine(head.headword) ||
-            (IsSingleWord(head.headword) && stopWords.Skips(head.headword))) {
+        const auto own = byHeadword.find(head.key);
+        if (own->second != i || !IsArticleText(head.Headword()) ||
+            (IsSingleWord(head.key) && stopWords.Skips(head.key))) {
             continue;
         }
-        std::vector<std::string> group{head.headword};
-        for (const auto& member : head.firstSense) {
-            if (IsSingleWord(member)) {
-                if (stopWords.Skips(member)) {
+        std::vector<std::string> group{head.Headword()};
+        for (std::size_t m = 0; m < head.senseKeys.size(); ++m) {
+            const std::string& key = head.senseKeys[m];
+            if (IsSingleWord(key)) {
+                if (stopWords.Skips(key)) {
                     continue;
                 }
-                const auto other = byHeadword.find(member);
+                const auto other = byHeadword.find(key);
                 if (other == byHeadword.end() ||
-                    !Holds(entries[other->second].firstSense, head.headword)) {
+                    !Holds(entries[other->second].senseKeys, head.key)) {
                     continue;
                 }
             }
-            group.push_back(member);
+            group.push_back(head.MemberText(m));
         }
         if (group.size() >= 2) {
             groups.push_back(std::move(group));

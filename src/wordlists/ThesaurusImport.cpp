@@ -17,6 +17,17 @@ std::string PathText(const std::filesystem::path& path) {
     return path.string();
 }
 
+std::string NoFunctionWordsNotice(const std::string& language) {
+    const std::string consequence =
+        "so articles, pronouns and other function words may be among the groups imported.";
+    if (language.empty()) {
+        return "The thesaurus's file name (th_xx_YY.dat, th_xx.dat or thes_xx.dat) does not "
+               "tell its language, and no function-word list was used, " +
+               consequence;
+    }
+    return "There is no function-word list for the language \"" + language + "\", " + consequence;
+}
+
 }  // namespace
 
 MergedList MergeThesaurusGroups(std::vector<std::string> listLines, TextEncoding listEncoding,
@@ -54,6 +65,10 @@ MergedList MergeThesaurusGroups(std::vector<std::string> listLines, TextEncoding
     return merged;
 }
 
+bool WritesNounsWithCapitals(std::string_view language) {
+    return language == "de" || language == "lb";  // German, Luxembourgish
+}
+
 ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request) {
     const auto report = [&request](double done) {
         if (request.progress) {
@@ -61,10 +76,15 @@ ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request) {
         }
     };
     report(0.0);
-    StopWords stopWords = StopWords::ForLanguage(StopWords::LanguageOfThesaurus(request.thesaurus));
+    const std::string language = StopWords::LanguageOfThesaurus(request.thesaurus);
+    StopWords stopWords = StopWords::ForLanguage(language);
     if (request.stopWordsFile) {
         stopWords.AddFile(*request.stopWordsFile);
     }
+    const bool functionWordsKnown = request.stopWordsFile || StopWords::Carries(language);
+    ThesaurusGroupOptions options;
+    options.keepCapitals = WritesNounsWithCapitals(language);
+    options.preferredSense = request.preferredSense;
 
     // The list is read before the long work, so a list that cannot be read stops it early.
     std::error_code error;
@@ -75,7 +95,7 @@ ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request) {
     std::vector<std::vector<std::string>> groups;
     try {
         const std::string body = DecodeThesaurus(ReadFileBytes(request.thesaurus));
-        groups = BuildThesaurusGroups(body, stopWords,
+        groups = BuildThesaurusGroups(body, stopWords, options,
                                       [&report](double done) { report(0.05 + 0.8 * done); });
     } catch (const ThesaurusError& error) {
         throw ThesaurusError(PathText(request.thesaurus) + ": " + error.what());
@@ -88,6 +108,9 @@ ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request) {
     sorted.Assign(std::move(merged.lines));
     sorted.SaveToFile(request.list);
     report(1.0);
+    if (!functionWordsKnown) {
+        merged.result.notice = NoFunctionWordsNotice(language);
+    }
     return merged.result;
 }
 

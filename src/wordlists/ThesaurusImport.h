@@ -17,6 +17,8 @@ namespace pf {
 struct ThesaurusImportResult {
     std::size_t added = 0;
     std::size_t skipped = 0;
+    // A word for the user beside the counts (no function-word list applied); empty when none.
+    std::string notice;
 };
 
 struct MergedList {
@@ -37,12 +39,20 @@ struct ThesaurusImportRequest {
     // More function words, one a line, for a language the program has no list of.
     std::optional<std::filesystem::path> stopWordsFile;
     ProgressFunction progress;
+    // The headwords' most common senses, where a dictionary of the language knows them.
+    // (Initialized, so that a request written without it stays a complete one.)
+    PreferredSenseFunction preferredSense{};
 };
 
+// True for a language that writes its nouns with capitals, so that its groups keep them.
+bool WritesNounsWithCapitals(std::string_view language);
+
 // Reads the thesaurus, builds its groups (the stop words of its language, chosen by its file
-// name, plus the given file), merges them into the list and writes the list sorted as the
-// synonym page keeps it. Nothing is written when anything fails. Throws ThesaurusError or
-// FileError with a message naming the file.
+// name, plus the given file; capitals kept where the language writes them), merges them into
+// the list and writes the list sorted as the synonym page keeps it. Without a function-word
+// list for the thesaurus the import still runs and the result's notice says so. Nothing is
+// written when anything fails. Throws ThesaurusError or FileError with a message naming the
+// file.
 ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request);
 
 }  // namespace pf

@@ -72,6 +72,120 @@ TEST(ThesaurusGroups, FirstSenseMutualMembersWithoutMarksOrFunctionWords) {
                          }));
 }
 
+// "bank" and "lead" have several senses; a dictionary that knows which sense of "bank" is the
+// most common one points at the thesaurus's second line, and it gives "lead" words that its
+// two lines share equally.
+const char* const kSeveralSenses =
+    "UTF-8\n"
+    "Bank|3\n"
+    "(noun)|slope|incline|side\n"
+    "(noun)|depository financial institution|banking company|depository\n"
+    "(noun)|bank building\n"
+    "depository|1\n"
+    "(noun)|bank|repository\n"
+    "slope|1\n"
+    "(noun)|incline|bank\n"
+    "incline|1\n"
+    "(noun)|slope\n"
+    "lead|2\n"
+    "(verb)|guide|direct\n"
+    "(noun)|metal|pb\n"
+    "guide|1\n"
+    "(verb)|lead\n"
+    "metal|1\n"
+    "(noun)|lead\n";
+
+TEST(ThesaurusGroups, APreferredSensePicksTheLineSharingTheMostWordsWithIt) {
+    std::vector<std::string> asked;
+    ThesaurusGroupOptions options;
+    options.preferredSense = [&asked](std::string_view headword) -> std::vector<std::string> {
+        asked.emplace_back(headword);
+        if (headword == "bank") {
+            return {"bank", "depository financial institution", "banking company", "depository"};
+        }
+        if (headword == "lead") {
+            return {"lead", "guide", "metal"};  // one word of each line: the earlier wins
+        }
+        return {};
+    };
+    const auto body = DecodeThesaurus(kSeveralSenses);
+    // Each word keeps its group only with the words whose chosen sense holds it in turn.
+    EXPECT_EQ(BuildThesaurusGroups(body, StopWords(), options),
+              (Groups{
+                  {"bank", "depository financial institution", "banking company", "depository"},
+                  {"depository", "bank"},
+                  {"slope", "incline"},  // bank's chosen sense no longer holds slope
+                  {"incline", "slope"},
+                  {"lead", "guide"},
+                  {"guide", "lead"},
+              }));
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "bank"), asked.end());  // in lower case
+
+    // Without a dictionary, or where it knows nothing, the first line is the sense.
+    const Groups firstLines = {
+        {"bank", "slope"}, {"slope", "incline", "bank"}, {"incline", "slope"}, {"lead", "guide"},
+        {"guide", "lead"},
+    };
+    EXPECT_EQ(BuildThesaurusGroups(body, StopWords()), firstLines);
+    options.preferredSense = [](std::string_view) { return std::vector<std::string>{"unheard"}; };
+    EXPECT_EQ(BuildThesaurusGroups(body, StopWords(), options), firstLines);
+}
+
+// A German thesaurus as the OpenThesaurus files write it: headwords in lower case, members
+// with capitals and labels in brackets, broader terms and coarse words among them, and a first
+// line of shorthand that names no word.
+const char* const kGerman =
+    "UTF-8\n"
+    "geld|1\n"
+    "-|Geld (Hauptform)|Kohle (ugs.)|(derb) Knete|Zaster (ugs., salopp)|Zahlungsmittel "
+    "(Oberbegriff)|Moneten (vulg.)|Flocken (ugs., stark abwertend)|Valuta (fachspr.) "
+    "(Oberbegriff)|klingende Münze|hau(t) rein|(sich) Mäuse (ugs.)|Geld...\n"
+    "kohle|1\n"
+    "-|Kohle|Geld\n"
+    "zaster|1\n"
+    "-|Zaster|Geld\n"
+    "knete|1\n"
+    "-|Knete|Geld\n"
+    "zahlungsmittel|1\n"
+    "-|Zahlungsmittel|Geld\n"
+    "mäuse|1\n"
+    "-|Geld (ugs.)|Mäuse\n"
+    "haus|2\n"
+    "-|Haus...|hausintern|(ugs.)\n"
+    "-|Haus (Hauptform)|Heim\n"
+    "hausintern|1\n"
+    "-|hausintern|Haus\n"
+    "schnell|1\n"
+    "-|schnell (Hauptform)|rasch|Zeit sparend\n"
+    "rasch|1\n"
+    "-|schnell\n";
+
+TEST(ThesaurusGroups, LabelsAreRemovedAndCoarseOrBroaderMembersLeftOut) {
+    const auto body = DecodeThesaurus(kGerman);
+    ThesaurusGroupOptions capitals;
+    capitals.keepCapitals = true;
+    // The headword's capitals come from its senses, the first line's or another's.
+    const Groups expected = {
+        {"Geld", "Kohle", "Zaster", "klingende Münze", "Mäuse"},
+        {"Kohle", "Geld"},
+        {"Zaster", "Geld"},
+        {"Mäuse", "Geld"},
+        {"Haus", "hausintern"},
+        {"hausintern", "Haus"},
+        {"schnell", "rasch", "Zeit sparend"},
+        {"rasch", "schnell"},
+    };
+    EXPECT_EQ(BuildThesaurusGroups(body, StopWords(), capitals), expected);
+
+    Groups lower = expected;
+    for (auto& group : lower) {
+        for (auto& member : group) {
+            member = LowerText(member);
+        }
+    }
+    EXPECT_EQ(BuildThesaurusGroups(body, StopWords()), lower);
+}
+
 TEST(ThesaurusGroups, NoWordHoldingANulByteOrALineBreakJoinsAGroup) {
     // Written into a synonym list, a NUL would end the list's text there for every reader, and
     // a CR would end the group's line in the middle.
@@ -137,7 +251,17 @@ TEST(StopWordsTest, ChosenByTheThesaurusNameAndExtendedByAFile) {
         EXPECT_TRUE(StopWords::ForLanguage(c.language).Skips(c.word)) << c.word;
         EXPECT_FALSE(StopWords::ForLanguage(c.language).Skips("parafold"));
     }
-    EXPECT_EQ(StopWords::LanguageOfThesaurus("synonyms.dat"), "");
+    const struct {
+        const char* name;
+        const char* language;
+    } names[] = {
+        {"thes_fr.dat", "fr"}, {"TH_DE_de.dat", "de"},  {"th_ast.dat", "ast"},
+        {"synonyms.dat", ""},  {"th_english.dat", ""},  {"th_e.dat", ""},
+        {"thesaurus.dat", ""}, {"other_th_en.dat", ""},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(StopWords::LanguageOfThesaurus(n.name), n.language) << n.name;
+    }
     EXPECT_EQ(StopWords::ForLanguage("xx").size(), 0u);
     EXPECT_TRUE(StopWords().Skips("\xC3\xA0\xC3\xA0"));  // two letters, four bytes
     EXPECT_FALSE(StopWords().Skips("\xC3\xA0\xC3\xA0\xC3\xA0"));
@@ -211,6 +335,50 @@ TEST_F(ThesaurusImportTest, ALookUpLandsOnTheWordsOwnMeaningInTheSortedList) {
     for (const char* functionWord : {"a", "in", "one", "and", "or"}) {
         EXPECT_FALSE(groups.FindGroup(functionWord).has_value()) << functionWord;
     }
+}
+
+TEST_F(ThesaurusImportTest, TheFileNameChoosesCapitalsAndFunctionWords) {
+    // "und" is a German function word; "hausintern" keeps its group with "Haus" either way.
+    const std::string text = std::string(kGerman) + "und|1\n-|sowie\nsowie|1\n-|und\n";
+    std::filesystem::create_directories(list.parent_path());
+    const auto german = dir.Write("th_de_DE_v2.dat", text);
+    EXPECT_EQ(ImportThesaurus({german, list, std::nullopt, {}}).notice, "");
+    const std::string geld = "Geld/Kohle/Zaster/klingende Münze/Mäuse\r\n";
+    EXPECT_NE(test::ReadBytes(list).find(geld), std::string::npos);
+    EXPECT_FALSE(SynonymGroups::FromFile(list).FindGroup("und").has_value());
+
+    // A language without a list: the import runs and says what it could not leave out.
+    std::filesystem::remove(list);
+    const auto unknown = dir.Write("th_xx_XX.dat", text);
+    const auto result = ImportThesaurus({unknown, list, std::nullopt, {}});
+    EXPECT_EQ(result.added, 10u);
+    EXPECT_NE(result.notice.find("\"xx\""), std::string::npos) << result.notice;
+    EXPECT_TRUE(SynonymGroups::FromFile(list).FindGroup("und").has_value());
+    EXPECT_NE(test::ReadBytes(list).find(LowerText(geld)), std::string::npos);
+
+    // A name that tells no language says so; a list of one's own needs no notice.
+    std::filesystem::remove(list);
+    const auto nameless = dir.Write("openthesaurus.dat", text);
+    EXPECT_NE(ImportThesaurus({nameless, list, std::nullopt, {}}).notice.find("file name"),
+              std::string::npos);
+    std::filesystem::remove(list);
+    const auto stop = dir.Write("stop.txt", "und\nsowie\n");
+    EXPECT_EQ(ImportThesaurus({nameless, list, stop, {}}).notice, "");
+    EXPECT_FALSE(SynonymGroups::FromFile(list).FindGroup("und").has_value());
+}
+
+TEST_F(ThesaurusImportTest, APreferredSenseReachesTheImport) {
+    const auto thesaurus = dir.Write("th_en_US_v2.dat", kSeveralSenses);
+    ThesaurusImportRequest request{thesaurus, list, std::nullopt, {}};
+    request.preferredSense = [](std::string_view headword) {
+        return headword == "bank" ? std::vector<std::string>{"depository"}
+                                  : std::vector<std::string>{};
+    };
+    std::filesystem::create_directories(list.parent_path());
+    ImportThesaurus(request);
+    EXPECT_NE(test::ReadBytes(list).find(
+                  "bank/depository financial institution/banking company/depository\r\n"),
+              std::string::npos);
 }
 
 TEST_F(ThesaurusImportTest, AFailedImportLeavesTheListAsItWas) {
