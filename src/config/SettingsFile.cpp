@@ -165,44 +165,52 @@ bool IsFolder(const std::string& text) {
     return std::filesystem::is_directory(std::filesystem::path(text), error);
 }
 
+// Applies the value of one entry as the load reads it.
+void ApplyEntry(const Entry& entry, const std::string& value, SettingsTarget& target) {
+    switch (entry.kind) {
+        case EntryKind::InputFolder:
+            target.SetText(SettingsText::InputFolder, value);
+            if (IsFolder(value)) {
+                target.ScanInputFolder(value);
+            }
+            break;
+        case EntryKind::Text:
+        case EntryKind::MultiLine:
+            target.SetText(static_cast<SettingsText>(entry.which), value);
+            break;
+        case EntryKind::SynonymList:
+            target.SetText(SettingsText::SynonymList, value);
+            target.SwitchSynonymList(value);
+            break;
+        case EntryKind::CheckBox:
+            target.SetCheckBox(static_cast<SettingsCheckBox>(entry.which),
+                               ParseSettingsBoolean(value));
+            break;
+        case EntryKind::LaterCheckBox:
+            target.SetCheckBox(static_cast<SettingsCheckBox>(entry.which),
+                               !value.empty() && ParseSettingsBoolean(value));
+            break;
+        case EntryKind::Count:
+            target.SetCount(static_cast<SettingsCount>(entry.which), ParseSettingsInteger(value));
+            break;
+        case EntryKind::Level:
+            target.SetLevelRadio(entry.which, ParseSettingsBoolean(value));
+            break;
+        case EntryKind::SynonymSource:
+            target.SetSynonymSourceValue(ParseSynonymSource(value));
+            break;
+    }
+}
+
 // Applies each entry as soon as it is read, in the order of kEntries.
 void ApplyEntries(TagReader& reader, SettingsTarget& target) {
     target.SetDocumentEncoding(DetectEncoding(reader.Rest()));
     for (const Entry& entry : kEntries) {
         std::string value = reader.Value(entry.tag);
-        switch (entry.kind) {
-            case EntryKind::InputFolder:
-                target.SetText(SettingsText::InputFolder, value);
-                if (IsFolder(value)) {
-                    target.ScanInputFolder(value);
-                }
-                break;
-            case EntryKind::Text:
-            case EntryKind::MultiLine:
-                target.SetText(static_cast<SettingsText>(entry.which), value);
-                break;
-            case EntryKind::SynonymList:
-                target.SetText(SettingsText::SynonymList, value);
-                target.SwitchSynonymList(value);
-                break;
-            case EntryKind::CheckBox:
-                target.SetCheckBox(static_cast<SettingsCheckBox>(entry.which),
-                                   ParseSettingsBoolean(value));
-                break;
-            case EntryKind::LaterCheckBox:
-                target.SetCheckBox(static_cast<SettingsCheckBox>(entry.which),
-                                   !value.empty() && ParseSettingsBoolean(value));
-                break;
-            case EntryKind::Count:
-                target.SetCount(static_cast<SettingsCount>(entry.which),
-                                ParseSettingsInteger(value));
-                break;
-            case EntryKind::Level:
-                target.SetLevelRadio(entry.which, ParseSettingsBoolean(value));
-                break;
-            case EntryKind::SynonymSource:
-                target.SetSynonymSourceValue(ParseSynonymSource(value));
-                break;
+        try {
+            ApplyEntry(entry, value, target);
+        } catch (const SettingsValueError& error) {
+            throw SettingsValueError(error.what(), entry.tag, reader.LineOfLastTag());
         }
     }
 }

@@ -14,10 +14,23 @@
 namespace pf {
 
 // A boolean or integer value of a settings file that does not convert. what() is the message
-// to show, e.g. "'abc' is not a valid integer value".
+// to show, e.g. "'abc' is not a valid integer value"; a load also tells the entry and the line
+// of the file it stands on.
 class SettingsValueError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SettingsValueError(const std::string& message, std::string entry = {},
+                                std::size_t line = 0)
+        : std::runtime_error(message), entry_(std::move(entry)), line_(line) {}
+
+    // The tag of the entry, empty when the value was not read from a file.
+    const std::string& Entry() const { return entry_; }
+    // The line of the file (from 1) the entry's tag stands on; 0 when the file has no such
+    // entry where the load looked for it (missing, or out of its order).
+    std::size_t Line() const { return line_; }
+
+private:
+    std::string entry_;
+    std::size_t line_;
 };
 
 // A decimal number such as "-1", "0" or "2.5" (0 is false, any other number true), or "True" /

@@ -1,5 +1,7 @@
 #include "config/TagDocument.h"
 
+#include <algorithm>
+
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 
@@ -10,6 +12,7 @@ namespace {
 struct Found {
     std::string value;
     std::size_t next;  // where the reading state begins afterwards
+    std::size_t opening = std::string_view::npos;  // where the opening tag stands
 };
 
 // The one extraction rule, over a position in a text.
@@ -22,9 +25,9 @@ Found ExtractFrom(std::string_view text, std::size_t from, std::string_view open
     const std::size_t valueStart = open + openingTag.size();
     const std::size_t close = FindIgnoringAsciiCase(text, closingTag, valueStart);
     if (close == std::string_view::npos) {
-        return {std::string(), valueStart};
+        return {std::string(), valueStart, open};
     }
-    return {std::string(text.substr(valueStart, close - valueStart)), close};
+    return {std::string(text.substr(valueStart, close - valueStart)), close, open};
 }
 
 }  // namespace
@@ -104,6 +107,7 @@ TagReader TagReader::FromFile(const std::filesystem::path& path) {
 std::string TagReader::Extract(std::string_view openingTag, std::string_view closingTag) {
     Found found = ExtractFrom(text_, position_, openingTag, closingTag);
     position_ = found.next;
+    lastOpening_ = found.opening;
     return std::move(found.value);
 }
 
@@ -113,6 +117,15 @@ std::string TagReader::Value(std::string_view name) {
 
 std::string_view TagReader::Rest() const {
     return std::string_view(text_).substr(position_);
+}
+
+std::size_t TagReader::LineOfLastTag() const {
+    if (lastOpening_ == std::string::npos) {
+        return 0;
+    }
+    // The text's lines are joined with CR LF, so its line feeds count the lines before.
+    const auto before = std::string_view(text_).substr(0, lastOpening_);
+    return static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
 }
 
 void WriteTagDocument(const std::filesystem::path& path, const std::vector<std::string>& entries) {

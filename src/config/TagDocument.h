@@ -68,9 +68,13 @@ public:
     // What is left of the reading state.
     std::string_view Rest() const;
 
+    // The line (from 1) on which the last Extract found its opening tag; 0 when it found none.
+    std::size_t LineOfLastTag() const;
+
 private:
     std::string text_;
     std::size_t position_ = 0;
+    std::size_t lastOpening_ = std::string::npos;
 };
 
 // Writes the entries as the lines of a file, each followed by CR LF, replacing the file whole

@@ -458,17 +458,27 @@ TEST(SettingsFileTest, BadValueStopsTheLoadAtThatEntry) {
         std::string file;
         std::string message;
         std::string lastCall;  // the last thing applied before the error
+        std::string entry;     // the entry the error names
+        std::size_t line;      // and its line, 0 where the load did not find it
     };
     auto withoutNumArt = DefaultEntries();
     withoutNumArt.erase(withoutNumArt.begin() + 7);
     auto reordered = DefaultEntries();
     std::swap(reordered[2], reordered[3]);  // Synonym before Swap
+    auto twoLineKeyword = With("Keyword", "a\r\nb");
+    twoLineKeyword[7].second = "x";  // NumArt
     const Case cases[] = {
-        {Document(With("Swap", "yes")), "'yes' is not a valid boolean value", "text 1=out"},
-        {Document(With("Copies", "two")), "'two' is not a valid integer value", "switch list.syn"},
-        {Document(withoutNumArt), "'' is not a valid integer value", "count 0=3"},
-        {Document(reordered), "'' is not a valid boolean value", "box 0=0"},
-        {Document(With("chkFooter", "")), "'' is not a valid boolean value", "box 5=0"},
+        {Document(With("Swap", "yes")), "'yes' is not a valid boolean value", "text 1=out", "Swap",
+         3},
+        {Document(With("Copies", "two")), "'two' is not a valid integer value", "switch list.syn",
+         "Copies", 10},
+        {Document(withoutNumArt), "'' is not a valid integer value", "count 0=3", "NumArt", 0},
+        // Swap is found on line 4, after Synonym: Synonym is then looked for after it.
+        {Document(reordered), "'' is not a valid boolean value", "box 0=0", "Synonym", 0},
+        {Document(With("chkFooter", "")), "'' is not a valid boolean value", "box 5=0", "chkFooter",
+         20},
+        // A value of several lines before the entry moves it down by as many.
+        {Document(twoLineKeyword), "'x' is not a valid integer value", "count 0=3", "NumArt", 9},
     };
     for (const auto& c : cases) {
         RecordingTarget target;
@@ -478,6 +488,8 @@ TEST(SettingsFileTest, BadValueStopsTheLoadAtThatEntry) {
             ADD_FAILURE() << "no error for " << c.message;
         } catch (const SettingsValueError& error) {
             EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(error.Entry(), c.entry) << c.message;
+            EXPECT_EQ(error.Line(), c.line) << c.message;
         }
         ASSERT_FALSE(target.calls.empty());
         EXPECT_EQ(target.calls.back(), c.lastCall) << c.message;
