@@ -187,6 +187,14 @@ int main(int argc, char** argv) {
             ++covered;
             distinctTotal += distinct.size();
         }
+        if (show < 0 && !posOk) {
+            std::cout << item.lemma << "." << item.pos << " tag " << static_cast<int>(tag) << ":";
+            for (std::size_t w = item.index >= 6 ? item.index - 6 : 0;
+                 w < std::min(item.words.size(), item.index + 5); ++w) {
+                std::cout << " " << (w == item.index ? "[" + item.words[w] + "]" : item.words[w]);
+            }
+            std::cout << "\n";
+        }
         if (shown < show) {
             ++shown;
             std::cout << item.lemma << "." << item.pos << " " << item.id << " [" << target

@@ -16,7 +16,7 @@ constexpr std::size_t kStart = kTags;  // the row of "the sentence starts here"
 constexpr float kFollows[kTags + 1][kTags + 1] = {
     /* Noun */ {12, 16, 2, 3, 2, 1, 28, 12, 4, 8, 3, 1, 4, 1, 2, 2, 2, 10},
     /* Verb */ {10, 3, 8, 10, 25, 10, 15, 4, 0.3f, 1, 0.5f, 0.3f, 7, 2, 4, 2, 2, 5},
-    /* Adjective */ {55, 2, 6, 2, 1, 1, 10, 8, 0.3f, 1, 0.3f, 0.2f, 5, 0.2f, 1, 1, 2, 7},
+    /* Adjective */ {55, 2, 6, 2, 1, 1, 6, 6, 0.3f, 1, 0.3f, 0.2f, 5, 0.2f, 1, 1, 2, 2.5f},
     /* Adverb */ {5, 28, 22, 5, 8, 4, 10, 4, 2, 3, 2, 1, 2, 1, 2, 2, 2, 5},
     /* Determiner */ {55, 1.5f, 30, 3, 0.5f, 1, 0.5f, 0.5f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 1, 3, 4, 0.5f},
     /* Pronoun */ {3, 55, 2, 6, 2, 1, 5, 4, 10, 8, 4, 3, 2, 1, 3, 1, 1, 4},
@@ -91,6 +91,7 @@ float VerbFormFit(Tag previous, WordForm form) {
         case Tag::Be:
             return participle || form == WordForm::Gerund ? 0.0f : std::log(0.03f);
         case Tag::Determiner:
+            return form == WordForm::Gerund ? 0.0f : std::log(0.1f);
         case Tag::Adjective:
             return form == WordForm::Gerund ? std::log(0.3f) : 0.0f;
         case Tag::Pronoun:
@@ -208,6 +209,10 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
                 }
                 float score = best[i - 1][p] + own[t] +
                               loosen * follows.at[p][t] + (1 - loosen) * follows.at[kStart][t];
+                // What may come before a comma or the sentence's end.
+                if (words[i].pauseAfter) {
+                    score += 0.5f * follows.at[t][kEnd];
+                }
                 if (t == static_cast<std::size_t>(Tag::Verb) && verbFormKnown) {
                     score += VerbFormFit(static_cast<Tag>(p), words[i].reading->verbForm);
                 }

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/AtomicFileWriter.h"
-#include "common/TextFile.h"
 #include "lexicon/FunctionWords.h"
 #include "lexicon/Morphology.h"
 #include "lexicon/WordNetFiles.h"
@@ -159,7 +165,23 @@ std::vector<std::string> GlossWords(std::string_view gloss) {
     return words;
 }
 
-constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '3'};
+// A check of the cache file's bytes, eight at a time: it only has to notice a damaged or cut
+// file, quickly.
+std::uint64_t Checksum(std::string_view bytes) {
+    std::uint64_t sum = 0x9E3779B97F4A7C15ull;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        sum = (sum ^ word) * 0x100000001B3ull + (sum >> 31);
+    }
+    for (; at < bytes.size(); ++at) {
+        sum = (sum ^ static_cast<unsigned char>(bytes[at])) * 0x100000001B3ull;
+    }
+    return sum;
+}
+
+constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '5'};
 
 // The state of the files the compact form was made from: name, size and modification time.
 std::string StampOfFolder(const std::filesystem::path& folder) {
@@ -176,17 +198,21 @@ std::string StampOfFolder(const std::filesystem::path& folder) {
     return stamp;
 }
 
+// Each table: its count of items, the items, and zeros up to a multiple of eight bytes, so
+// that every table of the block starts aligned for what it holds.
+void PutBytes(std::string& out, const void* data, std::uint64_t count, std::size_t size) {
+    out.append(reinterpret_cast<const char*>(&count), sizeof count);
+    out.append(static_cast<const char*>(data), count * size);
+    out.append((8 - out.size() % 8) % 8, '\0');
+}
+
 template <typename T>
 void PutArray(std::string& out, const std::vector<T>& values) {
-    const std::uint64_t count = values.size();
-    out.append(reinterpret_cast<const char*>(&count), sizeof count);
-    out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    PutBytes(out, values.data(), values.size(), sizeof(T));
 }
 
 void PutArray(std::string& out, const std::string& text) {
-    const std::uint64_t count = text.size();
-    out.append(reinterpret_cast<const char*>(&count), sizeof count);
-    out.append(text);
+    PutBytes(out, text.data(), text.size(), 1);
 }
 
 class ArrayReader {
@@ -194,24 +220,24 @@ public:
     explicit ArrayReader(std::string_view bytes) : bytes_(bytes) {}
 
     template <typename T>
-    bool Get(std::vector<T>& values) {
+    bool Get(std::span<const T>& values) {
         std::uint64_t count = 0;
-        if (!GetCount(count, sizeof(T))) {
+        if (!GetCount(count, sizeof(T)) ||
+            reinterpret_cast<std::uintptr_t>(bytes_.data() + at_) % alignof(T) != 0) {
             return false;
         }
-        values.resize(count);
-        std::memcpy(values.data(), bytes_.data() + at_, count * sizeof(T));
-        at_ += count * sizeof(T);
+        values = std::span(reinterpret_cast<const T*>(bytes_.data() + at_), count);
+        Skip(count * sizeof(T));
         return true;
     }
 
-    bool Get(std::string& text) {
+    bool Get(std::string_view& text) {
         std::uint64_t count = 0;
         if (!GetCount(count, 1)) {
             return false;
         }
-        text.assign(bytes_.data() + at_, count);
-        at_ += count;
+        text = bytes_.substr(at_, count);
+        Skip(count);
         return true;
     }
 
@@ -227,8 +253,48 @@ private:
         return count <= (bytes_.size() - at_) / size;
     }
 
+    void Skip(std::uint64_t bytes) {
+        at_ = std::min<std::size_t>(bytes_.size(), at_ + bytes + (8 - bytes % 8) % 8);
+    }
+
     std::string_view bytes_;
     std::size_t at_ = 0;
+};
+
+// A file mapped read-only into memory: the cache is read where the system keeps it, with
+// no copy and no page of fresh memory to clear.
+class MappedFile {
+public:
+    static std::shared_ptr<const MappedFile> Open(const std::filesystem::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return nullptr;
+        }
+        struct stat status {};
+        void* address = MAP_FAILED;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+            address = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ,
+                             MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        }
+        ::close(fd);
+        if (address == MAP_FAILED) {
+            return nullptr;
+        }
+        return std::shared_ptr<const MappedFile>(
+            new MappedFile(address, static_cast<std::size_t>(status.st_size)));
+    }
+
+    ~MappedFile() { ::munmap(address_, size_); }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    std::string_view Bytes() const { return {static_cast<const char*>(address_), size_}; }
+
+private:
+    MappedFile(void* address, std::size_t size) : address_(address), size_(size) {}
+
+    void* address_;
+    std::size_t size_;
 };
 
 }  // namespace
@@ -253,8 +319,15 @@ public:
             ReadExceptions(static_cast<WordClass>(c));
         }
         FinishEntries();
+        // The words of the definitions are found through WordNet's own rules, on the tables
+        // so far.
+        auto payload = std::make_shared<std::string>(t_.Layout());
+        lookup_ = WordNet::View(payload, *payload);
         BuildSignatures();
-        return std::make_shared<const WordNet>(std::move(net_));
+        lookup_.reset();
+        t_.stamp = StampOfFolder(folder_);
+        payload = std::make_shared<std::string>(t_.Layout());
+        return WordNet::View(payload, *payload);
     }
 
 private:
@@ -293,10 +366,10 @@ private:
             if (words == 0) {
                 fields.Fail("names a synset of no words");
             }
-            const auto id = static_cast<SynsetId>(net_.synsets_.size());
+            const auto id = static_cast<SynsetId>(t_.synsets.size());
             Synset synset;
             synset.wordClass = wordClass;
-            synset.firstMember = static_cast<std::uint32_t>(net_.members_.size());
+            synset.firstMember = static_cast<std::uint32_t>(t_.members.size());
             synset.memberCount = static_cast<std::uint16_t>(words);
             for (std::uint32_t w = 0; w < words; ++w) {
                 const std::string_view word = fields.Next();
@@ -304,7 +377,7 @@ private:
                 member.lemma = EntryOf(NormalisedLemma(word));
                 member.capitalised = std::any_of(word.begin(), word.end(),
                                                  [](char c) { return c >= 'A' && c <= 'Z'; });
-                net_.members_.push_back(member);
+                t_.members.push_back(member);
                 fields.Next();  // lex_id
             }
             const std::uint32_t pointers = fields.Number();
@@ -322,7 +395,7 @@ private:
                 }
             }
             offsets_[static_cast<int>(wordClass)].emplace(offset, id);
-            net_.synsets_.push_back(synset);
+            t_.synsets.push_back(synset);
             glosses_.emplace_back(bar == std::string_view::npos ? "" : line.substr(bar + 3));
         });
     }
@@ -340,17 +413,17 @@ private:
         std::stable_sort(pointers_.begin(), pointers_.end(),
                          [](const auto& a, const auto& b) { return a.from < b.from; });
         std::size_t next = 0;
-        for (SynsetId id = 0; id < net_.synsets_.size(); ++id) {
-            Synset& synset = net_.synsets_[id];
-            synset.firstRelated = static_cast<std::uint32_t>(net_.related_.size());
+        for (SynsetId id = 0; id < t_.synsets.size(); ++id) {
+            Synset& synset = t_.synsets[id];
+            synset.firstRelated = static_cast<std::uint32_t>(t_.related.size());
             for (; next < pointers_.size() && pointers_[next].from == id; ++next) {
                 const PendingPointer& pointer = pointers_[next];
                 if (const auto target = SynsetAtOffset(pointer.targetClass, pointer.targetOffset)) {
-                    net_.related_.push_back({*target, pointer.relation});
+                    t_.related.push_back({*target, pointer.relation});
                 }
             }
             synset.relatedCount = static_cast<std::uint16_t>(
-                std::min<std::size_t>(net_.related_.size() - synset.firstRelated, UINT16_MAX));
+                std::min<std::size_t>(t_.related.size() - synset.firstRelated, UINT16_MAX));
         }
         pointers_.clear();
         pointers_.shrink_to_fit();
@@ -412,9 +485,9 @@ private:
             if (found == entryIds_.end()) {
                 return;
             }
-            const Synset& s = net_.synsets_[*synset];
+            const Synset& s = t_.synsets[*synset];
             for (std::uint32_t m = 0; m < s.memberCount; ++m) {
-                SynsetMember& member = net_.members_[s.firstMember + m];
+                SynsetMember& member = t_.members[s.firstMember + m];
                 if (member.lemma == found->second) {
                     member.tagCount = tags;
                 }
@@ -439,46 +512,46 @@ private:
     void FinishEntries() {
         for (EntryId id = 0; id < pending_.size(); ++id) {
             FormEntry entry;
-            entry.text = static_cast<std::uint32_t>(net_.texts_.size());
+            entry.text = static_cast<std::uint32_t>(t_.texts.size());
             entry.length = static_cast<std::uint32_t>(entryTexts_[id].size());
-            net_.texts_ += entryTexts_[id];
+            t_.texts += entryTexts_[id];
             for (std::size_t c = 0; c < kWordClasses; ++c) {
                 auto& senses = pending_[id].senses[c];
-                entry.firstSense[c] = static_cast<std::uint32_t>(net_.senses_.size());
+                entry.firstSense[c] = static_cast<std::uint32_t>(t_.senses.size());
                 entry.senseCount[c] = static_cast<std::uint16_t>(senses.size());
                 for (LemmaSense sense : senses) {
                     sense.tagCount = TagCountOf(id, sense.synset);
                     entry.taggedTotal += sense.tagCount;
-                    net_.senses_.push_back(sense);
+                    t_.senses.push_back(sense);
                 }
             }
-            entry.firstBase = static_cast<std::uint32_t>(net_.bases_.size());
+            entry.firstBase = static_cast<std::uint32_t>(t_.bases.size());
             entry.baseCount = static_cast<std::uint16_t>(pending_[id].bases.size());
-            net_.bases_.insert(net_.bases_.end(), pending_[id].bases.begin(),
+            t_.bases.insert(t_.bases.end(), pending_[id].bases.begin(),
                                pending_[id].bases.end());
-            entry.firstIrregular = static_cast<std::uint32_t>(net_.bases_.size());
+            entry.firstIrregular = static_cast<std::uint32_t>(t_.bases.size());
             entry.irregularCount = static_cast<std::uint16_t>(pending_[id].irregularForms.size());
-            net_.bases_.insert(net_.bases_.end(), pending_[id].irregularForms.begin(),
+            t_.bases.insert(t_.bases.end(), pending_[id].irregularForms.begin(),
                                pending_[id].irregularForms.end());
-            net_.entries_.push_back(entry);
+            t_.entries.push_back(entry);
         }
         pending_.clear();
         std::size_t slots = 1;
-        while (slots < net_.entries_.size() * 2) {
+        while (slots < t_.entries.size() * 2) {
             slots *= 2;
         }
-        net_.hashSlots_.assign(slots, 0);
-        for (EntryId id = 0; id < net_.entries_.size(); ++id) {
-            std::size_t slot = HashText(net_.Text(id)) & (slots - 1);
-            while (net_.hashSlots_[slot] != 0) {
+        t_.hashSlots.assign(slots, 0);
+        for (EntryId id = 0; id < t_.entries.size(); ++id) {
+            std::size_t slot = HashText(TextOf(id)) & (slots - 1);
+            while (t_.hashSlots[slot] != 0) {
                 slot = (slot + 1) & (slots - 1);
             }
-            net_.hashSlots_[slot] = id + 1;
+            t_.hashSlots[slot] = id + 1;
         }
     }
 
     std::uint32_t TagCountOf(EntryId lemma, SynsetId synset) const {
-        for (const SynsetMember& member : net_.Members(synset)) {
+        for (const SynsetMember& member : MembersOf(synset)) {
             if (member.lemma == lemma) {
                 return member.tagCount;
             }
@@ -492,8 +565,8 @@ private:
     void BuildSignatures() {
         constexpr std::size_t kRelatedPerSense = 12;
         std::vector<EntryId> signature;
-        std::vector<std::vector<EntryId>> glossLemmas(net_.synsets_.size());
-        for (SynsetId id = 0; id < net_.synsets_.size(); ++id) {
+        std::vector<std::vector<EntryId>> glossLemmas(t_.synsets.size());
+        for (SynsetId id = 0; id < t_.synsets.size(); ++id) {
             for (const std::string& word : GlossWords(glosses_[id])) {
                 if (const EntryId lemma = GlossLemma(word); lemma != kNoEntry) {
                     glossLemmas[id].push_back(lemma);
@@ -501,18 +574,18 @@ private:
             }
         }
         glosses_.clear();
-        for (SynsetId id = 0; id < net_.synsets_.size(); ++id) {
+        for (SynsetId id = 0; id < t_.synsets.size(); ++id) {
             signature = glossLemmas[id];
-            for (const SynsetMember& member : net_.Members(id)) {
+            for (const SynsetMember& member : MembersOf(id)) {
                 signature.push_back(member.lemma);
             }
             std::size_t used = 0;
-            for (const RelatedSynset& related : net_.Related(id)) {
+            for (const RelatedSynset& related : RelatedOf(id)) {
                 if (related.relation == Relation::Other || used == kRelatedPerSense) {
                     continue;
                 }
                 ++used;
-                for (const SynsetMember& member : net_.Members(related.synset)) {
+                for (const SynsetMember& member : MembersOf(related.synset)) {
                     signature.push_back(member.lemma);
                 }
                 if (related.relation == Relation::Hypernym ||
@@ -523,14 +596,14 @@ private:
             }
             std::sort(signature.begin(), signature.end());
             signature.erase(std::unique(signature.begin(), signature.end()), signature.end());
-            Synset& synset = net_.synsets_[id];
-            synset.firstSignature = static_cast<std::uint32_t>(net_.signatures_.size());
+            Synset& synset = t_.synsets[id];
+            synset.firstSignature = static_cast<std::uint32_t>(t_.signatures.size());
             synset.signatureCount =
                 static_cast<std::uint16_t>(std::min<std::size_t>(signature.size(), UINT16_MAX));
-            net_.signatures_.insert(net_.signatures_.end(), signature.begin(),
+            t_.signatures.insert(t_.signatures.end(), signature.begin(),
                                     signature.begin() + synset.signatureCount);
             for (std::size_t i = 0; i < synset.signatureCount; ++i) {
-                ++net_.entries_[signature[i]].signatureUse;
+                ++t_.entries[signature[i]].signatureUse;
             }
         }
     }
@@ -542,7 +615,7 @@ private:
             return kNoEntry;
         }
         for (std::size_t c = 0; c < kWordClasses; ++c) {
-            const auto lemmas = LemmasOf(net_, word, static_cast<WordClass>(c));
+            const auto lemmas = LemmasOf(*lookup_, word, static_cast<WordClass>(c));
             if (!lemmas.empty()) {
                 return lemmas.front();
             }
@@ -550,8 +623,21 @@ private:
         return kNoEntry;
     }
 
+    std::span<const SynsetMember> MembersOf(SynsetId id) const {
+        return std::span(t_.members).subspan(t_.synsets[id].firstMember, t_.synsets[id].memberCount);
+    }
+
+    std::span<const RelatedSynset> RelatedOf(SynsetId id) const {
+        return std::span(t_.related).subspan(t_.synsets[id].firstRelated, t_.synsets[id].relatedCount);
+    }
+
+    std::string_view TextOf(EntryId id) const {
+        return std::string_view(t_.texts).substr(t_.entries[id].text, t_.entries[id].length);
+    }
+
     std::filesystem::path folder_;
-    WordNet net_;
+    WordNetTables t_;
+    std::shared_ptr<const WordNet> lookup_;
     std::array<std::unordered_map<std::uint32_t, SynsetId>, kWordClasses> offsets_;
     std::vector<PendingPointer> pointers_;
     std::vector<std::string> glosses_;
@@ -585,21 +671,13 @@ std::shared_ptr<const WordNet> WordNet::Open(const std::filesystem::path& folder
 
 void WordNet::SaveCache(const std::filesystem::path& cacheFile,
                         const std::filesystem::path& folder) const {
-    std::string payload;
-    PutArray(payload, StampOfFolder(folder));
-    PutArray(payload, texts_);
-    PutArray(payload, entries_);
-    PutArray(payload, hashSlots_);
-    PutArray(payload, senses_);
-    PutArray(payload, bases_);
-    PutArray(payload, synsets_);
-    PutArray(payload, members_);
-    PutArray(payload, related_);
-    PutArray(payload, signatures_);
-    const std::uint64_t check = HashText(payload);
+    if (stamp_ != StampOfFolder(folder)) {
+        return;  // the files changed while they were read: the next run reads them again
+    }
+    const std::uint64_t check = Checksum(payload_);
     std::string bytes(kCacheMagic, sizeof kCacheMagic);
     bytes.append(reinterpret_cast<const char*>(&check), sizeof check);
-    bytes += payload;
+    bytes += payload_;
     AtomicFileWriter writer(cacheFile.string());
     writer.Write(bytes);
     writer.Commit();
@@ -607,36 +685,109 @@ void WordNet::SaveCache(const std::filesystem::path& cacheFile,
 
 std::shared_ptr<const WordNet> WordNet::LoadCache(const std::filesystem::path& cacheFile,
                                                   const std::filesystem::path& folder) {
-    std::string bytes;
-    try {
-        bytes = ReadFileBytes(cacheFile.string());
-    } catch (const std::exception&) {
+    auto mapping = MappedFile::Open(cacheFile);
+    if (!mapping) {
         return nullptr;
     }
+    const std::string_view bytes = mapping->Bytes();
     constexpr std::size_t kHeader = sizeof kCacheMagic + sizeof(std::uint64_t);
     if (bytes.size() < kHeader || std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0) {
         return nullptr;
     }
     std::uint64_t check = 0;
     std::memcpy(&check, bytes.data() + sizeof kCacheMagic, sizeof check);
-    const std::string_view payload(bytes.data() + kHeader, bytes.size() - kHeader);
-    if (HashText(payload) != check) {
+    const std::string_view payload = bytes.substr(kHeader);
+    if (Checksum(payload) != check) {
         return nullptr;
     }
-    ArrayReader reader(payload);
-    std::string stamp;
-    auto net = std::make_shared<WordNet>();
-    if (!reader.Get(stamp) || stamp != StampOfFolder(folder) || !reader.Get(net->texts_) ||
-        !reader.Get(net->entries_) || !reader.Get(net->hashSlots_) || !reader.Get(net->senses_) ||
-        !reader.Get(net->bases_) || !reader.Get(net->synsets_) || !reader.Get(net->members_) ||
-        !reader.Get(net->related_) || !reader.Get(net->signatures_) || !reader.AtEnd()) {
-        return nullptr;
-    }
-    const std::size_t slots = net->hashSlots_.size();
-    if (slots == 0 || (slots & (slots - 1)) != 0) {
+    auto net = View(std::move(mapping), payload);
+    if (!net || net->stamp_ != StampOfFolder(folder)) {
         return nullptr;
     }
     return net;
+}
+
+std::shared_ptr<const WordNet> WordNet::View(std::shared_ptr<const void> owner,
+                                             std::string_view payload) {
+    auto net = std::make_shared<WordNet>();
+    net->owner_ = std::move(owner);
+    if (!net->Lay(payload)) {
+        return nullptr;
+    }
+    return net;
+}
+
+bool WordNet::Lay(std::string_view payload) {
+    payload_ = payload;
+    ArrayReader reader(payload);
+    if (!reader.Get(stamp_) || !reader.Get(texts_) || !reader.Get(entries_) ||
+        !reader.Get(hashSlots_) || !reader.Get(senses_) || !reader.Get(bases_) ||
+        !reader.Get(synsets_) || !reader.Get(members_) || !reader.Get(related_) ||
+        !reader.Get(signatures_) || !reader.AtEnd()) {
+        return false;
+    }
+    const std::size_t slots = hashSlots_.size();
+    return slots != 0 && (slots & (slots - 1)) == 0 && TablesHold();
+}
+
+// Every index in the tables points inside the table it names, so a damaged cache that
+// slipped past the checksum is turned away rather than read out of bounds.
+bool WordNet::TablesHold() const {
+    for (const FormEntry& entry : entries_) {
+        if (std::uint64_t{entry.text} + entry.length > texts_.size() ||
+            std::uint64_t{entry.firstBase} + entry.baseCount > bases_.size() ||
+            std::uint64_t{entry.firstIrregular} + entry.irregularCount > bases_.size()) {
+            return false;
+        }
+        for (std::size_t c = 0; c < kWordClasses; ++c) {
+            if (std::uint64_t{entry.firstSense[c]} + entry.senseCount[c] > senses_.size()) {
+                return false;
+            }
+        }
+    }
+    const auto entryOk = [&](std::uint32_t id) { return id < entries_.size(); };
+    const auto synsetOk = [&](std::uint32_t id) { return id < synsets_.size(); };
+    for (const std::uint32_t slot : hashSlots_) {
+        if (slot > entries_.size()) return false;
+    }
+    for (const LemmaSense& sense : senses_) {
+        if (!synsetOk(sense.synset)) return false;
+    }
+    for (const IrregularBase& base : bases_) {
+        if (!entryOk(base.lemma) || static_cast<std::size_t>(base.wordClass) >= kWordClasses) return false;
+    }
+    for (const Synset& synset : synsets_) {
+        if (std::uint64_t{synset.firstMember} + synset.memberCount > members_.size() ||
+            std::uint64_t{synset.firstRelated} + synset.relatedCount > related_.size() ||
+            std::uint64_t{synset.firstSignature} + synset.signatureCount > signatures_.size()) {
+            return false;
+        }
+    }
+    for (const SynsetMember& member : members_) {
+        if (!entryOk(member.lemma)) return false;
+    }
+    for (const RelatedSynset& related : related_) {
+        if (!synsetOk(related.synset)) return false;
+    }
+    for (const EntryId id : signatures_) {
+        if (!entryOk(id)) return false;
+    }
+    return true;
+}
+
+std::string WordNetTables::Layout() const {
+    std::string out;
+    PutArray(out, stamp);
+    PutArray(out, texts);
+    PutArray(out, entries);
+    PutArray(out, hashSlots);
+    PutArray(out, senses);
+    PutArray(out, bases);
+    PutArray(out, synsets);
+    PutArray(out, members);
+    PutArray(out, related);
+    PutArray(out, signatures);
+    return out;
 }
 
 EntryId WordNet::Find(std::string_view form) const {

@@ -119,18 +119,45 @@ public:
     std::size_t SynsetCount() const { return synsets_.size(); }
     std::size_t EntryCount() const { return entries_.size(); }
 
-private:
-    friend class WordNetBuilder;
+    // The tables laid out in one block of bytes, as the cache file holds them after its header.
+    // The WordNet reads them where they are: in memory it owns, or in the mapped cache file.
+    static std::shared_ptr<const WordNet> View(std::shared_ptr<const void> owner,
+                                               std::string_view payload);
+    std::string_view Payload() const { return payload_; }
 
-    std::string texts_;
-    std::vector<FormEntry> entries_;
-    std::vector<std::uint32_t> hashSlots_;  // entry + 1, 0 for an empty slot
-    std::vector<LemmaSense> senses_;
-    std::vector<IrregularBase> bases_;
-    std::vector<Synset> synsets_;
-    std::vector<SynsetMember> members_;
-    std::vector<RelatedSynset> related_;
-    std::vector<EntryId> signatures_;
+private:
+    bool Lay(std::string_view payload);
+    bool TablesHold() const;
+
+    std::shared_ptr<const void> owner_;  // keeps the bytes below alive
+    std::string_view payload_;
+    std::string_view stamp_;
+    std::string_view texts_;
+    std::span<const FormEntry> entries_;
+    std::span<const std::uint32_t> hashSlots_;  // entry + 1, 0 for an empty slot
+    std::span<const LemmaSense> senses_;
+    std::span<const IrregularBase> bases_;
+    std::span<const Synset> synsets_;
+    std::span<const SynsetMember> members_;
+    std::span<const RelatedSynset> related_;
+    std::span<const EntryId> signatures_;
+};
+
+// The tables as they are being built, before they are laid out for a WordNet to read.
+struct WordNetTables {
+    std::string stamp;  // the state of the files they were read from
+    std::string texts;
+    std::vector<FormEntry> entries;
+    std::vector<std::uint32_t> hashSlots;
+    std::vector<LemmaSense> senses;
+    std::vector<IrregularBase> bases;
+    std::vector<Synset> synsets;
+    std::vector<SynsetMember> members;
+    std::vector<RelatedSynset> related;
+    std::vector<EntryId> signatures;
+
+    // One block of bytes: each table its count and its items, padded to eight bytes.
+    std::string Layout() const;
 };
 
 }  // namespace pf
