@@ -34,6 +34,10 @@ int Import(const ImportOptions& options, CommandContext& context) {
         json["added"] = result.added;
         json["skipped"] = result.skipped;
         context.out << JsonLine(json) << "\n";
+        if (!result.notice.empty()) {
+            context.err << "parafold-cli synonyms import: " << result.notice
+                        << " A list of them, one a line, can be given with --stop-words.\n";
+        }
         return kExitOk;
     } catch (const ThesaurusError& error) {
         context.err << "parafold-cli synonyms import: " << error.what() << "\n";
@@ -47,7 +51,8 @@ void DefineSynonyms(CommandDefinition& command) {
     auto options = std::make_shared<ImportOptions>();
     CLI::App& import = command.AddSubcommand(
         "import",
-        "adds the groups of a thesaurus (th_*.dat, as in /usr/share/mythes) to a synonym list, "
+        "adds the groups of a thesaurus (th_*.dat or thes_*.dat, as in /usr/share/mythes) to a "
+        "synonym list, "
         "creating it when missing; prints the groups added and skipped as JSON",
         [options](CommandContext& context) { return Import(*options, context); });
     import.add_option("THESAURUS", options->thesaurus, "the thesaurus file")->required();

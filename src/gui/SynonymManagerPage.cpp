@@ -232,7 +232,8 @@ void SynonymManagerPage::btnImportThesaurusClick() {
         messages_.Information("Imported " + std::to_string(result.added) + " synonym groups; " +
                               std::to_string(result.skipped) +
                               " skipped (their words were already in the list, or they did not "
-                              "fit it).");
+                              "fit it)." +
+                              (result.notice.empty() ? std::string() : "\n\n" + result.notice));
     });
 }
 

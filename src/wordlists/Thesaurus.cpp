@@ -69,39 +69,58 @@ bool BreaksAListLine(std::string_view word) {
     return word.find_first_of(std::string_view("/\r\n\0", 4)) != std::string_view::npos;
 }
 
-// Labels after which a member is left out: an opposite, a broader or merely related term, or a
-// word too coarse to put into an article. Compared in lower case.
-bool IsLeftOutLabel(std::string_view label) {
-    static constexpr std::string_view kLeftOut[] = {
-        // the English thesaurus (WordNet's relations)
-        "antonym",
-        "generic term",
-        "related term",
-        // the German one: a broader term, and vulgar, coarse, insulting or slurring words
-        "oberbegriff",
-        "vulg.",
-        "derb",
-        "beleidigend",
-        "stark abwertend",
+// What a member's labels say of it, from the weakest to the strongest. Any mark but None leaves
+// the member out of the group.
+enum class Mark {
+    None,
+    OtherMeaning,  // an opposite or a merely related word
+    BroaderTerm,   // the sense's members are kinds of it
+    Unfit,         // vulgar, coarse, insulting or slurring: never put into an article
+};
+
+// Compared in lower case: the English thesaurus's marks (WordNet's relations) and the German
+// one's.
+Mark MarkOfLabel(std::string_view label) {
+    static constexpr struct {
+        std::string_view label;
+        Mark mark;
+    } kMarks[] = {
+        {"antonym", Mark::OtherMeaning},
+        {"related term", Mark::OtherMeaning},
+        {"generic term", Mark::BroaderTerm},
+        {"oberbegriff", Mark::BroaderTerm},
+        {"vulg.", Mark::Unfit},
+        {"derb", Mark::Unfit},
+        {"beleidigend", Mark::Unfit},
+        {"stark abwertend", Mark::Unfit},
     };
     const std::string lower = LowerAscii(TrimView(label));
-    return std::find(std::begin(kLeftOut), std::end(kLeftOut), lower) != std::end(kLeftOut);
-}
-
-// A bracket may hold several labels: "(ugs., derb)".
-bool HoldsLeftOutLabel(std::string_view labels) {
-    for (const auto& label : SplitByChar(',', labels)) {
-        if (IsLeftOutLabel(label)) {
-            return true;
+    for (const auto& entry : kMarks) {
+        if (entry.label == lower) {
+            return entry.mark;
         }
     }
-    return false;
+    return Mark::None;
 }
 
+// A bracket may hold several labels: "(ugs., derb)"; the strongest mark counts.
+Mark MarkOfLabels(std::string_view labels, Mark mark) {
+    for (const auto& label : SplitByChar(',', labels)) {
+        mark = std::max(mark, MarkOfLabel(label));
+    }
+    return mark;
+}
+
+struct Stripped {
+    std::string_view text;
+    Mark mark = Mark::None;
+};
+
 // The member without the bracketed labels at its start and end ("(sich) kaputtlachen (ugs.)"
-// -> "kaputtlachen"); nullopt when one of them leaves it out.
-std::optional<std::string_view> StripLabels(std::string_view member) {
+// -> "kaputtlachen").
+Stripped StripLabels(std::string_view member) {
     member = TrimView(member);
+    Mark mark = Mark::None;
     while (!member.empty()) {
         std::string_view labels;
         if (member.back() == ')') {
@@ -121,11 +140,9 @@ std::optional<std::string_view> StripLabels(std::string_view member) {
         } else {
             break;
         }
-        if (HoldsLeftOutLabel(labels)) {
-            return std::nullopt;
-        }
+        mark = MarkOfLabels(labels, mark);
     }
-    return member;
+    return {member, mark};
 }
 
 // What is left once the labels are gone must be text an article can take in place of a word:
@@ -139,21 +156,25 @@ bool IsArticleText(std::string_view text) {
 
 // A member as a group shows it, and in lower case to compare.
 struct Member {
-    std::string written;
+    std::string written;  // empty unless capitals are kept
     std::string key;
+    Mark mark = Mark::None;
+
+    bool LeftOut() const { return mark != Mark::None; }
 };
 
-// The member as a group takes it, or nullopt when it is left out.
+// The member without its labels, or nullopt when what is left is no word at all.
 std::optional<Member> CleanMember(std::string_view piece, bool keepCapitals) {
-    const auto stripped = StripLabels(piece);
-    if (!stripped || !IsArticleText(*stripped)) {
+    const Stripped stripped = StripLabels(piece);
+    if (!IsArticleText(stripped.text)) {
         return std::nullopt;
     }
     Member member;
-    member.key = LowerText(*stripped);
+    member.key = LowerText(stripped.text);
     if (keepCapitals) {
-        member.written = std::string(*stripped);
+        member.written = std::string(stripped.text);
     }
+    member.mark = stripped.mark;
     return member;
 }
 
@@ -272,7 +293,7 @@ private:
             std::size_t shared = 0;
             ForEachMemberPiece(senses_[i], [&](std::string_view piece) {
                 const auto member = CleanMember(piece, false);
-                if (member && Holds(preferred, member->key)) {
+                if (member && !member->LeftOut() && Holds(preferred, member->key)) {
                     ++shared;
                 }
             });
@@ -285,16 +306,23 @@ private:
     }
 
     void ReadSense(std::string_view line, Entry& entry) const {
+        bool headwordLeftOut = false;
         ForEachMemberPiece(line, [&](std::string_view piece) {
             auto member = CleanMember(piece, options_.keepCapitals);
             if (!member) {
                 return;
             }
             if (member->key == entry.key) {
-                entry.written = std::move(member->written);  // the headword with its capitals
+                // Marked as the broader term of the sense, or as unfit, the headword has no
+                // synonyms here; an "also see" relation (related term) says nothing of the sense.
+                headwordLeftOut = headwordLeftOut || member->mark == Mark::BroaderTerm ||
+                                  member->mark == Mark::Unfit;
+                if (!member->LeftOut()) {
+                    entry.written = std::move(member->written);  // the headword with its capitals
+                }
                 return;
             }
-            if (Holds(entry.senseKeys, member->key)) {
+            if (member->LeftOut() || Holds(entry.senseKeys, member->key)) {
                 return;
             }
             entry.senseKeys.push_back(std::move(member->key));
@@ -302,6 +330,11 @@ private:
                 entry.senseWritten.push_back(std::move(member->written));
             }
         });
+        // The word gets no group and joins none.
+        if (headwordLeftOut) {
+            entry.senseKeys.clear();
+            entry.senseWritten.clear();
+        }
     }
 
     // A thesaurus may list its headwords in lower case ("haus") while its senses write them as
@@ -315,7 +348,7 @@ private:
                     return;
                 }
                 auto member = CleanMember(piece, true);
-                if (member && member->key == key) {
+                if (member && !member->LeftOut() && member->key == key) {
                     written = std::move(member->written);
                 }
             });

@@ -50,6 +50,8 @@ struct ThesaurusGroupOptions {
 //     term)") are removed; a member labelled as an antonym, a broader or related term, or as
 //     vulgar, coarse or insulting ("(Oberbegriff)", "(vulg.)", "(derb)") is left out, and so is
 //     one that still holds a bracket, an ellipsis or "/" (it is no word to put into an article);
+//     a headword that its own sense labels as a broader term or as coarse gets no group and
+//     joins none;
 //   - a single word stays in another headword's group only when each of the two is in the
 //     other's chosen sense, so a look-up lands on the word's own meaning whatever the order of
 //     the lines; members of several words stay;

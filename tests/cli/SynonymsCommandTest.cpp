@@ -63,6 +63,23 @@ TEST(SynonymsCommandTest, AnImportedListReplacesWordsAndARunKeepsTheirCapitals) 
         << lowered;
 }
 
+TEST(SynonymsCommandTest, AThesaurusWithoutAFunctionWordListIsImportedWithANotice) {
+    TempDir dir;
+    const std::string list = (dir / "my.syn").string();
+    const auto thesaurus = dir.Write("th_xx.dat", kThesaurus);
+    const Result imported = RunCliWith({"synonyms", "import", thesaurus.string(), "--into", list});
+    ASSERT_EQ(imported.exit, 0) << imported.err;
+    EXPECT_NE(imported.out.find("\"added\":4"), std::string::npos) << imported.out;
+    EXPECT_NE(imported.err.find("\"xx\""), std::string::npos) << imported.err;
+    EXPECT_NE(imported.err.find("--stop-words"), std::string::npos) << imported.err;
+
+    const auto stop = dir.Write("stop.txt", "big\n");
+    const Result own = RunCliWith({"synonyms", "import", thesaurus.string(), "--into",
+                                   (dir / "other.syn").string(), "--stop-words", stop.string()});
+    ASSERT_EQ(own.exit, 0) << own.err;
+    EXPECT_EQ(own.err, "");
+}
+
 TEST(SynonymsCommandTest, ABadThesaurusOrAMissingListIsRefused) {
     TempDir dir;
     const std::string list = (dir / "my.syn").string();

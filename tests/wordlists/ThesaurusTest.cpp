@@ -158,7 +158,11 @@ const char* const kGerman =
     "schnell|1\n"
     "-|schnell (Hauptform)|rasch|Zeit sparend\n"
     "rasch|1\n"
-    "-|schnell\n";
+    "-|schnell\n"
+    "weib|1\n"  // a sense that marks the headword itself as coarse gives it no synonyms
+    "-|Weib (derb)|Frau\n"
+    "frau|1\n"
+    "-|Frau|Weib\n";
 
 TEST(ThesaurusGroups, LabelsAreRemovedAndCoarseOrBroaderMembersLeftOut) {
     const auto body = DecodeThesaurus(kGerman);
