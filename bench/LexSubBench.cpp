@@ -50,8 +50,10 @@ std::vector<std::string> SplitOn(const std::string& text, char separator) {
 }
 
 std::string Trim(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
+        text.pop_back();
+    while (!text.empty() && text.front() == ' ')
+        text.erase(text.begin());
     return text;
 }
 
@@ -66,7 +68,8 @@ std::vector<Item> ReadItems(const std::string& folder) {
     std::string line;
     while (std::getline(sentences, line)) {
         const auto fields = SplitOn(line, '\t');
-        if (fields.size() < 4) continue;
+        if (fields.size() < 4)
+            continue;
         Item item;
         const std::size_t dot = fields[0].rfind('.');
         item.lemma = fields[0].substr(0, dot);
@@ -80,14 +83,17 @@ std::vector<Item> ReadItems(const std::string& folder) {
     std::ifstream gold(folder + "/lst_trial.gold");
     while (std::getline(gold, line)) {
         const std::size_t colons = line.find(" :: ");
-        if (colons == std::string::npos) continue;
+        if (colons == std::string::npos)
+            continue;
         const auto key = Trim(line.substr(0, colons));
         const auto found = byKey.find(key);
-        if (found == byKey.end()) continue;
+        if (found == byKey.end())
+            continue;
         for (const auto& entry : SplitOn(line.substr(colons + 4), ';')) {
             const std::string substitute = Trim(entry);
             const std::size_t blank = substitute.rfind(' ');
-            if (blank == std::string::npos) continue;
+            if (blank == std::string::npos)
+                continue;
             items[found->second].gold.insert(substitute.substr(0, blank));
         }
     }
@@ -96,19 +102,26 @@ std::vector<Item> ReadItems(const std::string& folder) {
 
 pf::WordClass ClassOf(char pos) {
     switch (pos) {
-        case 'v': return pf::WordClass::Verb;
-        case 'a': return pf::WordClass::Adjective;
-        case 'r': return pf::WordClass::Adverb;
-        default: return pf::WordClass::Noun;
+        case 'v':
+            return pf::WordClass::Verb;
+        case 'a':
+            return pf::WordClass::Adjective;
+        case 'r':
+            return pf::WordClass::Adverb;
+        default:
+            return pf::WordClass::Noun;
     }
 }
 
 // The replacement is good when it, or one of its lemmas, is among the annotators' words.
 bool IsGood(const pf::WordNet& net, const std::string& replacement, const Item& item) {
-    if (item.gold.contains(replacement)) return true;
+    if (item.gold.contains(replacement))
+        return true;
     for (std::size_t c = 0; c < pf::kWordClasses; ++c) {
-        for (const pf::EntryId lemma : pf::LemmasOf(net, replacement, static_cast<pf::WordClass>(c))) {
-            if (item.gold.contains(std::string(net.Text(lemma)))) return true;
+        for (const pf::EntryId lemma :
+             pf::LemmasOf(net, replacement, static_cast<pf::WordClass>(c))) {
+            if (item.gold.contains(std::string(net.Text(lemma))))
+                return true;
         }
     }
     // A phrase: its head word's lemma ("looked for" -> "look for").
@@ -116,7 +129,8 @@ bool IsGood(const pf::WordNet& net, const std::string& replacement, const Item& 
     if (blank != std::string::npos) {
         for (const pf::EntryId lemma :
              pf::LemmasOf(net, replacement.substr(0, blank), pf::WordClass::Verb)) {
-            if (item.gold.contains(std::string(net.Text(lemma)) + replacement.substr(blank))) return true;
+            if (item.gold.contains(std::string(net.Text(lemma)) + replacement.substr(blank)))
+                return true;
         }
     }
     return false;
@@ -134,12 +148,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
-        if (option == "--data") data = value;
-        else if (option == "--copies") copies = std::stoi(value);
-        else if (option == "--seed") seed = std::stoull(value);
-        else if (option == "--wordnet") wordnet = value;
-        else if (option == "--cache") cache = value;
-        else if (option == "--show") show = std::stoi(value);
+        if (option == "--data")
+            data = value;
+        else if (option == "--copies")
+            copies = std::stoi(value);
+        else if (option == "--seed")
+            seed = std::stoull(value);
+        else if (option == "--wordnet")
+            wordnet = value;
+        else if (option == "--cache")
+            cache = value;
+        else if (option == "--show")
+            show = std::stoi(value);
         else {
             std::cerr << "unknown option " << option << "\n";
             return 2;
@@ -175,6 +195,48 @@ int main(int argc, char** argv) {
         ++byClass.second;
         byClass.first += posOk;
 
+        if (std::getenv("ORACLE")) {
+            // Which sense holds an annotator's word, against the first and the chosen one.
+            const auto wc = ClassOf(item.pos);
+            const auto lemmas = pf::LemmasOf(net, target, wc);
+            if (!lemmas.empty()) {
+                const auto senses = net.SensesOf(lemmas.front(), wc);
+                std::vector<pf::EntryId> context;
+                for (std::size_t w = 0; w < item.words.size(); ++w) {
+                    if (w == item.index)
+                        continue;
+                    for (std::size_t c = 0; c < pf::kWordClasses; ++c) {
+                        const auto l =
+                            pf::LemmasOf(net, item.words[w], static_cast<pf::WordClass>(c));
+                        if (!l.empty() && !pf::IsFunctionWord(item.words[w])) {
+                            context.push_back(l.front());
+                            break;
+                        }
+                    }
+                }
+                const auto chances = dictionary->SenseChances(lemmas.front(), wc, context);
+                std::size_t chosen =
+                    std::max_element(chances.begin(), chances.end()) - chances.begin();
+                std::vector<bool> holds(senses.size());
+                bool any = false;
+                for (std::size_t s2 = 0; s2 < senses.size(); ++s2) {
+                    for (const auto& m : net.Members(senses[s2].synset)) {
+                        if (m.lemma != lemmas.front() &&
+                            item.gold.contains(std::string(net.Text(m.lemma))))
+                            holds[s2] = true;
+                    }
+                    any = any || holds[s2];
+                }
+                static int withOracle = 0, firstRight = 0, chosenRight = 0;
+                if (any) {
+                    ++withOracle;
+                    firstRight += holds[0];
+                    chosenRight += holds[chosen];
+                    std::fprintf(stderr, "oracle items %d first %d chosen %d\n", withOracle,
+                                 firstRight, chosenRight);
+                }
+            }
+        }
         const auto choices = replacements.At(token);
         std::set<std::string> distinct;
         for (int copy = 0; copy < copies && !choices.empty(); ++copy) {
@@ -204,7 +266,8 @@ int main(int argc, char** argv) {
                           << "(" << choice.weight << ")";
             }
             std::cout << "   gold:";
-            for (const auto& g : item.gold) std::cout << " " << g;
+            for (const auto& g : item.gold)
+                std::cout << " " << g;
             std::cout << "\n";
         }
     }

@@ -13,26 +13,38 @@ namespace pf {
 
 namespace {
 
-// How the choice is weighed. The sense's prior is its tag count plus one; every word the
-// sentence shares with a sense's signature multiplies that sense's chance by exp(kContextPull
-// x the word's information); a synonym's share of its sense is its own tag count plus
-// kMemberSmoothing, times how common the word is overall.
+// How the choice is weighed, tuned on the benchmark's trial part by these general rules only:
+// - a sense's prior is its tag count, plus 1/(its place in WordNet's order) so that untagged
+//   senses keep that order; every word the sentence shares with the sense's signature
+//   multiplies its chance by exp(kContextPull x the word's information);
+// - the likeliest kSensesConsidered senses give their members, each with the sense's chance
+//   times its share of the sense (its own tag count plus kMemberSmoothing); a head adjective
+//   also gives the words of the adjectives it stands for ("rich" -> "wealthy"), together
+//   kRelatedShare of its chance;
+// - a word is replaceable only when the senses that give a replacement hold at least
+//   kLeastCoveredChance of its chances together: where the likeliest senses have no other
+//   word, a later sense's words would mostly be wrong;
+// - the kChoicesKept best are drawn by their weights to the power kDrawPower, so the best
+//   comes most often and copies still differ.
 constexpr double kContextPull = 0.35;
 constexpr double kMemberSmoothing = 0.5;
 constexpr std::size_t kSensesConsidered = 4;
+constexpr double kRelatedShare = 0.3;
+constexpr double kLeastCoveredChance = 0.1;
 constexpr std::size_t kChoicesKept = 3;
-// A candidate whose weight is below this share of the best one's is not offered.
-constexpr double kLeastShareOfBest = 0.08;
+constexpr double kLeastShareOfBest = 0.08;  // of the best one's weight, to be offered at all
+constexpr double kDrawPower = 3;
+
+// The senses next to a sense that lend it their words.
+bool LendsWords(Relation relation, WordClass wordClass) {
+    return wordClass == WordClass::Adjective && relation == Relation::SimilarTo;
+}
+
 constexpr std::size_t kShortestWord = 3;
 
 double Information(const WordNet& net, EntryId lemma) {
     const double uses = net.Entry(lemma).signatureUse;
     return std::log((static_cast<double>(net.SynsetCount()) + 1) / (uses + 1));
-}
-
-// How often the word is used, all senses together: annotators propose common words.
-double Commonness(const WordNet& net, EntryId lemma) {
-    return std::log(2.0 + net.Entry(lemma).taggedTotal);
 }
 
 bool StartsWithFunctionWord(std::string_view phrase) {
@@ -72,7 +84,8 @@ bool StartsWithVowelSound(std::string_view word) {
             return true;
         }
     }
-    for (const std::string_view you : {"uni", "use", "usu", "uti", "ure", "eu", "one", "once", "ewe"}) {
+    for (const std::string_view you :
+         {"uni", "use", "usu", "uti", "ure", "eu", "one", "once", "ewe"}) {
         if (lower.starts_with(you)) {
             return false;
         }
@@ -130,16 +143,10 @@ std::vector<std::string> EnglishDictionary::MostFrequentSenseSynonyms(
     return words;
 }
 
-std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
-    EntryId lemma, WordClass wordClass, std::span<const EntryId> context) const {
+std::vector<double> EnglishDictionary::SenseChances(EntryId lemma, WordClass wordClass,
+                                                    std::span<const EntryId> context) const {
     const WordNet& net = *net_;
     const auto senses = net.SensesOf(lemma, wordClass);
-    if (senses.empty()) {
-        return {};
-    }
-    const std::string_view lemmaText = net.Text(lemma);
-
-    // The chance of each sense: its tag count, moved by the words it shares with the sentence.
     std::vector<double> chance(senses.size());
     double total = 0;
     for (std::size_t s = 0; s < senses.size(); ++s) {
@@ -155,6 +162,21 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
         chance[s] = prior * std::exp(kContextPull * shared);
         total += chance[s];
     }
+    for (double& c : chance) {
+        c /= total;
+    }
+    return chance;
+}
+
+std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
+    EntryId lemma, WordClass wordClass, std::span<const EntryId> context) const {
+    const WordNet& net = *net_;
+    const auto senses = net.SensesOf(lemma, wordClass);
+    if (senses.empty()) {
+        return {};
+    }
+    const std::string_view lemmaText = net.Text(lemma);
+    const std::vector<double> chance = SenseChances(lemma, wordClass, context);
     std::vector<std::size_t> order(senses.size());
     for (std::size_t s = 0; s < order.size(); ++s) {
         order[s] = s;
@@ -163,27 +185,52 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
                      [&](std::size_t a, std::size_t b) { return chance[a] > chance[b]; });
 
     std::unordered_map<EntryId, double> weights;
-    for (std::size_t k = 0; k < std::min(order.size(), kSensesConsidered); ++k) {
-        const std::size_t s = order[k];
-        const double senseShare = chance[s] / total;
-        const auto members = net.Members(senses[s].synset);
+    // Adds the members of a synset that may stand for the word, each with `share` of the
+    // synset's weight as its tag count divides it; true when one was added.
+    const auto addMembers = [&](SynsetId synset, double share) {
+        const auto members = net.Members(synset);
         double memberTotal = 0;
         for (const SynsetMember& member : members) {
             memberTotal += member.tagCount + kMemberSmoothing;
         }
+        bool added = false;
         for (const SynsetMember& member : members) {
             const std::string_view text = net.Text(member.lemma);
             if (member.lemma == lemma || member.capitalised || HoldsWord(text, lemmaText) ||
                 StartsWithFunctionWord(text) || WordsIn(text) > 2) {
                 continue;
             }
-            // Rare words: never tagged in this sense and hardly anywhere else.
+            // Rare words: never tagged in this sense, nor in any other.
             if (member.tagCount == 0 && net.Entry(member.lemma).taggedTotal == 0) {
                 continue;
             }
-            const double share = (member.tagCount + kMemberSmoothing) / memberTotal;
-            weights[member.lemma] += senseShare * share * Commonness(net, member.lemma);
+            weights[member.lemma] += share * (member.tagCount + kMemberSmoothing) / memberTotal;
+            added = true;
         }
+        return added;
+    };
+    double coveredChance = 0;
+    for (std::size_t k = 0; k < std::min(order.size(), kSensesConsidered); ++k) {
+        const LemmaSense& sense = senses[order[k]];
+        const double share = chance[order[k]];
+        bool gives = addMembers(sense.synset, share);
+        const auto related = net.Related(sense.synset);
+        const auto lenders = std::count_if(
+            related.begin(), related.end(),
+            [&](const RelatedSynset& r) { return LendsWords(r.relation, wordClass); });
+        for (const RelatedSynset& r : related) {
+            if (LendsWords(r.relation, wordClass)) {
+                gives =
+                    addMembers(r.synset, share * kRelatedShare / static_cast<double>(lenders)) ||
+                    gives;
+            }
+        }
+        if (gives) {
+            coveredChance += share;
+        }
+    }
+    if (coveredChance < kLeastCoveredChance) {
+        return {};
     }
     std::vector<Substitute> substitutes;
     for (const auto& [entry, weight] : weights) {
@@ -196,14 +243,14 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
         return substitutes;
     }
     const double best = substitutes.front().weight;
-    std::erase_if(substitutes, [&](const Substitute& s) { return s.weight < best * kLeastShareOfBest; });
+    std::erase_if(substitutes,
+                  [&](const Substitute& s) { return s.weight < best * kLeastShareOfBest; });
     if (substitutes.size() > kChoicesKept) {
         substitutes.resize(kChoicesKept);
     }
-    // The draw leans on the likeliest: squared weights.
     double sum = 0;
     for (Substitute& s : substitutes) {
-        s.weight *= s.weight;
+        s.weight = std::pow(s.weight, kDrawPower);
         sum += s.weight;
     }
     for (Substitute& s : substitutes) {
@@ -260,9 +307,10 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
         sentence.clear();
         for (std::size_t i = start; i < end; ++i) {
             const std::string_view core = tokens_[i].Core(text);
-            sentence.push_back({facts[i].reading, facts[i].lower, facts[i].capitals,
-                                tokens_[i].sentenceStart, tokens_[i].pauseAfter,
-                                !core.empty() && core.find_first_of("0123456789") != std::string_view::npos});
+            sentence.push_back(
+                {facts[i].reading, facts[i].lower, facts[i].capitals, tokens_[i].sentenceStart,
+                 tokens_[i].pauseAfter,
+                 !core.empty() && core.find_first_of("0123456789") != std::string_view::npos});
         }
         const auto tags = TagSentence(sentence);
         std::copy(tags.begin(), tags.end(), tags_.begin() + static_cast<std::ptrdiff_t>(start));
@@ -304,7 +352,8 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
             for (std::size_t j = i; j < n; ++j) {
                 const auto wordClass = ClassOfTag(tags_[j]);
                 if (wordClass && facts[j].reading != nullptr) {
-                    const EntryId lemma = facts[j].reading->lemma[static_cast<std::size_t>(*wordClass)];
+                    const EntryId lemma =
+                        facts[j].reading->lemma[static_cast<std::size_t>(*wordClass)];
                     if (lemma != kNoEntry) {
                         context.push_back(lemma);
                     }
@@ -328,7 +377,8 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
              !lowerSomewhere.contains(word.lower))) {
             continue;
         }
-        const std::string_view whole = text.substr(tokens_[i].start, tokens_[i].end - tokens_[i].start);
+        const std::string_view whole =
+            text.substr(tokens_[i].start, tokens_[i].end - tokens_[i].start);
         if (isProtected && isProtected(whole)) {
             continue;
         }
@@ -352,7 +402,8 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
             if (inflected == word.lower) {
                 continue;
             }
-            std::string replaced(text.substr(tokens_[i].start, tokens_[i].coreStart - tokens_[i].start));
+            std::string replaced(
+                text.substr(tokens_[i].start, tokens_[i].coreStart - tokens_[i].start));
             replaced += ApplyCasePattern(inflected, pattern, TextEncoding::Utf8);
             replaced += text.substr(tokens_[i].coreEnd, tokens_[i].end - tokens_[i].coreEnd);
             choices_.push_back({std::move(replaced), substitute.weight});

@@ -49,6 +49,11 @@ public:
     // WordNet does not know it.
     std::vector<std::string> MostFrequentSenseSynonyms(std::string_view headword) const;
 
+    // The chance of each sense of `lemma` (in WordNet's order) in a sentence whose other words
+    // have the lemmas `context`.
+    std::vector<double> SenseChances(EntryId lemma, WordClass wordClass,
+                                     std::span<const EntryId> context) const;
+
     // The lemmas that may replace `lemma` of the class in a sentence whose other words have
     // the lemmas `context`, the best first, their weights adding up to 1; empty when none is
     // a confident choice.
@@ -67,8 +72,7 @@ public:
     // keeps as it is (the keywords to ignore). With keepCase a replacement takes the capitals
     // of the word it replaces; otherwise it is written in lower case, as WordNet lists it.
     TextReplacements(const EnglishDictionary& dictionary, std::string_view text,
-                     const std::function<bool(std::string_view word)>& isProtected,
-                     bool keepCase);
+                     const std::function<bool(std::string_view word)>& isProtected, bool keepCase);
 
     const std::vector<TextToken>& Tokens() const { return tokens_; }
     // The replacements of word i, the likeliest first; empty when it is not replaceable.

@@ -17,8 +17,7 @@ struct RoleList {
 constexpr RoleList kRoleLists[] = {
     {FunctionRole::To, "to"},
     {FunctionRole::Negation, "not n't never"},
-    {FunctionRole::Modal,
-     "can could will would shall should may might must cannot ca wo 'll 'd"},
+    {FunctionRole::Modal, "can could will would shall should may might must cannot ca wo 'll 'd"},
     {FunctionRole::Be, "be is are was were been being am 're 's 'm isn't aren't wasn't weren't"},
     {FunctionRole::Have, "have has had having 've hasn't haven't hadn't"},
     {FunctionRole::Do, "do does did doing done don't doesn't didn't"},

@@ -16,9 +16,9 @@ struct Detachment {
 };
 
 // WordNet's detachment rules (morphy), by part of speech.
-constexpr Detachment kNounRules[] = {{"s", ""},     {"ses", "s"}, {"xes", "x"}, {"zes", "z"},
+constexpr Detachment kNounRules[] = {{"s", ""},      {"ses", "s"},   {"xes", "x"},   {"zes", "z"},
                                      {"ches", "ch"}, {"shes", "sh"}, {"men", "man"}, {"ies", "y"}};
-constexpr Detachment kVerbRules[] = {{"s", ""},   {"ies", "y"}, {"es", "e"}, {"es", ""},
+constexpr Detachment kVerbRules[] = {{"s", ""},   {"ies", "y"}, {"es", "e"},  {"es", ""},
                                      {"ed", "e"}, {"ed", ""},   {"ing", "e"}, {"ing", ""}};
 constexpr Detachment kAdjectiveRules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}};
 
@@ -154,8 +154,8 @@ bool EndsWithConsonantY(std::string_view word) {
 }
 
 std::string SibilantPlural(std::string_view word) {
-    if (word.ends_with("s") || word.ends_with("x") || word.ends_with("z") ||
-        word.ends_with("ch") || word.ends_with("sh")) {
+    if (word.ends_with("s") || word.ends_with("x") || word.ends_with("z") || word.ends_with("ch") ||
+        word.ends_with("sh")) {
         return std::string(word) + "es";
     }
     if (EndsWithConsonantY(word)) {
@@ -201,9 +201,10 @@ std::string ThirdPerson(std::string_view verb) {
 // bigger / biggest, or "more" / "most" before a long adjective.
 std::string Graded(std::string_view adjective, bool superlative) {
     const int syllables = VowelGroups(adjective);
-    const bool shortForm = syllables == 1 || (syllables == 2 && (adjective.ends_with("y") ||
-                                                                 adjective.ends_with("le") ||
-                                                                 adjective.ends_with("ow")));
+    const bool shortForm =
+        syllables == 1 ||
+        (syllables == 2 &&
+         (adjective.ends_with("y") || adjective.ends_with("le") || adjective.ends_with("ow")));
     if (!shortForm || adjective.find(' ') != std::string_view::npos) {
         return std::string(superlative ? "most " : "more ") + std::string(adjective);
     }
@@ -242,8 +243,10 @@ std::string InflectVerb(const WordNet& net, std::string_view verb, WordForm form
     const IrregularVerb* irregular = FindIrregularVerb(verb, &prefix);
     switch (form) {
         case WordForm::ThirdPerson:
-            if (verb == "be") return "is";
-            if (verb == "have") return "has";
+            if (verb == "be")
+                return "is";
+            if (verb == "have")
+                return "has";
             return ThirdPerson(verb);
         case WordForm::Gerund:
             return ListedForm(net, verb, WordClass::Verb,
@@ -251,10 +254,12 @@ std::string InflectVerb(const WordNet& net, std::string_view verb, WordForm form
                 .value_or(RegularGerund(verb));
         case WordForm::Past:
         case WordForm::PastOrParticiple:
-            if (irregular) return prefix + irregular->past;
+            if (irregular)
+                return prefix + irregular->past;
             break;
         case WordForm::PastParticiple:
-            if (irregular) return prefix + irregular->participle;
+            if (irregular)
+                return prefix + irregular->participle;
             break;
         default:
             return std::string(verb);
@@ -320,9 +325,12 @@ WordForm FormOf(std::string_view word, std::string_view lemma, WordClass wordCla
             if (const IrregularVerb* irregular = FindIrregularVerb(lemma, &prefix)) {
                 const bool past = word == prefix + irregular->past;
                 const bool participle = word == prefix + irregular->participle;
-                if (past && participle) return WordForm::PastOrParticiple;
-                if (participle) return WordForm::PastParticiple;
-                if (past) return WordForm::Past;
+                if (past && participle)
+                    return WordForm::PastOrParticiple;
+                if (participle)
+                    return WordForm::PastParticiple;
+                if (past)
+                    return WordForm::Past;
             }
             if (word.ends_with("s") && !word.ends_with("ss")) {
                 return WordForm::ThirdPerson;
@@ -352,8 +360,8 @@ std::string Inflect(const WordNet& net, std::string_view lemma, WordClass wordCl
             const std::string_view head =
                 lastBlank == std::string_view::npos ? lemma : lemma.substr(lastBlank + 1);
             const std::string before(lemma.substr(0, lemma.size() - head.size()));
-            const auto listed = ListedForm(net, head, WordClass::Noun,
-                                           [](std::string_view) { return true; });
+            const auto listed =
+                ListedForm(net, head, WordClass::Noun, [](std::string_view) { return true; });
             return before + listed.value_or(SibilantPlural(head));
         }
         case WordClass::Verb: {
@@ -369,9 +377,10 @@ std::string Inflect(const WordNet& net, std::string_view lemma, WordClass wordCl
                 return std::string(lemma);
             }
             const bool superlative = form == WordForm::Superlative;
-            const auto listed = ListedForm(net, lemma, WordClass::Adjective, [&](std::string_view f) {
-                return superlative ? f.ends_with("st") : !f.ends_with("st");
-            });
+            const auto listed =
+                ListedForm(net, lemma, WordClass::Adjective, [&](std::string_view f) {
+                    return superlative ? f.ends_with("st") : !f.ends_with("st");
+                });
             return listed.value_or(Graded(lemma, superlative));
         }
     }

@@ -34,7 +34,6 @@ WordForm FormOf(std::string_view word, std::string_view lemma, WordClass wordCla
 // `lemma` (a word or a phrase) in the form: a noun's last word, a verb's first word and an
 // adjective's or adverb's only word take the inflection. Irregular forms come from WordNet's
 // exception lists and the common irregular verbs; the rest follow the spelling rules.
-std::string Inflect(const WordNet& net, std::string_view lemma, WordClass wordClass,
-                    WordForm form);
+std::string Inflect(const WordNet& net, std::string_view lemma, WordClass wordClass, WordForm form);
 
 }  // namespace pf

@@ -7,7 +7,7 @@ namespace pf {
 
 namespace {
 
-constexpr std::size_t kEnd = kTags;  // the column of "the sentence ends here"
+constexpr std::size_t kEnd = kTags;    // the column of "the sentence ends here"
 constexpr std::size_t kStart = kTags;  // the row of "the sentence starts here"
 
 // How likely each tag (columns, then the sentence's end) follows each tag (rows, then the
@@ -18,7 +18,8 @@ constexpr float kFollows[kTags + 1][kTags + 1] = {
     /* Verb */ {10, 3, 8, 10, 25, 10, 15, 4, 0.3f, 1, 0.5f, 0.3f, 7, 2, 4, 2, 2, 5},
     /* Adjective */ {55, 2, 6, 2, 1, 1, 6, 6, 0.3f, 1, 0.3f, 0.2f, 5, 0.2f, 1, 1, 2, 2.5f},
     /* Adverb */ {5, 28, 22, 5, 8, 4, 10, 4, 2, 3, 2, 1, 2, 1, 2, 2, 2, 5},
-    /* Determiner */ {55, 1.5f, 30, 3, 0.5f, 1, 0.5f, 0.5f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 1, 3, 4, 0.5f},
+    /* Determiner */
+    {55, 1.5f, 30, 3, 0.5f, 1, 0.5f, 0.5f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 1, 3, 4, 0.5f},
     /* Pronoun */ {3, 55, 2, 6, 2, 1, 5, 4, 10, 8, 4, 3, 2, 1, 3, 1, 1, 4},
     /* Preposition */ {30, 5, 10, 2, 35, 10, 1, 1, 0.1f, 0.2f, 0.1f, 0.1f, 0.5f, 0.3f, 1, 4, 3, 1},
     /* Conjunction */ {15, 10, 7, 5, 20, 20, 6, 2, 2, 2, 1, 1, 3, 1, 5, 1, 2, 1},
@@ -58,17 +59,28 @@ const FollowScores& Follows() {
 
 Tag TagOfRole(FunctionRole role) {
     switch (role) {
-        case FunctionRole::Determiner: return Tag::Determiner;
-        case FunctionRole::Pronoun: return Tag::Pronoun;
-        case FunctionRole::Preposition: return Tag::Preposition;
-        case FunctionRole::Conjunction: return Tag::Conjunction;
-        case FunctionRole::Modal: return Tag::Modal;
-        case FunctionRole::Be: return Tag::Be;
-        case FunctionRole::Have: return Tag::Have;
-        case FunctionRole::Do: return Tag::Do;
-        case FunctionRole::To: return Tag::To;
-        case FunctionRole::Negation: return Tag::Negation;
-        case FunctionRole::Particle: return Tag::Particle;
+        case FunctionRole::Determiner:
+            return Tag::Determiner;
+        case FunctionRole::Pronoun:
+            return Tag::Pronoun;
+        case FunctionRole::Preposition:
+            return Tag::Preposition;
+        case FunctionRole::Conjunction:
+            return Tag::Conjunction;
+        case FunctionRole::Modal:
+            return Tag::Modal;
+        case FunctionRole::Be:
+            return Tag::Be;
+        case FunctionRole::Have:
+            return Tag::Have;
+        case FunctionRole::Do:
+            return Tag::Do;
+        case FunctionRole::To:
+            return Tag::To;
+        case FunctionRole::Negation:
+            return Tag::Negation;
+        case FunctionRole::Particle:
+            return Tag::Particle;
     }
     return Tag::Other;
 }
@@ -112,6 +124,10 @@ std::array<float, kTags> WordScores(const TaggedWord& word) {
     const WordReading& reading = *word.reading;
     if (reading.role) {
         scores[static_cast<std::size_t>(TagOfRole(*reading.role))] = 0;
+        // "a garbage can": a modal that is a noun too, where a noun must stand.
+        if (*reading.role == FunctionRole::Modal && reading.evidence[0] > 0) {
+            scores[static_cast<std::size_t>(Tag::Noun)] = std::log(0.02f);
+        }
         return scores;
     }
     const bool name = word.capitals != Capitals::Lower && !word.sentenceStart;
@@ -147,10 +163,10 @@ std::optional<WordClass> ClassOfTag(Tag tag) {
 WordReading ReadWord(const WordNet& net, std::string_view lowerWord) {
     WordReading reading;
     reading.role = FunctionRoleOf(lowerWord);
-    if (reading.role) {
-        return reading;
-    }
     for (std::size_t c = 0; c < kWordClasses; ++c) {
+        if (reading.role && c != static_cast<std::size_t>(WordClass::Noun)) {
+            continue;
+        }
         const auto wordClass = static_cast<WordClass>(c);
         float best = 0;
         for (const EntryId lemma : LemmasOf(net, lowerWord, wordClass)) {
@@ -169,7 +185,11 @@ WordReading ReadWord(const WordNet& net, std::string_view lowerWord) {
     }
     const auto verb = static_cast<std::size_t>(WordClass::Verb);
     if (reading.lemma[verb] != kNoEntry) {
-        reading.verbForm = FormOf(lowerWord, net.Text(reading.lemma[verb]), WordClass::Verb);
+        const std::string_view lemma = net.Text(reading.lemma[verb]);
+        reading.verbForm = FormOf(lowerWord, lemma, WordClass::Verb);
+        reading.alsoParticiple =
+            reading.verbForm == WordForm::Base &&
+            Inflect(net, lemma, WordClass::Verb, WordForm::PastParticiple) == lowerWord;
     }
     // "-ly" words that WordNet has as adverbs are adverbs, however rare the sense.
     const auto adverb = static_cast<std::size_t>(WordClass::Adverb);
@@ -207,14 +227,20 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
                 if (best[i - 1][p] <= kImpossible) {
                     continue;
                 }
-                float score = best[i - 1][p] + own[t] +
-                              loosen * follows.at[p][t] + (1 - loosen) * follows.at[kStart][t];
+                float score = best[i - 1][p] + own[t] + loosen * follows.at[p][t] +
+                              (1 - loosen) * follows.at[kStart][t];
                 // What may come before a comma or the sentence's end.
                 if (words[i].pauseAfter) {
                     score += 0.5f * follows.at[t][kEnd];
                 }
                 if (t == static_cast<std::size_t>(Tag::Verb) && verbFormKnown) {
-                    score += VerbFormFit(static_cast<Tag>(p), words[i].reading->verbForm);
+                    const WordReading& reading = *words[i].reading;
+                    const Tag previous = static_cast<Tag>(p);
+                    float fit = VerbFormFit(previous, reading.verbForm);
+                    if (reading.alsoParticiple) {
+                        fit = std::max(fit, VerbFormFit(previous, WordForm::PastParticiple));
+                    }
+                    score += fit;
                 }
                 if (score > best[i][t]) {
                     best[i][t] = score;

@@ -49,6 +49,7 @@ struct WordReading {
     std::array<EntryId, kWordClasses> lemma{kNoEntry, kNoEntry, kNoEntry, kNoEntry};
     std::array<float, kWordClasses> evidence{};  // how strongly WordNet puts it in each class
     WordForm verbForm = WordForm::Base;          // the form it has as a verb, if it is one
+    bool alsoParticiple = false;                 // a base form that is its participle too (run)
 };
 
 WordReading ReadWord(const WordNet& net, std::string_view lowerWord);

@@ -30,7 +30,8 @@ bool IsPause(std::string_view after) {
 bool HoldsEmptyLine(std::string_view blanks) {
     int lineBreaks = 0;
     for (std::size_t i = 0; i < blanks.size(); ++i) {
-        if (blanks[i] == '\n' || (blanks[i] == '\r' && (i + 1 == blanks.size() || blanks[i + 1] != '\n'))) {
+        if (blanks[i] == '\n' ||
+            (blanks[i] == '\r' && (i + 1 == blanks.size() || blanks[i + 1] != '\n'))) {
             ++lineBreaks;
         }
     }

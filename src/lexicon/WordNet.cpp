@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
@@ -132,18 +132,26 @@ void ForEachDataLine(const std::string& text, Visit visit) {
 }
 
 std::optional<WordClass> ClassOfMark(std::string_view mark) {
-    if (mark == "n") return WordClass::Noun;
-    if (mark == "v") return WordClass::Verb;
-    if (mark == "a" || mark == "s") return WordClass::Adjective;
-    if (mark == "r") return WordClass::Adverb;
+    if (mark == "n")
+        return WordClass::Noun;
+    if (mark == "v")
+        return WordClass::Verb;
+    if (mark == "a" || mark == "s")
+        return WordClass::Adjective;
+    if (mark == "r")
+        return WordClass::Adverb;
     return std::nullopt;
 }
 
 Relation RelationOf(std::string_view symbol) {
-    if (symbol == "@" || symbol == "@i") return Relation::Hypernym;
-    if (symbol == "~" || symbol == "~i") return Relation::Hyponym;
-    if (symbol == "&") return Relation::SimilarTo;
-    if (symbol == "^") return Relation::AlsoSee;
+    if (symbol == "@" || symbol == "@i")
+        return Relation::Hypernym;
+    if (symbol == "~" || symbol == "~i")
+        return Relation::Hyponym;
+    if (symbol == "&")
+        return Relation::SimilarTo;
+    if (symbol == "^")
+        return Relation::AlsoSee;
     return Relation::Other;
 }
 
@@ -186,9 +194,9 @@ constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '5'};
 // The state of the files the compact form was made from: name, size and modification time.
 std::string StampOfFolder(const std::filesystem::path& folder) {
     std::string stamp;
-    for (const char* name : {"index.noun", "index.verb", "index.adj", "index.adv", "data.noun",
-                             "data.verb", "data.adj", "data.adv", "noun.exc", "verb.exc",
-                             "adj.exc", "adv.exc", "index.sense"}) {
+    for (const char* name :
+         {"index.noun", "index.verb", "index.adj", "index.adv", "data.noun", "data.verb",
+          "data.adj", "data.adv", "noun.exc", "verb.exc", "adj.exc", "adv.exc", "index.sense"}) {
         std::error_code error;
         const auto size = std::filesystem::file_size(folder / name, error);
         const auto time = std::filesystem::last_write_time(folder / name, error);
@@ -354,7 +362,8 @@ private:
     }
 
     void ReadData(WordClass wordClass) {
-        const auto file = folder_ / (std::string("data.") + kClassFileSuffix[static_cast<int>(wordClass)]);
+        const auto file =
+            folder_ / (std::string("data.") + kClassFileSuffix[static_cast<int>(wordClass)]);
         const std::string text = ReadWordNetFile(file);
         ForEachDataLine(text, [&](std::string_view line, std::size_t lineNumber) {
             const std::size_t bar = line.find(" | ");
@@ -430,7 +439,8 @@ private:
     }
 
     void ReadIndex(WordClass wordClass) {
-        const auto file = folder_ / (std::string("index.") + kClassFileSuffix[static_cast<int>(wordClass)]);
+        const auto file =
+            folder_ / (std::string("index.") + kClassFileSuffix[static_cast<int>(wordClass)]);
         const std::string text = ReadWordNetFile(file);
         ForEachDataLine(text, [&](std::string_view line, std::size_t lineNumber) {
             FieldReader fields(line, file, lineNumber);
@@ -496,12 +506,14 @@ private:
     }
 
     void ReadExceptions(WordClass wordClass) {
-        const auto file = folder_ / (std::string(kClassFileSuffix[static_cast<int>(wordClass)]) + ".exc");
+        const auto file =
+            folder_ / (std::string(kClassFileSuffix[static_cast<int>(wordClass)]) + ".exc");
         const std::string text = ReadWordNetFile(file);
         ForEachDataLine(text, [&](std::string_view line, std::size_t lineNumber) {
             FieldReader fields(line, file, lineNumber);
             const EntryId form = EntryOf(NormalisedLemma(fields.Next()));
-            while (!fields.Rest().empty() && fields.Rest().find_first_not_of(' ') != std::string_view::npos) {
+            while (!fields.Rest().empty() &&
+                   fields.Rest().find_first_not_of(' ') != std::string_view::npos) {
                 const EntryId base = EntryOf(NormalisedLemma(fields.Next()));
                 pending_[form].bases.push_back({base, wordClass});
                 pending_[base].irregularForms.push_back({form, wordClass});
@@ -527,12 +539,11 @@ private:
             }
             entry.firstBase = static_cast<std::uint32_t>(t_.bases.size());
             entry.baseCount = static_cast<std::uint16_t>(pending_[id].bases.size());
-            t_.bases.insert(t_.bases.end(), pending_[id].bases.begin(),
-                               pending_[id].bases.end());
+            t_.bases.insert(t_.bases.end(), pending_[id].bases.begin(), pending_[id].bases.end());
             entry.firstIrregular = static_cast<std::uint32_t>(t_.bases.size());
             entry.irregularCount = static_cast<std::uint16_t>(pending_[id].irregularForms.size());
             t_.bases.insert(t_.bases.end(), pending_[id].irregularForms.begin(),
-                               pending_[id].irregularForms.end());
+                            pending_[id].irregularForms.end());
             t_.entries.push_back(entry);
         }
         pending_.clear();
@@ -601,7 +612,7 @@ private:
             synset.signatureCount =
                 static_cast<std::uint16_t>(std::min<std::size_t>(signature.size(), UINT16_MAX));
             t_.signatures.insert(t_.signatures.end(), signature.begin(),
-                                    signature.begin() + synset.signatureCount);
+                                 signature.begin() + synset.signatureCount);
             for (std::size_t i = 0; i < synset.signatureCount; ++i) {
                 ++t_.entries[signature[i]].signatureUse;
             }
@@ -624,11 +635,13 @@ private:
     }
 
     std::span<const SynsetMember> MembersOf(SynsetId id) const {
-        return std::span(t_.members).subspan(t_.synsets[id].firstMember, t_.synsets[id].memberCount);
+        return std::span(t_.members)
+            .subspan(t_.synsets[id].firstMember, t_.synsets[id].memberCount);
     }
 
     std::span<const RelatedSynset> RelatedOf(SynsetId id) const {
-        return std::span(t_.related).subspan(t_.synsets[id].firstRelated, t_.synsets[id].relatedCount);
+        return std::span(t_.related)
+            .subspan(t_.synsets[id].firstRelated, t_.synsets[id].relatedCount);
     }
 
     std::string_view TextOf(EntryId id) const {
@@ -748,13 +761,16 @@ bool WordNet::TablesHold() const {
     const auto entryOk = [&](std::uint32_t id) { return id < entries_.size(); };
     const auto synsetOk = [&](std::uint32_t id) { return id < synsets_.size(); };
     for (const std::uint32_t slot : hashSlots_) {
-        if (slot > entries_.size()) return false;
+        if (slot > entries_.size())
+            return false;
     }
     for (const LemmaSense& sense : senses_) {
-        if (!synsetOk(sense.synset)) return false;
+        if (!synsetOk(sense.synset))
+            return false;
     }
     for (const IrregularBase& base : bases_) {
-        if (!entryOk(base.lemma) || static_cast<std::size_t>(base.wordClass) >= kWordClasses) return false;
+        if (!entryOk(base.lemma) || static_cast<std::size_t>(base.wordClass) >= kWordClasses)
+            return false;
     }
     for (const Synset& synset : synsets_) {
         if (std::uint64_t{synset.firstMember} + synset.memberCount > members_.size() ||
@@ -764,13 +780,16 @@ bool WordNet::TablesHold() const {
         }
     }
     for (const SynsetMember& member : members_) {
-        if (!entryOk(member.lemma)) return false;
+        if (!entryOk(member.lemma))
+            return false;
     }
     for (const RelatedSynset& related : related_) {
-        if (!synsetOk(related.synset)) return false;
+        if (!synsetOk(related.synset))
+            return false;
     }
     for (const EntryId id : signatures_) {
-        if (!entryOk(id)) return false;
+        if (!entryOk(id))
+            return false;
     }
     return true;
 }
@@ -833,8 +852,7 @@ std::span<const RelatedSynset> WordNet::Related(SynsetId id) const {
 }
 
 std::span<const EntryId> WordNet::Signature(SynsetId id) const {
-    return std::span(signatures_).subspan(synsets_[id].firstSignature,
-                                          synsets_[id].signatureCount);
+    return std::span(signatures_).subspan(synsets_[id].firstSignature, synsets_[id].signatureCount);
 }
 
 }  // namespace pf

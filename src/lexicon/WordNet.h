@@ -34,11 +34,11 @@ struct FormEntry {
     std::uint32_t length = 0;
     std::array<std::uint32_t, kWordClasses> firstSense{};  // into Senses()
     std::array<std::uint16_t, kWordClasses> senseCount{};
-    std::uint32_t firstBase = 0;  // into Bases(): lemmas this form is an irregular form of
+    std::uint32_t firstBase = 0;       // into Bases(): lemmas this form is an irregular form of
     std::uint32_t firstIrregular = 0;  // into Bases() too: the irregular forms of this lemma
     std::uint16_t baseCount = 0;
     std::uint16_t irregularCount = 0;
-    std::uint32_t taggedTotal = 0;  // tag counts of all its senses: how common the word is
+    std::uint32_t taggedTotal = 0;   // tag counts of all its senses: how common the word is
     std::uint32_t signatureUse = 0;  // the senses whose signature holds it: how telling it is
 };
 

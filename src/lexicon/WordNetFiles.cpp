@@ -10,9 +10,8 @@ namespace {
 // The files the dictionary reads; the rest of the packages (cntlist, the verb frames) it does
 // without.
 constexpr const char* kWordNetFileNames[] = {
-    "index.noun", "index.verb", "index.adj", "index.adv", "data.noun", "data.verb",
-    "data.adj",   "data.adv",   "noun.exc",  "verb.exc",  "adj.exc",   "adv.exc",
-    "index.sense",
+    "index.noun", "index.verb", "index.adj", "index.adv", "data.noun", "data.verb",   "data.adj",
+    "data.adv",   "noun.exc",   "verb.exc",  "adj.exc",   "adv.exc",   "index.sense",
 };
 
 }  // namespace
