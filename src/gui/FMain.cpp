@@ -41,6 +41,7 @@
 #include "gui/WelcomeActionsPage.h"
 #include "gui/WelcomePage.h"
 #include "gui/WizardFlow.h"
+#include "lexicon/WordNetFiles.h"
 #include "services/HttpClient.h"
 #include "services/PublisherServices.h"
 #include "wordlists/IgnoreList.h"
@@ -149,7 +150,9 @@ QWidget* TfrmMain::BuildMainPage() {
     pages.swap = new SwapPage(pgcMain);
     pages.synonymManager =
         new SynonymManagerPage(*synonymList_, Messages(), Dialogs(), Modal(), pgcMain);
-    pages.replacementLevel = new ReplacementLevelPage(pgcMain);
+    const bool wordNetInstalled =
+        options_.wordNetInstalled ? *options_.wordNetInstalled : WordNetInstalled();
+    pages.replacementLevel = new ReplacementLevelPage(wordNetInstalled, pgcMain);
     keywordsPage_ = new KeywordsPage(*ignoreList_, Messages(), pgcMain);
     pages.insertionHeaders = new InsertionHeadersPage(pgcMain);
     pages.insertionTextBlocks = new InsertionTextBlocksPage(pgcMain);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/AppFolder.h"
@@ -53,6 +54,8 @@ struct MainWindowOptions {
     std::string updateBaseUrl;
     // Whether Timer1 may be enabled (its tick asks the news and update servers).
     bool timerAllowed = true;
+    // Whether the English dictionary can be used; unset: whether WordNet is installed.
+    std::optional<bool> wordNetInstalled;
     // How long a request may receive nothing before it fails.
     std::chrono::milliseconds httpReadTimeout{60000};
     // Any left empty gets the real Qt implementation.

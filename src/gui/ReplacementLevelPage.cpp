@@ -2,14 +2,17 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "engine/JobSettings.h"
 #include "gui/PageWidgets.h"
+#include "lexicon/WordNetFiles.h"
 
 namespace pf {
 
@@ -24,13 +27,23 @@ const char* const kLevelCaptions[ReplacementLevelPage::kLevelCount] = {
     "Level 5 (75%) (Not recommended. Need user intervention)",
 };
 
+// In the order of the values of SynonymSource.
+const char* const kSynonymSourceCaptions[] = {
+    "the synonym list",
+    "the English dictionary",
+    "both: the list first, then the dictionary",
+};
+constexpr int kSynonymSourceCount = static_cast<int>(std::size(kSynonymSourceCaptions));
+static_assert(static_cast<int>(SynonymSource::Both) == kSynonymSourceCount - 1);
+
 bool IsLevel(int level) {
     return level >= 0 && level < ReplacementLevelPage::kLevelCount;
 }
 
 }  // namespace
 
-ReplacementLevelPage::ReplacementLevelPage(QWidget* parent) : QWidget(parent) {
+ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, QWidget* parent)
+    : QWidget(parent), wordNetInstalled_(wordNetInstalled) {
     setObjectName(QStringLiteral("stsReplacementLevel"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Heading("Replacement Level", this));
@@ -57,7 +70,45 @@ ReplacementLevelPage::ReplacementLevelPage(QWidget* parent) : QWidget(parent) {
     chkKeepCase->setObjectName(QStringLiteral("chkKeepCase"));
     chkKeepCase->setChecked(true);
     layout->addWidget(chkKeepCase);
+
+    auto* source = new QHBoxLayout;
+    cmbSynonymSource = Named(new QComboBox(this), "cmbSynonymSource");
+    for (const char* caption : kSynonymSourceCaptions) {
+        cmbSynonymSource->addItem(Q(caption));
+    }
+    cmbSynonymSource->setCurrentIndex(
+        static_cast<int>(wordNetInstalled ? SynonymSource::Dictionary : SynonymSource::List));
+    source->addWidget(LabelFor("Synonyms from:", cmbSynonymSource, this));
+    source->addWidget(cmbSynonymSource);
+    source->addStretch(1);
+    layout->addSpacing(8);
+    layout->addLayout(source);
+    lblSynonymSourceHint = Named(new QLabel(QString::fromStdString(WordNetMissingMessage()), this),
+                                 "lblSynonymSourceHint");
+    lblSynonymSourceHint->setWordWrap(true);
+    lblSynonymSourceHint->setVisible(!wordNetInstalled);
+    layout->addWidget(lblSynonymSourceHint);
+    connect(cmbSynonymSource, &QComboBox::currentIndexChanged, this,
+            [this] { UpdateSynonymSourceEnabled(); });
+    UpdateSynonymSourceEnabled();
     layout->addStretch(1);
+}
+
+void ReplacementLevelPage::UpdateSynonymSourceEnabled() {
+    // Without WordNet only the list can be used. A settings file that chose the dictionary
+    // still shows its choice, and the user can still go back to the list from it.
+    cmbSynonymSource->setEnabled(wordNetInstalled_ ||
+                                 SynonymSourceValue() != static_cast<int>(SynonymSource::List));
+}
+
+int ReplacementLevelPage::SynonymSourceValue() const {
+    return cmbSynonymSource->currentIndex();
+}
+
+void ReplacementLevelPage::SetSynonymSourceValue(int value) {
+    if (value >= 0 && value < kSynonymSourceCount) {
+        cmbSynonymSource->setCurrentIndex(value);
+    }
 }
 
 bool ReplacementLevelPage::LevelRadio(int level) const {
@@ -89,6 +140,7 @@ void ReplacementLevelPage::ReadInto(JobSettings& settings) const {
     }
     settings.Copies = edtCopies->value();
     settings.KeepCase = chkKeepCase->isChecked();
+    settings.Source = static_cast<SynonymSource>(SynonymSourceValue());
 }
 
 }  // namespace pf

@@ -1,13 +1,15 @@
 #pragma once
 
-// The replacement level page: how many words the synonym replacement replaces, and how many
-// copies of each article it makes.
+// The replacement level page: how many words the synonym replacement replaces, how many
+// copies of each article it makes, and where the synonyms come from.
 
 #include <QWidget>
 #include <array>
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QRadioButton;
 class QSpinBox;
 
@@ -20,7 +22,9 @@ class ReplacementLevelPage : public QWidget {
 public:
     static constexpr int kLevelCount = 6;
 
-    explicit ReplacementLevelPage(QWidget* parent = nullptr);
+    // wordNetInstalled: whether the English dictionary can be used on this machine. A fresh
+    // page takes its synonyms from the dictionary when it can, otherwise from the list.
+    explicit ReplacementLevelPage(bool wordNetInstalled, QWidget* parent = nullptr);
 
     // Level 0 to 5; any other level is never checked.
     bool LevelRadio(int level) const;
@@ -31,6 +35,10 @@ public:
     QSpinBox& CopiesSpin() const { return *edtCopies; }
     // "Keep capitals of replaced words".
     QCheckBox& KeepCaseBox() const { return *chkKeepCase; }
+    // "Synonyms from:", as the numbers of pf::SynonymSource.
+    int SynonymSourceValue() const;
+    // Any other value is ignored.
+    void SetSynonymSourceValue(int value);
     void ReadInto(JobSettings& settings) const;
 
 private:
@@ -38,6 +46,11 @@ private:
     QButtonGroup* levelGroup_ = nullptr;
     QSpinBox* edtCopies = nullptr;
     QCheckBox* chkKeepCase = nullptr;
+    QComboBox* cmbSynonymSource = nullptr;
+    QLabel* lblSynonymSourceHint = nullptr;
+    bool wordNetInstalled_ = false;
+
+    void UpdateSynonymSourceEnabled();
 };
 
 }  // namespace pf

@@ -121,6 +121,14 @@ void WizardSettingsTarget::SetCount(SettingsCount which, int value) {
     SpinFor(which, pages_)->setValue(value);
 }
 
+int WizardSettingsTarget::SynonymSourceValue() const {
+    return pages_.replacementLevel->SynonymSourceValue();
+}
+
+void WizardSettingsTarget::SetSynonymSourceValue(int value) {
+    pages_.replacementLevel->SetSynonymSourceValue(value);
+}
+
 void WizardSettingsTarget::SwitchSynonymList(const std::string& path) {
     pages_.synonymManager->SwitchSynonymList(path);
 }

@@ -41,6 +41,8 @@ public:
     void SetLevelRadio(int level, bool checked) override;
     int Count(SettingsCount which) const override;
     void SetCount(SettingsCount which, int value) override;
+    int SynonymSourceValue() const override;
+    void SetSynonymSourceValue(int value) override;
     void SwitchSynonymList(const std::string& path) override;
 
     // The options of a run as the controls hold them now.

@@ -46,6 +46,8 @@ MainWindowOptions MakeWindowOptions(const std::filesystem::path& appFolder, cons
     options.appFolder = appFolder;
     options.updateBaseUrl.clear();
     options.timerAllowed = false;
+    // Runs take their synonyms from the list whether or not this machine has WordNet.
+    options.wordNetInstalled = false;
     options.messages = fakes.messages;
     options.fileDialogs = fakes.dialogs;
     options.modalRunner = fakes.modal;

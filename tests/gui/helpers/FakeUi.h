@@ -59,8 +59,8 @@ struct FakeUi {
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
 };
 
-// Options for a window in a temporary app folder, with the fakes, no update server and
-// Timer1 kept off.
+// Options for a window in a temporary app folder, with the fakes, no update server,
+// Timer1 kept off and no WordNet.
 MainWindowOptions MakeWindowOptions(const std::filesystem::path& appFolder, const FakeUi& fakes);
 
 // When PARAFOLD_SCREENSHOT_DIR is set, saves the widget as <dir>/<name>.png (run the test
