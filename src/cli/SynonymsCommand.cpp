@@ -8,6 +8,7 @@
 #include "cli/Command.h"
 #include "cli/JsonText.h"
 #include "common/FileError.h"
+#include "lexicon/EnglishDictionary.h"
 #include "wordlists/ThesaurusImport.h"
 
 namespace pf::cli {
@@ -20,6 +21,22 @@ struct ImportOptions {
     std::string stopWords;
 };
 
+// An English thesaurus's headwords take the sense WordNet finds most frequent, where WordNet is
+// installed. The dictionary opens at the first headword of several senses, so a thesaurus
+// without one never waits for it.
+PreferredSenseFunction EnglishPreferredSense(const std::filesystem::path& thesaurus) {
+    if (StopWords::LanguageOfThesaurus(thesaurus) != "en" || !WordNetInstalled()) {
+        return {};
+    }
+    auto dictionary = std::make_shared<std::shared_ptr<const EnglishDictionary>>();
+    return [dictionary](std::string_view headword) {
+        if (!*dictionary) {
+            *dictionary = EnglishDictionary::Open();
+        }
+        return (*dictionary)->MostFrequentSenseSynonyms(headword);
+    };
+}
+
 int Import(const ImportOptions& options, CommandContext& context) {
     ThesaurusImportRequest request;
     request.thesaurus = options.thesaurus;
@@ -27,6 +44,7 @@ int Import(const ImportOptions& options, CommandContext& context) {
     if (!options.stopWords.empty()) {
         request.stopWordsFile = options.stopWords;
     }
+    request.preferredSense = EnglishPreferredSense(request.thesaurus);
     try {
         const ThesaurusImportResult result = ImportThesaurus(request);
         Json json;
@@ -42,6 +60,8 @@ int Import(const ImportOptions& options, CommandContext& context) {
     } catch (const ThesaurusError& error) {
         context.err << "parafold-cli synonyms import: " << error.what() << "\n";
     } catch (const FileError& error) {
+        context.err << "parafold-cli synonyms import: " << error.what() << "\n";
+    } catch (const LexiconError& error) {
         context.err << "parafold-cli synonyms import: " << error.what() << "\n";
     }
     return kExitFailure;

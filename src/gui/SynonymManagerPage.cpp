@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 #include "common/TextFile.h"
 #include "common/UserMessages.h"
@@ -17,6 +18,7 @@
 #include "gui/FEditSyn.h"
 #include "gui/FileDialogs.h"
 #include "gui/ModalRunner.h"
+#include "lexicon/EnglishDictionary.h"
 #include "wordlists/SynonymList.h"
 #include "wordlists/ThesaurusImport.h"
 #include "wordlists/TypedText.h"
@@ -28,6 +30,22 @@ namespace {
 // The filter has two spaces after "Synonym", as the program has always shown it.
 constexpr const char* kSynonymListFilter = "Synonym  List (*.syn)|*.syn";
 constexpr const char* kThesaurusFilter = "Thesaurus (*.dat)|*.dat";
+
+// An English thesaurus's headwords take the sense WordNet finds most frequent, where WordNet is
+// installed. The dictionary opens at the first headword of several senses, so a thesaurus
+// without one never waits for it.
+PreferredSenseFunction EnglishPreferredSense(const std::filesystem::path& thesaurus) {
+    if (StopWords::LanguageOfThesaurus(thesaurus) != "en" || !WordNetInstalled()) {
+        return {};
+    }
+    auto dictionary = std::make_shared<std::shared_ptr<const EnglishDictionary>>();
+    return [dictionary](std::string_view headword) {
+        if (!*dictionary) {
+            *dictionary = EnglishDictionary::Open();
+        }
+        return (*dictionary)->MostFrequentSenseSynonyms(headword);
+    };
+}
 // Where Debian and most Linux systems install the LibreOffice thesauri.
 constexpr const char* kSystemThesauri = "/usr/share/mythes/";
 
@@ -209,6 +227,7 @@ void SynonymManagerPage::btnImportThesaurusClick() {
     ThesaurusImportRequest request;
     request.thesaurus = *chosen;
     request.list = list_.SynonymListPath();
+    request.preferredSense = EnglishPreferredSense(request.thesaurus);
     request.progress = [this](double done) {
         prfImport->setValue(static_cast<int>(done * 100));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

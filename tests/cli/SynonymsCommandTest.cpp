@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "CliTestSupport.h"
 #include "cli/JsonText.h"
+#include "lexicon/WordNetFiles.h"
 #include "support/TempDir.h"
 
 namespace pf::cli {
@@ -78,6 +81,32 @@ TEST(SynonymsCommandTest, AThesaurusWithoutAFunctionWordListIsImportedWithANotic
                                    (dir / "other.syn").string(), "--stop-words", stop.string()});
     ASSERT_EQ(own.exit, 0) << own.err;
     EXPECT_EQ(own.err, "");
+}
+
+TEST(SynonymsCommandTest, AnEnglishThesaurusTakesTheSenseWordNetFindsMostFrequent) {
+    if (!WordNetInstalled()) {
+        GTEST_SKIP() << WordNetMissingMessage();
+    }
+    TempDir dir;
+    // The dictionary's compact form is made in the test's folder, not the user's cache.
+    const char* const before = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    // The thesaurus lists the metal first; WordNet tags the verb "lead" most often.
+    const auto thesaurus = dir.Write("th_en_US_v2.dat",
+                                     "UTF-8\n"
+                                     "lead|2\n(noun)|metal|pb\n(verb)|guide|direct|conduct\n"
+                                     "guide|1\n(verb)|lead\n"
+                                     "metal|1\n(noun)|lead\n");
+    const std::string list = (dir / "my.syn").string();
+    const Result imported = RunCliWith({"synonyms", "import", thesaurus.string(), "--into", list});
+    if (before != nullptr) {
+        setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CACHE_HOME");
+    }
+    ASSERT_EQ(imported.exit, 0) << imported.err;
+    EXPECT_EQ(ReadBytes(list), "guide/lead\r\nlead/guide\r\n");
 }
 
 TEST(SynonymsCommandTest, ABadThesaurusOrAMissingListIsRefused) {
