@@ -5,13 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "common/StringUtils.h"
-
-#ifdef _WIN32
-#include <QSettings>
-#endif
 
 namespace pf {
 
@@ -44,18 +39,6 @@ bool IsWebOrMailAddress(std::string_view address) {
 
 bool IsBrowsableAddress(std::string_view address) {
     return address.empty() || IsWebOrMailAddress(address);
-}
-
-std::string BrowserProgramFromRegistryCommand(std::string_view command) {
-    const std::string lowered = LowerAscii(command);
-    const std::size_t exe = lowered.find(".exe");
-    if (exe == std::string::npos) {
-        return {};
-    }
-    std::string program = lowered.substr(0, exe) + ".exe";
-    std::erase(program, '"');
-    // A command of only quotes and ".exe" names no program.
-    return program == ".exe" ? std::string() : TrimBlanks(program);
 }
 
 namespace {
@@ -438,20 +421,7 @@ std::optional<BrowserCommand> FindDesktopBrowser(const DesktopEnvironment& envir
 }
 
 std::optional<BrowserCommand> FindRegisteredBrowser() {
-#ifdef _WIN32
-    const QSettings key(QStringLiteral("HKEY_CLASSES_ROOT\\http\\shell\\open\\command"),
-                        QSettings::NativeFormat);
-    const std::string program = BrowserProgramFromRegistryCommand(
-        key.value(QStringLiteral("Default")).toString().toStdString());
-    if (program.empty()) {
-        return std::nullopt;
-    }
-    BrowserCommand command;
-    command.program = program;
-    return command;
-#else
     return FindDesktopBrowser(DesktopEnvironment::FromProcessEnvironment());
-#endif
 }
 
 bool OpenInBrowser(const std::string& address, ProgramLauncher& launcher,
@@ -473,13 +443,8 @@ bool OpenWithDefaultHandler(const std::string& address, ProgramLauncher& launche
     if (!IsWebOrMailAddress(address)) {
         return false;
     }
-#ifdef _WIN32
-    // The shell's "open" on the address itself picks the handler of its kind.
-    return launcher.StartDetached("explorer.exe", {address});
-#else
     // xdg-open asks the desktop for the handler of the address's kind.
     return launcher.StartDetached("xdg-open", {address});
-#endif
 }
 
 }  // namespace pf

@@ -1,9 +1,8 @@
 #pragma once
 
-// Starting the user's web browser on an address. The browser is found the way the platform
-// records it (Windows: the command of the http protocol in the registry; elsewhere: the
-// desktop's default browser) and is always started with an argument list, never through a
-// shell. The parsing steps are pure functions so that every platform's rules are tested here.
+// Starting the user's web browser on an address. The browser is the desktop's default one, as
+// the XDG settings record it, and is always started with an argument list, never through a
+// shell. The parsing steps are pure functions so that their rules are tested on their own.
 
 #include <filesystem>
 #include <optional>
@@ -35,10 +34,6 @@ bool IsBrowsableAddress(std::string_view address);
 // True for a non-empty web or mail address (what the link labels may open).
 bool IsWebOrMailAddress(std::string_view address);
 
-// The program file of a registered http command: lower-cased, cut after its first ".exe",
-// without double quotes. Empty when the command is empty or names no ".exe" program.
-std::string BrowserProgramFromRegistryCommand(std::string_view command);
-
 // The words of a desktop entry's Exec value: the value's escapes (\s \n \t \r \\) undone,
 // split at blanks, double-quoted words kept whole with \" \` \$ \\ undone inside them. Field
 // codes stay as words. nullopt for an unterminated quote.
@@ -68,7 +63,7 @@ struct DesktopEnvironment {
 // whose program exists; the program comes back as a full path. nullopt when there is none.
 std::optional<BrowserCommand> FindDesktopBrowser(const DesktopEnvironment& environment);
 
-// The browser registered on this system (see above), or nullopt.
+// The desktop's default browser of this process's environment (see above), or nullopt.
 std::optional<BrowserCommand> FindRegisteredBrowser();
 
 // Starts browser on address through launcher. False, and nothing started, when there is no

@@ -51,24 +51,6 @@ TEST(IsBrowsableAddress, OnlyEmptyWebAndMailAddressesAreHandedOver) {
     }
 }
 
-TEST(BrowserProgramFromRegistryCommand, KeepsTheLowerCasedProgramPathWithoutQuotes) {
-    const struct {
-        std::string command;
-        std::string program;
-    } cases[] = {
-        {R"("C:\Program Files\Viewer\VIEWER.EXE" -osint -url "%1")",
-         R"(c:\program files\viewer\viewer.exe)"},
-        {R"(C:\Web\Browse.exe %1)", R"(c:\web\browse.exe)"},
-        {R"("C:\A.exe\b.exe" "%1")", R"(c:\a.exe)"},  // cut at the first ".exe"
-        {"", ""},
-        {R"(rundll32 url.dll,FileProtocolHandler %1)", ""},  // no .exe: nothing to start
-        {R"(".exe" %1)", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(BrowserProgramFromRegistryCommand(c.command), c.program) << c.command;
-    }
-}
-
 TEST(SplitDesktopExec, SplitsAtBlanksAndKeepsQuotedWordsWhole) {
     const struct {
         std::string exec;
