@@ -46,6 +46,24 @@ mode_t ModeFor(const std::filesystem::path& target) {
     return info.st_mode & 07777;
 }
 
+// Puts the folder's entries on the disk, so that a rename in it survives a crash. A folder this
+// process may not open for reading cannot be synced, and some file systems cannot sync a folder
+// at all (EINVAL); the rename stands either way.
+void SyncFolder(const std::filesystem::path& target) {
+    const std::filesystem::path parent = target.parent_path();
+    const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0 && error != EINVAL) {
+        throw FileError::FromErrno(target, "write", error);
+    }
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
@@ -114,6 +132,15 @@ void AtomicFileWriter::Close() {
     Flush();
     const int fd = fd_;
     fd_ = -1;
+    // The bytes reach the disk before the rename can make them the target: without this a
+    // crash soon after a save could leave the target's name on an empty or partial file.
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        throw FileError::FromErrno(target_, "write", error);
+    }
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temporary_.c_str());
@@ -136,6 +163,7 @@ void AtomicFileWriter::Commit() {
         throw FileError::FromErrno(target_, "write", error);
     }
     temporary_.clear();
+    SyncFolder(target_);
 }
 
 void AtomicFileWriter::Discard() noexcept {

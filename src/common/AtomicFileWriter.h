@@ -7,10 +7,13 @@
 namespace pf {
 
 // Writes a file whole or not at all. The bytes go to a temporary file in the target's folder,
-// through a large buffer; Commit() renames it over the target. Close() may come first, so that
-// one thread writes the file and another puts it in place. Until then the old file stays
-// as it was, and a writer destroyed without Commit() (an error, an exception) removes the
-// temporary file. Every failure throws FileError naming the target and the system's reason.
+// through a large buffer; Close() puts them on the disk (fsync) and Commit() renames the file
+// over the target, then puts the folder's new entry on the disk too, so that after a crash the
+// target holds either its old bytes or all the new ones. Close() may come first, so that one
+// thread writes the file and another puts it in place. Until the rename the old file stays as
+// it was, and a writer destroyed without Commit() (an error, an exception) removes the
+// temporary file. Every failure throws FileError naming the target and the system's reason;
+// when only the folder's entry could not be put on the disk, the new file is already in place.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target);
@@ -20,7 +23,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::string_view bytes);
-    // Writes what is buffered and closes the temporary file; only Commit() may follow.
+    // Writes what is buffered, puts it on the disk and closes the temporary file; only
+    // Commit() may follow.
     void Close();
     void Commit();
 
