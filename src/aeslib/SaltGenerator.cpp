@@ -5,6 +5,7 @@
 #include "aeslib/SaltGenerator.h"
 
 #include <openssl/crypto.h>
+#include <openssl/rand.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void WriteLittleEndian32(std::uint32_t value, std::uint8_t* bytes) {
 
 }  // namespace
 
-SaltGenerator::SaltGenerator() : SaltGenerator(&SaltGenerator::ClockEntropy) {}
+SaltGenerator::SaltGenerator() : SaltGenerator(&SaltGenerator::RandomEntropy) {}
 
 SaltGenerator::SaltGenerator(EntropySource source) : source_(std::move(source)) {
     Seed();
@@ -42,6 +43,15 @@ SaltGenerator::~SaltGenerator() {
     OPENSSL_cleanse(pool_.data(), pool_.size());
     OPENSSL_cleanse(output_.data(), output_.size());
     position_ = 0;
+}
+
+std::size_t SaltGenerator::RandomEntropy(std::uint8_t* out, std::size_t wanted) {
+    const std::size_t count = std::min<std::size_t>(8, wanted);
+    if (RAND_bytes(out, static_cast<int>(count)) == 1) {
+        return count;
+    }
+    // A salt need only be unlikely to repeat, so a container can still be made.
+    return ClockEntropy(out, count);
 }
 
 std::size_t SaltGenerator::ClockEntropy(std::uint8_t* out, std::size_t wanted) {
