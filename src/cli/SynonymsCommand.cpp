@@ -61,8 +61,6 @@ int Import(const ImportOptions& options, CommandContext& context) {
         context.err << "parafold-cli synonyms import: " << error.what() << "\n";
     } catch (const FileError& error) {
         context.err << "parafold-cli synonyms import: " << error.what() << "\n";
-    } catch (const LexiconError& error) {
-        context.err << "parafold-cli synonyms import: " << error.what() << "\n";
     }
     return kExitFailure;
 }
