@@ -25,7 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugin at run time, which no linked library reveals.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The English thesaurus, for importing synonym groups.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mythes-en-us")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wordnet-base, wordnet-sense-index, mythes-en-us")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 include(CPack)

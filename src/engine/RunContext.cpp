@@ -32,6 +32,36 @@ std::string FormatLogTimeStamp(std::chrono::system_clock::time_point when, const
     return stamp.toLocal8Bit().toStdString();
 }
 
+std::string EscapeControlCharacters(std::string_view message) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(message.size());
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            escaped.push_back(c);
+            continue;
+        }
+        switch (c) {
+            case '\n':
+                escaped.append("\\n");
+                break;
+            case '\r':
+                escaped.append("\\r");
+                break;
+            case '\t':
+                escaped.append("\\t");
+                break;
+            default:
+                escaped.append("\\x");
+                escaped.push_back(kHex[byte >> 4]);
+                escaped.push_back(kHex[byte & 0xF]);
+                break;
+        }
+    }
+    return escaped;
+}
+
 RunContext::RunContext(RunObserver& observer, std::filesystem::path appFolder)
     : observer_(observer),
       appFolder_(std::move(appFolder)),
@@ -51,8 +81,17 @@ void RunContext::AddLogLine(std::string_view message) {
     std::string line;
     line.reserve(lastStamp_.size() + message.size());
     line.append(lastStamp_);
-    line.append(message);
+    // Every message names its files; one holding a control character is rare enough that
+    // the plain ones skip the copy.
+    const bool plain = std::none_of(message.begin(), message.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+    });
+    line.append(plain ? std::string(message) : EscapeControlCharacters(message));
     observer_.AddLogLine(line);
+}
+
+std::filesystem::path RunContext::IgnoredKeywordsFile() const {
+    return ignoredKeywordsFile_ ? *ignoredKeywordsFile_ : appFolder_ / "ignorekwds.dat";
 }
 
 RandomSource& RunContext::RandomFor(FastRandom& own, std::uint64_t stage, std::uint64_t item,
@@ -85,6 +124,7 @@ RunScope::RunScope(RunContext& context) : context_(context) {
     context_.wordLists_.Clear();
     context_.seed_ = context_.fixedSeed_ ? *context_.fixedSeed_ : EntropySeed();
     context_.nextSynonymArticle_ = 0;
+    context_.synonymFindings_ = {};
 }
 
 RunScope::~RunScope() {
@@ -92,6 +132,13 @@ RunScope::~RunScope() {
     context_.SynonymOutputs.clear();
     context_.wordLists_.Clear();
     context_.running_ = false;
+}
+
+std::shared_ptr<const EnglishDictionary> RunContext::Dictionary() {
+    if (!dictionary_) {
+        dictionary_ = EnglishDictionary::Open(wordNetFolder_, lexiconCacheFolder_);
+    }
+    return dictionary_;
 }
 
 }  // namespace pf

@@ -20,6 +20,7 @@
 #include "common/Random.h"
 #include "engine/RunObserver.h"
 #include "engine/WordListCache.h"
+#include "lexicon/EnglishDictionary.h"
 
 namespace pf {
 
@@ -34,6 +35,23 @@ QString TimeFormatWithoutZone(const QString& format);
 // The local date in the short format, a space, and the local time in the long format without
 // the time zone.
 std::string FormatLogTimeStamp(std::chrono::system_clock::time_point when, const QLocale& locale);
+
+// The message with every ASCII control character written out ("\n", "\r", "\t", "\x01"):
+// a file name may hold a line break, and a log line must stay one line.
+std::string EscapeControlCharacters(std::string_view message);
+
+// What the synonym stage noticed about its list over a run, for the run's end and for a caller
+// that reports the outcome (the command line's exit code).
+struct SynonymListFindings {
+    // The list did not exist, was not a file or was empty, and the log said so.
+    bool listUnusable = false;
+    // Copies that replaced fewer words than their level asks for, and of the articles they were
+    // made of (each article once) the words and the words the list replaced: every word of
+    // such a copy was tried, so these tell how much of the text the list covers.
+    std::int64_t shortCopies = 0;
+    std::int64_t wordsTried = 0;
+    std::int64_t wordsReplaced = 0;
+};
 
 class RunContext {
 public:
@@ -55,7 +73,8 @@ public:
 
     bool Stopped() const { return StopRequested.load(std::memory_order_relaxed); }
 
-    // Appends one line to the run log: the time stamp followed by the message (": ...").
+    // Appends one line to the run log: the time stamp followed by the message (": ..."), its
+    // control characters escaped.
     void AddLogLine(std::string_view message);
     void SetGaugeMaximum(std::int64_t maximum) { observer_.SetGaugeMaximum(maximum); }
     void SetGaugePosition(std::int64_t position) { observer_.SetGaugePosition(position); }
@@ -85,7 +104,27 @@ public:
     std::uint64_t NextSynonymArticle() { return nextSynonymArticle_++; }
 
     const std::filesystem::path& AppFolder() const { return appFolder_; }
+    // The keywords to ignore: the app folder's ignorekwds.dat unless another file was given.
+    std::filesystem::path IgnoredKeywordsFile() const;
+    void UseIgnoredKeywordsFile(std::filesystem::path file) {
+        ignoredKeywordsFile_ = std::move(file);
+    }
+
+    // Emptied when a run starts; kept after it ends.
+    SynonymListFindings& SynonymFindings() { return synonymFindings_; }
+    const SynonymListFindings& SynonymFindings() const { return synonymFindings_; }
     WordListCache& WordLists() { return wordLists_; }
+
+    // The English dictionary, read when the first article needs it and kept with the context
+    // (its cache makes that a hundredth of a second). Throws LexiconError naming the packages
+    // to install when WordNet is missing, or the file that is damaged.
+    std::shared_ptr<const EnglishDictionary> Dictionary();
+    // Where WordNet and the dictionary's cache are (tests use folders of their own).
+    void UseWordNet(std::filesystem::path folder, std::filesystem::path cacheFolder) {
+        wordNetFolder_ = std::move(folder);
+        lexiconCacheFolder_ = std::move(cacheFolder);
+        dictionary_.reset();
+    }
 
     // For tests: one source for every draw of the run, in run order (the run then works on one
     // thread), a clock that stands still, a locale.
@@ -110,6 +149,8 @@ private:
 
     RunObserver& observer_;
     std::filesystem::path appFolder_;
+    std::optional<std::filesystem::path> ignoredKeywordsFile_;
+    SynonymListFindings synonymFindings_;
     RandomSource* injected_ = nullptr;
     std::optional<std::uint64_t> fixedSeed_;
     std::uint64_t seed_ = EntropySeed();
@@ -122,12 +163,15 @@ private:
     std::int64_t lastStampSecond_ = kNoSecond;
     std::string lastStamp_;
     WordListCache wordLists_;
+    std::filesystem::path wordNetFolder_ = DefaultWordNetFolder();
+    std::filesystem::path lexiconCacheFolder_ = DefaultLexiconCacheFolder();
+    std::shared_ptr<const EnglishDictionary> dictionary_;
     bool running_ = false;
 };
 
-// Marks the context as running for its lifetime: empties the output lists, clears the stop
-// flag and the word-list cache at the start, and empties the lists and the cache again at the
-// end, however the run ends.
+// Marks the context as running for its lifetime: empties the output lists and the synonym
+// findings, clears the stop flag and the word-list cache at the start, and empties the lists and
+// the cache again at the end, however the run ends.
 class RunScope {
 public:
     explicit RunScope(RunContext& context);

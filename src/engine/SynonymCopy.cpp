@@ -24,19 +24,29 @@ bool IsLevelZero(const std::optional<int>& level) {
     return level && *level == 0;
 }
 
-std::shared_ptr<const ArticleWords> ReadArticle(const std::string& path) {
-    auto article = std::make_shared<ArticleWords>();
-    article->text = WithCrLfLineEnds(ReadFileBytes(path));
-    article->encoding = DetectEncoding(article->text);
-    article->words = SplitWords(article->text);
-    return article;
+// The dictionary's words: the runs between blanks and line breaks, each with what it may
+// become in its sentence; a keyword to ignore is kept as the list's look-up would keep it.
+void ReadLanguage(ArticleWords& article, const EnglishDictionary& dictionary,
+                  const IgnoredKeywords& ignored, bool keepCase) {
+    const TextEncoding encoding = article.encoding;
+    article.language = std::make_shared<const TextReplacements>(
+        dictionary, article.text,
+        [&](std::string_view word) {
+            return ignored.IsIgnoredWord(CleanWord(word, encoding), encoding);
+        },
+        keepCase);
+    article.words.clear();
+    for (const TextToken& token : article.language->Tokens()) {
+        article.words.push_back(
+            std::string_view(article.text).substr(token.start, token.end - token.start));
+    }
 }
 
 }  // namespace
 
 SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, RunContext& context)
     : SynonymArticle(settings, path, context,
-                     StampsOf(settings.SynonymListPath, context.AppFolder() / "ignorekwds.dat"),
+                     StampsOf(settings.SynonymListPath, context.IgnoredKeywordsFile()),
                      StampOf(path)) {}
 
 SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, RunContext& context,
@@ -46,14 +56,23 @@ SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, Ru
       outputFolder_(settings.OutputFolder),
       percentage_(PercentageOf(settings.ReplacementLevel)),
       copies_(settings.Copies),
-      keepCase_(settings.KeepCase) {
+      keepCase_(settings.KeepCase),
+      source_(settings.Source) {
+    // The dictionary needs no list; with both, a missing list leaves the dictionary.
+    const bool listUsed = source_ != SynonymSource::Dictionary && lists.synonyms.regular;
+    const bool dictionaryUsed = source_ != SynonymSource::List;
     makesCopies_ =
-        !IsLevelZero(settings.ReplacementLevel) && lists.synonyms.regular && article.regular;
+        !IsLevelZero(settings.ReplacementLevel) && article.regular && (listUsed || dictionaryUsed);
     if (makesCopies_) {
         // Read for every article, so edits made on the word-list pages take effect; the cache
         // only skips parsing a file that has not changed.
-        groups_ = context.WordLists().Synonyms(lists.synonyms);
+        if (listUsed) {
+            groups_ = context.WordLists().Synonyms(lists.synonyms);
+        }
         ignored_ = context.WordLists().Ignored(lists.ignored);
+        if (dictionaryUsed) {
+            dictionary_ = context.Dictionary();
+        }
     }
 }
 
@@ -61,7 +80,15 @@ std::shared_ptr<const ArticleWords> SynonymArticle::Words() const {
     // Every copy starts from the same text: the first copy to need it reads it.
     const std::lock_guard lock(wordsMutex_);
     if (!words_) {
-        words_ = ReadArticle(path_);
+        auto article = std::make_shared<ArticleWords>();
+        article->text = WithCrLfLineEnds(ReadFileBytes(path_));
+        article->encoding = DetectEncoding(article->text);
+        if (dictionary_) {
+            ReadLanguage(*article, *dictionary_, *ignored_, keepCase_);
+        } else {
+            article->words = SplitWords(article->text);
+        }
+        words_ = std::move(article);
     }
     return words_;
 }
@@ -81,7 +108,8 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random,
     } catch (...) {
         copy.pathError = std::current_exception();
     }
-    copy.drawn = DrawCopy(*copy.article, percentage_, keepCase_, *groups_, *ignored_, random, stop);
+    copy.drawn = DrawCopy(*copy.article, percentage_, keepCase_,
+                          {source_, groups_.get(), ignored_.get()}, random, stop);
     if (!copy.drawn.abandoned && !copy.pathError) {
         try {
             auto file = std::make_unique<AtomicFileWriter>(copy.path);
@@ -96,9 +124,34 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random,
     return copy;
 }
 
+namespace {
+
+// A new word for the word at `position`, or nothing: from the list by its rules, then from
+// the dictionary, as the sources say.
+std::optional<std::string> ReplaceWordAt(const ArticleWords& article, std::size_t position,
+                                         const ReplacementSources& sources, const WordRules& rules,
+                                         RandomSource& random) {
+    if (sources.groups != nullptr) {
+        auto word =
+            ReplaceWord(article.words[position], *sources.groups, *sources.ignored, random, rules);
+        if (word || sources.source == SynonymSource::List) {
+            return word;
+        }
+    }
+    if (article.language) {
+        const auto choices = article.language->At(position);
+        if (!choices.empty()) {
+            return choices[DrawReplacement(choices, random)].text;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
-                   const SynonymGroups& groups, const IgnoredKeywords& ignored,
-                   RandomSource& random, const std::atomic<bool>& stop) {
+                   const ReplacementSources& sources, RandomSource& random,
+                   const std::atomic<bool>& stop) {
     const WordRules rules{article.encoding, keepCase};
     DrawnCopy drawn;
     drawn.wordCount = static_cast<std::int64_t>(article.words.size());
@@ -117,7 +170,7 @@ DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
                 return drawn;
             }
             const std::size_t position = positions.Draw(random);
-            auto word = ReplaceWord(article.words[position], groups, ignored, random, rules);
+            auto word = ReplaceWordAt(article, position, sources, rules, random);
             if (word) {
                 drawn.replacements.emplace_back(position, std::move(*word));
                 break;
@@ -139,20 +192,28 @@ std::string RenderCopy(const ArticleWords& article,
         replacementAt[replacements[i].first] = static_cast<std::uint32_t>(i);
         extra += replacements[i].second.size();
     }
-    // The words joined again with single spaces: the text already has its lines ended by
-    // CR LF, so this is the article with the replaced words put in.
+    // The words are views into the text: what stands between two of them (a single space
+    // for the list's words, any blanks and line breaks for the dictionary's) is copied as it
+    // is, so the text is the article with the replaced words put in.
+    const std::string_view text = article.text;
     std::string out;
-    out.reserve(article.text.size() + extra);
+    out.reserve(text.size() + extra);
+    std::size_t written = 0;
     for (std::size_t i = 0; i < article.words.size(); ++i) {
-        if (i > 0) {
-            out.push_back(' ');
-        }
+        const std::string_view word = article.words[i];
+        const auto start = static_cast<std::size_t>(word.data() - text.data());
+        out.append(text, written, start - written);
+        written = start + word.size();
         if (replacementAt[i] != kNone) {
             out.append(replacements[replacementAt[i]].second);
+        } else if (article.language && i + 1 < article.words.size() &&
+                   replacementAt[i + 1] != kNone) {
+            out.append(AgreeingArticle(word, replacements[replacementAt[i + 1]].second));
         } else {
-            out.append(article.words[i]);
+            out.append(word);
         }
     }
+    out.append(text, written);
     return out;
 }
 

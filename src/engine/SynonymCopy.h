@@ -22,6 +22,7 @@
 #include "engine/JobSettings.h"
 #include "engine/RunContext.h"
 #include "engine/WordListCache.h"
+#include "lexicon/EnglishDictionary.h"
 #include "wordlists/IgnoredKeywords.h"
 #include "wordlists/SynonymGroups.h"
 
@@ -31,7 +32,18 @@ namespace pf {
 struct ArticleWords {
     TextEncoding encoding = TextEncoding::Utf8;  // decided from the whole article
     std::string text;
+    // Views into `text`. From the synonym list, the pieces between single spaces; from the
+    // dictionary, the runs of characters between blanks and line breaks.
     std::vector<std::string_view> words;
+    // What the dictionary may put in place of each word; null when it is not used.
+    std::shared_ptr<const TextReplacements> language;
+};
+
+// Where a copy's replacements come from.
+struct ReplacementSources {
+    SynonymSource source = SynonymSource::List;
+    const SynonymGroups* groups = nullptr;  // null when the list is not used
+    const IgnoredKeywords* ignored = nullptr;
 };
 
 // What one copy drew, before anything is shown.
@@ -91,7 +103,9 @@ private:
     int copies_ = 0;
     bool keepCase_ = false;
     bool makesCopies_ = false;
+    SynonymSource source_ = SynonymSource::List;
     std::shared_ptr<const SynonymGroups> groups_;
+    std::shared_ptr<const EnglishDictionary> dictionary_;
     std::shared_ptr<const IgnoredKeywords> ignored_;
     mutable std::mutex wordsMutex_;
     mutable std::shared_ptr<const ArticleWords> words_;
@@ -100,10 +114,12 @@ private:
 // The drawing of one copy: the turns of the replacement, as many as toChange, each trying
 // positions until one word is replaced or none is left. Checks `stop` only to give up early.
 DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
-                   const SynonymGroups& groups, const IgnoredKeywords& ignored,
-                   RandomSource& random, const std::atomic<bool>& stop);
+                   const ReplacementSources& sources, RandomSource& random,
+                   const std::atomic<bool>& stop);
 
-// The article's words joined by single spaces, with the first `kept` replacements put in.
+// The article with the first `kept` replacements put in place of their words, the text
+// between the words as it stands; "a" and "an" before a word the dictionary replaced agree
+// with the new word.
 std::string RenderCopy(const ArticleWords& article,
                        const std::vector<std::pair<std::size_t, std::string>>& replacements,
                        std::size_t kept);

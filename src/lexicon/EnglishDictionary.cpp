@@ -72,6 +72,10 @@ std::size_t WordsIn(std::string_view phrase) {
     return static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
 }
 
+bool IsRomanNumeral(std::string_view lower) {
+    return lower.size() >= 2 && lower.find_first_not_of("ivx") == std::string_view::npos;
+}
+
 bool StartsWithVowelSound(std::string_view word) {
     if (word.empty()) {
         return false;
@@ -340,6 +344,13 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
         return false;
     };
 
+    // "Legal Entity": a capitalised word before another at the start of a sentence.
+    const auto StartsName = [&](std::size_t first) {
+        return first + 1 < n && !tokens_[first].pauseAfter && !tokens_[first].sentenceEnd &&
+               facts[first + 1].capitals != Capitals::Lower &&
+               facts[first + 1].capitals != Capitals::NotAWord;
+    };
+
     firstChoice_.assign(n + 1, 0);
     std::vector<EntryId> context;
     std::size_t sentenceStart = 0;
@@ -374,8 +385,11 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
         // text never writes in lower case.
         if (word.capitals != Capitals::Lower &&
             (word.capitals != Capitals::Initial || !tokens_[i].sentenceStart ||
-             !lowerSomewhere.contains(word.lower))) {
+             !lowerSomewhere.contains(word.lower) || StartsName(i))) {
             continue;
+        }
+        if (IsRomanNumeral(word.lower)) {
+            continue;  // (iii), (iv): a numbering, not the word "iii"
         }
         const std::string_view whole =
             text.substr(tokens_[i].start, tokens_[i].end - tokens_[i].start);

@@ -24,7 +24,7 @@ constexpr RoleList kRoleLists[] = {
     {FunctionRole::Determiner,
      "the a an this these those every each either neither some any no my your his her its our "
      "their whose another such what which whatever whichever both all several many much few "
-     "fewer little more most less least enough"},
+     "fewer little more most less least enough other others own same"},
     {FunctionRole::Pronoun,
      "i you he she it we they me him us them myself yourself himself herself itself ourselves "
      "yourselves themselves mine yours hers ours theirs who whom whoever one ones someone "

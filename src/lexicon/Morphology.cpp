@@ -288,6 +288,14 @@ std::vector<EntryId> LemmasOf(const WordNet& net, std::string_view word, WordCla
         }
         add(form);
     }
+    // "owner", "paper": a word WordNet knows as it stands is no comparative of "own" or "pap".
+    if (wordClass == WordClass::Adjective && form != kNoEntry) {
+        for (std::size_t c = 0; c < kWordClasses; ++c) {
+            if (!net.SensesOf(form, static_cast<WordClass>(c)).empty()) {
+                return lemmas;
+            }
+        }
+    }
     std::string candidate;
     for (const Detachment& rule : RulesOf(wordClass)) {
         if (word.size() > rule.suffix.size() + 1 && word.ends_with(rule.suffix)) {

@@ -87,8 +87,8 @@ public:
     std::string_view Rest() const { return at_ < line_.size() ? line_.substr(at_) : ""; }
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw LexiconError("The WordNet file " + file_.string() + " is damaged: line " +
-                           std::to_string(lineNumber_) + " " + what + ".");
+        throw LexiconError(file_, "The WordNet file " + file_.string() + " is damaged: line " +
+                                      std::to_string(lineNumber_) + " " + what + ".");
     }
 
 private:
@@ -101,8 +101,8 @@ private:
 std::string ReadWordNetFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        throw LexiconError("The WordNet file " + file.string() + " cannot be read. " +
-                           WordNetMissingMessage());
+        throw LexiconError(file, "The WordNet file " + file.string() + " cannot be read. " +
+                                     WordNetMissingMessage());
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -661,7 +661,7 @@ private:
 
 std::shared_ptr<const WordNet> WordNet::ReadFolder(const std::filesystem::path& folder) {
     if (!WordNetInstalled(folder)) {
-        throw LexiconError(WordNetMissingMessage());
+        throw LexiconError(folder, WordNetMissingMessage());
     }
     return WordNetBuilder(folder).Build();
 }

@@ -5,16 +5,18 @@
 // program makes of it is kept between runs.
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
+
+#include "common/FileError.h"
 
 namespace pf {
 
 // The dictionary cannot be used: WordNet is missing, or one of its files is damaged. The
-// message names the file (or the packages to install) and what is wrong.
-class LexiconError : public std::runtime_error {
+// message names the file (or the packages to install) and what is wrong; every caller that
+// shows a file's error shows it.
+class LexiconError : public FileError {
 public:
-    using std::runtime_error::runtime_error;
+    using FileError::FileError;
 };
 
 // /usr/share/wordnet.
