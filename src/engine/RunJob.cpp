@@ -6,6 +6,7 @@
 #include "engine/ArticleSwap.h"
 #include "engine/InsertCustomText.h"
 #include "engine/OutputPath.h"
+#include "engine/RunMessages.h"
 #include "engine/SynonymStage.h"
 
 namespace pf {
@@ -37,6 +38,18 @@ std::vector<std::string> InsertedPaths(const JobSettings& job,
     return paths;
 }
 
+// Copies that fell short of their level are each logged where they are made; the end of the
+// run says once what that means for the list as a whole. A list found unusable has been
+// named already.
+void LogListCoverage(const JobSettings& job, RunContext& context) {
+    const SynonymListFindings& findings = context.SynonymFindings();
+    if (job.Synonym && job.Source == SynonymSource::List && findings.shortCopies > 0 &&
+        !findings.listUnusable) {
+        context.AddLogLine(SynonymCoverageMessage(findings.wordsReplaced, findings.wordsTried));
+        context.ServiceUserInterface();
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> RunJob(const JobSettings& settings,
@@ -66,6 +79,9 @@ std::vector<std::string> RunJob(const JobSettings& settings,
             InsertCustomText(job, input, context);
         }
         newest = InsertedPaths(job, inputs);
+    }
+    if (!context.Stopped()) {
+        LogListCoverage(job, context);
     }
     return newest;
 }

@@ -4,6 +4,7 @@
 // begins with ": ".
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pf {
@@ -15,6 +16,42 @@ inline constexpr const char* kStoppedMessage = ": Process was stopped by user";
 inline std::string NotEnoughParagraphsMessage(std::size_t available, std::size_t perArticle) {
     return ": Only " + std::to_string(available) + " paragraphs are available for " +
            std::to_string(perArticle) + " paragraphs per article";
+}
+
+// Why a run's synonym list gives nothing to replace with.
+enum class UnusableSynonymList { Missing, NotAFile, Empty };
+
+// Logged once in a run whose synonym list is unusable. Without a list file no copy is made,
+// an empty one gives copies with no word replaced; unless the dictionary is used too.
+inline std::string UnusableSynonymListMessage(const std::string& path, UnusableSynonymList why,
+                                              bool dictionaryToo) {
+    std::string message = ": The synonym list " + path;
+    switch (why) {
+        case UnusableSynonymList::Missing:
+            message += " does not exist";
+            break;
+        case UnusableSynonymList::NotAFile:
+            message += " is not a file";
+            break;
+        case UnusableSynonymList::Empty:
+            message += " is empty";
+            break;
+    }
+    if (dictionaryToo) {
+        return message + ": only the English dictionary gives synonyms";
+    }
+    return message +
+           (why == UnusableSynonymList::Empty ? ": no word is replaced" : ": no copies are made");
+}
+
+// Logged at the end of a run in which copies fell short of their level: of the words of those
+// articles, how many the list replaced.
+inline std::string SynonymCoverageMessage(std::int64_t replaced, std::int64_t words) {
+    const std::int64_t percent = words > 0 ? replaced * 100 / words : 0;
+    return ": The synonym list covers " + std::to_string(replaced) + " of the " +
+           std::to_string(words) + " words of the articles that fell short (" +
+           std::to_string(percent) +
+           " %): a larger list, or Synonyms from: the English dictionary, replaces more";
 }
 
 }  // namespace pf

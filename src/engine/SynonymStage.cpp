@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/OrderedWork.h"
 #include "engine/RunBeside.h"
@@ -19,13 +20,14 @@ constexpr std::uintmax_t kBytesPerWorker = 8u << 20;
 
 // One step of the stage in run order.
 struct Step {
-    enum class Kind { Copy, Closing, Error };
+    enum class Kind { Copy, Closing, Error, UnusableList };
     Kind kind = Kind::Closing;
     std::size_t input = 0;  // the article's place among the inputs
     std::shared_ptr<const SynonymArticle> article;
     PreparedCopy copy;
     std::uintmax_t bytes = 0;  // what the copy is expected to hold in memory
     std::exception_ptr error;
+    UnusableSynonymList unusable = UnusableSynonymList::Missing;
 };
 
 class SynonymStage {
@@ -68,6 +70,16 @@ private:
                     return true;
                 }
                 ShowCopy(step.copy, step.article->Name(), context_);
+                NoteShortfall(step);
+                return false;
+            case Step::Kind::UnusableList:
+                if (!context_.Stopped()) {
+                    context_.AddLogLine(
+                        UnusableSynonymListMessage(settings_.SynonymListPath, step.unusable,
+                                                   settings_.Source == SynonymSource::Both));
+                    context_.ServiceUserInterface();
+                    context_.SynonymFindings().listUnusable = true;
+                }
                 return false;
             case Step::Kind::Closing:
                 if (context_.Stopped()) {
@@ -79,6 +91,48 @@ private:
                 return false;
         }
         return false;
+    }
+
+    // A copy short of its level tried every word of its article (a turn ends without a word
+    // only when none is left to try), so it tells how much of the article the list covers. The
+    // article's words count once, however many of its copies fell short.
+    void NoteShortfall(const Step& step) {
+        const DrawnCopy& drawn = step.copy.drawn;
+        const auto replaced = static_cast<std::int64_t>(drawn.replacements.size());
+        if (replaced >= drawn.toChange || drawn.abandoned || context_.Stopped()) {
+            return;
+        }
+        SynonymListFindings& findings = context_.SynonymFindings();
+        ++findings.shortCopies;
+        if (lastShortInput_ != step.input) {
+            lastShortInput_ = step.input;
+            findings.wordsTried += drawn.wordCount;
+            findings.wordsReplaced += replaced;
+        }
+    }
+
+    // A list that gives nothing to replace with is said once a run, before the first article
+    // that finds it so. The dictionary alone needs no list.
+    void CheckList(const FileStamp& list) {
+        if (unusableListSeen_ || settings_.Source == SynonymSource::Dictionary) {
+            return;
+        }
+        std::optional<UnusableSynonymList> why;
+        if (!list.exists) {
+            why = UnusableSynonymList::Missing;
+        } else if (!list.regular) {
+            why = UnusableSynonymList::NotAFile;
+        } else if (list.size == 0) {
+            why = UnusableSynonymList::Empty;
+        }
+        if (why) {
+            unusableListSeen_ = true;
+            Step note;
+            note.kind = Step::Kind::UnusableList;
+            note.input = next_;
+            note.unusable = *why;
+            work_.SubmitResult(std::move(note));
+        }
     }
 
     // After a stop every article from `first` on ends with its closing line alone.
@@ -123,7 +177,8 @@ private:
         articleNumber_ = context_.NextSynonymArticle();
         // One look at each file for all the checks of this article.
         const WordListStamps lists =
-            StampsOf(settings_.SynonymListPath, context_.AppFolder() / "ignorekwds.dat");
+            StampsOf(settings_.SynonymListPath, context_.IgnoredKeywordsFile());
+        CheckList(lists.synonyms);
         const FileStamp article = StampOf(inputs_[next_]);
         try {
             const auto open = [this, &lists, &article, input = inputs_[next_]] {
@@ -182,6 +237,8 @@ private:
     std::uintmax_t copyBytes_ = 0;
     std::size_t copiesInFlight_ = 0;
     std::uintmax_t bytesInFlight_ = 0;
+    bool unusableListSeen_ = false;
+    std::optional<std::size_t> lastShortInput_;
     // Last, so that its workers stop before the rest goes.
     OrderedWork<Step> work_;
 };

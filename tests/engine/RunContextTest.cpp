@@ -72,6 +72,34 @@ TEST(RunContext, BuildsWholeLinesFromTheClockAndFollowsIt) {
     EXPECT_NE(observer.lines[2].substr(0, first.size()), first);
 }
 
+TEST(RunContext, ControlCharactersOfAMessageAreWrittenOutSoEachLineStaysOne) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"a\nb.txt", "a\\nb.txt"},
+        {"a\r\nb.txt", "a\\r\\nb.txt"},
+        {"tab\there.txt", "tab\\there.txt"},
+        {std::string("nul\0.txt", 8), "nul\\x00.txt"},
+        {"\x01x\x1F\x1B[2J.txt", "\\x01x\\x1f\\x1b[2J.txt"},
+        {"del\x7F.txt", "del\\x7f.txt"},
+        // Letters of any encoding and a backslash of a name stay as they are.
+        {"caf\xC3\xA9 \xE9t\xE9 back\\slash.txt", "caf\xC3\xA9 \xE9t\xE9 back\\slash.txt"},
+    };
+    RecordingObserver observer;
+    RunContext context(observer, "/nonexistent");
+    context.UseClock(FixedTime);
+    context.UseLocale(QLocale::c());
+    for (const auto& c : cases) {
+        context.AddLogLine(": Creating copy 1 of " + c.name);
+    }
+    ASSERT_EQ(observer.lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(observer.lines[i], test::FixedStamp() + ": Creating copy 1 of " + cases[i].shown)
+            << cases[i].shown;
+    }
+}
+
 TEST(RunContext, AStartClearsStopAndOutputsAndASecondStartIsRefused) {
     test::TempDir dir;
     test::TestRun run(dir.path());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "EngineTestSupport.h"
 #include "common/FileError.h"
 #include "engine/RunJob.h"
@@ -69,6 +72,10 @@ TEST_F(RunJobTest, EveryCombinationOfActionsWritesTheFilesAndLinesItShould) {
     const std::string swapped = "Big dog\r\n\r\nFast cat\r\n";
     const std::string replaced = "large dog\r\n\r\nFast cat\r\n";
     const std::string cow = "Slow cow\r\n";  // no word of it has a group
+    // b.txt's copy falls short of its one word: the run ends saying what the list covers.
+    const Strings cowNotCovered = {
+        ": The synonym list covers 0 of the 2 words of the articles that fell short (0 %): a "
+        "larger list, or Synonyms from: the English dictionary, replaces more"};
     auto framed = [](const std::string& text) { return "H\r\n" + text + "F\r\n"; };
     const struct {
         bool swap, synonym, insert;
@@ -80,7 +87,7 @@ TEST_F(RunJobTest, EveryCombinationOfActionsWritesTheFilesAndLinesItShould) {
          true,
          false,
          {{"a copy 1.txt", replaced}, {"b copy 1.txt", cow}},
-         Join({CopyLines("a.txt", 1, 3), CopyLines("b.txt", 1, 2)})},
+         Join({CopyLines("a.txt", 1, 3), CopyLines("b.txt", 1, 2), cowNotCovered})},
         {false,
          false,
          true,
@@ -104,7 +111,7 @@ TEST_F(RunJobTest, EveryCombinationOfActionsWritesTheFilesAndLinesItShould) {
          true,
          {{"a copy 1.txt", framed(replaced)}, {"b copy 1.txt", framed(cow)}},
          Join({CopyLines("a.txt", 1, 3), CopyLines("b.txt", 1, 2), InsertLines("a copy 1.txt"),
-               InsertLines("b copy 1.txt")})},
+               InsertLines("b copy 1.txt"), cowNotCovered})},
         {true,
          true,
          true,
@@ -237,6 +244,85 @@ TEST_F(RunJobTest, ChangesToTheSettingsDuringARunDoNotReachIt) {
     RunJob(settings, articles, run.context);
     EXPECT_EQ(FilesIn(dir / "out").size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / "k2.txt"));
+}
+
+TEST_F(RunJobTest, AListThatGivesNoSynonymsIsSaidOnceARunAndTheDictionaryNeedsNone) {
+    settings.Synonym = true;
+    const std::string list = (dir / "lists" / "my.syn").string();
+    settings.SynonymListPath = list;
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        SynonymSource source;
+        std::string line;  // empty: none
+        std::size_t copies;
+    } cases[] = {
+        {"missing", [] {}, SynonymSource::List,
+         ": The synonym list " + list + " does not exist: no copies are made", 0},
+        {"a folder", [&] { std::filesystem::create_directories(list); }, SynonymSource::List,
+         ": The synonym list " + list + " is not a file: no copies are made", 0},
+        {"empty", [&] { dir.Write("lists/my.syn", ""); }, SynonymSource::Both,
+         ": The synonym list " + list + " is empty: only the English dictionary gives synonyms", 2},
+        {"empty", [&] { dir.Write("lists/my.syn", ""); }, SynonymSource::List,
+         ": The synonym list " + list + " is empty: no word is replaced", 2},
+        {"the dictionary alone", [] {}, SynonymSource::Dictionary, "", 0},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir / "lists");
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directory(dir / "out");
+        c.prepare();
+        settings.Source = c.source;
+        TestRun fresh{dir.path() / "app"};
+        RunJob(settings, articles, fresh.context);
+        const Strings messages = fresh.Messages();
+        const auto said = std::count_if(messages.begin(), messages.end(), [](const auto& m) {
+            return m.rfind(": The synonym list ", 0) == 0;
+        });
+        if (c.line.empty()) {
+            EXPECT_EQ(said, 0) << c.what;
+        } else {
+            EXPECT_EQ(said, 1) << c.what;  // two articles, one line
+            EXPECT_EQ(messages.front(), c.line) << c.what;
+        }
+        EXPECT_EQ(fresh.context.SynonymFindings().listUnusable, !c.line.empty()) << c.what;
+        if (c.source != SynonymSource::Dictionary) {
+            EXPECT_EQ(FilesIn(dir / "out").size(), c.copies) << c.what;
+        }
+    }
+}
+
+TEST_F(RunJobTest, CopiesThatFallShortEndTheRunWithWhatTheListCovers) {
+    settings.Synonym = settings.Insert = true;
+    settings.InsertHeader = settings.InsertFooter = false;
+    settings.Copies = 2;
+    // Of a.txt's three words only "Big" has a group, b.txt's two have none; level 5 asks for
+    // two words of each.
+    articles[0] = Row(dir.Write("in/a.txt", "Big brown dog\r\n"));  // b.txt: "Slow cow"
+    settings.ReplacementLevel = 5;
+    RunJob(settings, articles, run.context);
+    const Strings messages = run.Messages();
+    // a.txt runs out of words in its last turn, which logs no shortfall line, yet falls short.
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const auto& m) { return m.rfind(": No enough synonyms", 0) == 0; }),
+              2);
+    // Each article counts once, however many of its copies fell short; the line comes last.
+    EXPECT_EQ(messages.back(),
+              ": The synonym list covers 1 of the 5 words of the articles that fell short (20 %): "
+              "a larger list, or Synonyms from: the English dictionary, replaces more");
+    EXPECT_EQ(run.context.SynonymFindings().shortCopies, 4);
+
+    // No copy short of its level, or synonyms that also come from the dictionary: no such line.
+    for (const auto& [level, source] :
+         {std::pair{1, SynonymSource::List}, std::pair{5, SynonymSource::Both}}) {
+        settings.ReplacementLevel = level;
+        settings.Source = source;
+        TestRun again{dir.path() / "app"};
+        RunJob(settings, articles, again.context);
+        for (const std::string& message : again.Messages()) {
+            EXPECT_EQ(message.find("covers"), std::string::npos) << level << ": " << message;
+        }
+    }
 }
 
 }  // namespace
