@@ -136,6 +136,28 @@ void CliSettingsTarget::SwitchSynonymList(const std::string& path) {
     }
 }
 
+const char* SynonymSourceName(SynonymSource source) {
+    switch (source) {
+        case SynonymSource::List:
+            return "list";
+        case SynonymSource::Dictionary:
+            return "dictionary";
+        case SynonymSource::Both:
+            return "both";
+    }
+    throw std::logic_error("unknown synonym source");
+}
+
+std::string SettingsValueErrorText(const std::string& file, const SettingsValueError& error) {
+    std::string where = "settings file \"" + file + "\"";
+    if (error.Line() > 0) {
+        where += ", line " + std::to_string(error.Line()) + ", entry " + error.Entry();
+    } else if (!error.Entry().empty()) {
+        where += ", entry " + error.Entry() + " missing (or out of its order)";
+    }
+    return where + ": " + error.what();
+}
+
 Json JobSettingsJson(const JobSettings& s, std::optional<TextEncoding> memoEncoding) {
     const auto memo = [memoEncoding](const std::string& bytes) {
         return memoEncoding ? JsonText(bytes, *memoEncoding) : JsonText(bytes);
@@ -153,6 +175,7 @@ Json JobSettingsJson(const JobSettings& s, std::optional<TextEncoding> memoEncod
     json["ReplacementLevel"] = s.ReplacementLevel ? Json(*s.ReplacementLevel) : Json(nullptr);
     json["Copies"] = s.Copies;
     json["KeepCase"] = s.KeepCase;
+    json["SynonymSource"] = SynonymSourceName(s.Source);
     json["InsertHeader"] = s.InsertHeader;
     json["PlaceHeader"] = s.PlaceHeader;
     json["InsertMiddle"] = s.InsertMiddle;

@@ -11,6 +11,7 @@
 
 #include "cli/JsonText.h"
 #include "common/AppFolder.h"
+#include "config/SettingsFile.h"
 #include "config/SettingsTarget.h"
 #include "engine/JobSettings.h"
 
@@ -73,6 +74,13 @@ private:
 // The synonym list a freshly started program begins with: the one the app folder's branding
 // file names, or empty for the app folder's synonyms.syn.
 std::string StartingSynonymListPath(const AppFolders& folders);
+
+// The word --synonym-source takes for the source: list, dictionary or both.
+const char* SynonymSourceName(SynonymSource source);
+
+// A value of the settings file that does not convert, for the command line: the file, the line
+// and the entry, then the value's message.
+std::string SettingsValueErrorText(const std::string& file, const SettingsValueError& error);
 
 // The settings as one JSON object with the JobSettings field names as keys; ReplacementLevel
 // is null when no level is chosen. The memos are decoded in `memoEncoding`, the encoding of the

@@ -1,5 +1,6 @@
-// parafold-cli run: loads a settings file as "Load Configuration" does, makes the checks of the
-// wizard's first page and runs the job, printing the run log as it grows.
+// parafold-cli run: loads a settings file as "Load Configuration" does, or takes the job from
+// flags (which win over the file), makes the checks of the wizard's first page and runs the
+// job, printing the run log as it grows.
 
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "cli/CliSettingsTarget.h"
 #include "cli/Command.h"
+#include "cli/JobOptions.h"
 #include "common/Encoding.h"
 #include "common/FileError.h"
 #include "config/SettingsFile.h"
@@ -167,13 +169,55 @@ std::string FirstPageCheck(const JobSettings& settings) {
     return {};
 }
 
-// What the command line adds to a settings file's job.
+// Without a settings file the flags must name the whole job; said in the flags' words.
+void RequireFoldersFromFlags(const JobOptions& job) {
+    if (!job.InputGiven()) {
+        throw CLI::ValidationError("give a settings file FILE, or --input DIR");
+    }
+    if (!job.OutputGiven()) {
+        throw CLI::ValidationError("give a settings file FILE, or --output DIR");
+    }
+}
+
+void RequireActionFromFlags(const JobOptions& job) {
+    if (!job.ActionGiven()) {
+        throw CLI::ValidationError(
+            "nothing to do: give --swap, --synonyms or --synonym-source, or an insertion text "
+            "(--insert-header, --insert-middle, --insert-footer, --text-block)");
+    }
+}
+
+// What the command line adds to the job.
 struct RunChoices {
+    std::string settingsFile;           // empty: the job comes from the flags alone
+    std::string ignoredKeywordsFile;    // empty: the app folder's
     std::optional<std::uint64_t> seed;  // none: a fresh seed from the system's entropy
     std::size_t workers = 0;            // 0: one for every core
 };
 
-int Run(const AppFolders& folders, const std::string& file, const RunChoices& choices,
+// The job of the settings file with the flags on top, in the target; an exit code when it does
+// not load or the flags do not apply.
+std::optional<int> LoadJob(const std::string& file, const JobOptions& job,
+                           CliSettingsTarget& target, CommandContext& context) {
+    try {
+        if (!file.empty() && !LoadSettingsFile(file, target)) {
+            context.err << "parafold-cli run: settings file \"" << file << "\" does not exist\n";
+            return kExitUsage;
+        }
+        job.ApplyTo(target);
+    } catch (const SettingsValueError& error) {
+        context.err << "parafold-cli run: " << SettingsValueErrorText(file, error) << "\n";
+        return kExitUsage;
+    } catch (const FileError& error) {
+        // The settings file itself does not load: bad input. An article of the input folder
+        // that cannot be read while it is listed: a file error.
+        context.err << error.what() << "\n";
+        return std::filesystem::path(file) == error.path() ? kExitUsage : kExitFailure;
+    }
+    return std::nullopt;
+}
+
+int Run(const AppFolders& folders, const JobOptions& job, const RunChoices& choices,
         CommandContext& context) {
     // Every article found in the input folder is checked, as after Load Configuration. The
     // branding file is left alone: it records the list for the next start of the window.
@@ -182,23 +226,25 @@ int Run(const AppFolders& folders, const std::string& file, const RunChoices& ch
                                  RowList list(rows);
                                  ScanArticleFolder(folder, list);
                              });
-    try {
-        if (!LoadSettingsFile(file, target)) {
-            context.err << "parafold-cli run: settings file \"" << file << "\" does not exist\n";
-            return kExitUsage;
-        }
-    } catch (const SettingsValueError& error) {
-        context.err << error.what() << "\n";
-        return kExitUsage;
-    } catch (const FileError& error) {
-        // The settings file itself does not load: bad input. An article of the input folder
-        // that cannot be read while it is listed: a file error.
-        context.err << error.what() << "\n";
-        return std::filesystem::path(file) == error.path() ? kExitUsage : kExitFailure;
+    const bool fromFlags = choices.settingsFile.empty();
+    if (fromFlags) {
+        RequireFoldersFromFlags(job);
+    }
+    if (const auto failed = LoadJob(choices.settingsFile, job, target, context)) {
+        return *failed;
+    }
+    if (fromFlags) {
+        RequireActionFromFlags(job);
     }
     if (const std::string failed = FirstPageCheck(target.Settings()); !failed.empty()) {
         context.err << failed << "\n";
         return kExitUsage;
+    }
+    if (!choices.ignoredKeywordsFile.empty() && !target.Settings().Synonym) {
+        throw CLI::ValidationError(
+            "--ignore",
+            "applies to synonym replacement, which is off: add --synonyms LIST or "
+            "--synonym-source");
     }
 
     const bool onTerminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
@@ -210,6 +256,9 @@ int Run(const AppFolders& folders, const std::string& file, const RunChoices& ch
     }
     if (choices.workers > 0) {
         run.UseWorkers(choices.workers);
+    }
+    if (!choices.ignoredKeywordsFile.empty()) {
+        run.UseIgnoredKeywordsFile(choices.ignoredKeywordsFile);
     }
     int result = kExitOk;
     {
@@ -224,6 +273,10 @@ int Run(const AppFolders& folders, const std::string& file, const RunChoices& ch
         }
     }
     observer.Flush(false);
+    // The log has said so; a script that runs the job learns it from the exit code.
+    if (result == kExitOk && run.SynonymFindings().listUnusable) {
+        return kExitFailure;
+    }
     return result;
 }
 
@@ -231,12 +284,23 @@ void DefineRun(CommandDefinition& command) {
     struct Options {
         std::string file;
         std::string appFolder;
+        std::string ignore;
         std::uint64_t seed = 0;
         std::size_t workers = 0;
+        JobOptions job;
     };
     auto options = std::make_shared<Options>();
-    command.App().add_option("FILE", options->file, "the settings file")->required();
+    command.App().add_option("FILE", options->file,
+                             "the settings file (optional: the flags below can give the whole "
+                             "job)");
     AddAppFolderOption(command.App(), options->appFolder);
+    options->job.AddTo(command.App(), JobOptions::Use::Run);
+    command.App()
+        .add_option("--ignore", options->ignore,
+                    "the keywords to ignore, one a line, in place of the app folder's "
+                    "ignorekwds.dat")
+        ->type_name("FILE")
+        ->check(WithoutLabel(CLI::ExistingFile));
     CLI::Option* seed =
         command.App()
             .add_option(
@@ -249,18 +313,21 @@ void DefineRun(CommandDefinition& command) {
         ->check(CLI::Range(std::size_t{1}, std::size_t{1024}));
     command.Runs([options, seed](CommandContext& context) {
         RunChoices choices;
+        choices.settingsFile = options->file;
+        choices.ignoredKeywordsFile = options->ignore;
         if (seed->count() > 0) {
             choices.seed = options->seed;
         }
         choices.workers = options->workers;
-        return Run(AppFoldersFor(options->appFolder), options->file, choices, context);
+        return Run(AppFoldersFor(options->appFolder), options->job, choices, context);
     });
 }
 
 const CommandRegistration registration{{
     "run",
-    "loads a settings file and processes its articles as \"Process Now!\" does, printing the "
-    "run log (exit 130 when stopped with Ctrl-C)",
+    "processes the articles of a job as \"Process Now!\" does, printing the run log: the job of "
+    "a settings file, of flags, or of both (exit 1 when the synonym list gives no synonyms, 130 "
+    "when stopped with Ctrl-C)",
     &DefineRun,
 }};
 

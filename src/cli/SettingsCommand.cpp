@@ -1,4 +1,5 @@
-// parafold-cli settings: what a settings file holds, as the program would load it.
+// parafold-cli settings: what a settings file holds, as the program would load it, and a new
+// settings file made from flags.
 
 #include <memory>
 #include <ostream>
@@ -6,8 +7,11 @@
 
 #include "cli/CliSettingsTarget.h"
 #include "cli/Command.h"
+#include "cli/JobOptions.h"
 #include "cli/JsonText.h"
+#include "common/TextFile.h"
 #include "config/SettingsFile.h"
+#include "config/TagDocument.h"
 
 namespace pf::cli {
 
@@ -23,25 +27,44 @@ int Show(const AppFolders& folders, const std::string& file, CommandContext& con
     // Only the options matter here: the folder is not listed, and the branding file is
     // never written.
     CliSettingsTarget target(folders.User, StartingSynonymListPath(folders));
-    int result = kExitOk;
-    std::string message;
     try {
         LoadSettingsFile(file, target);
     } catch (const SettingsValueError& valueError) {
-        result = kExitFailure;
-        message = valueError.what();
+        // Half a file's options would pass for the whole file's to whatever reads the output.
+        context.err << "parafold-cli settings show: " << SettingsValueErrorText(file, valueError)
+                    << "\n";
+        return kExitFailure;
     }
     context.out << JsonLine(JobSettingsJson(target.Settings(), target.DocumentEncoding())) << "\n";
-    if (result != kExitOk) {
-        context.err << message << "\n";
+    return kExitOk;
+}
+
+// Writes the options of a freshly started program with the flags on top, as "Save
+// Configuration" writes the wizard's. An existing file is kept unless replacing it was asked.
+int New(const AppFolders& folders, const std::string& file, bool replace, const JobOptions& job,
+        CommandContext& context) {
+    if (!replace && KindOfFile(file) != FileKind::Missing) {
+        context.err << "parafold-cli settings new: \"" << file
+                    << "\" already exists (--force replaces it)\n";
+        return kExitUsage;
     }
-    return result;
+    CliSettingsTarget target(folders.User, StartingSynonymListPath(folders));
+    job.ApplyTo(target);
+    try {
+        SaveSettingsFile(file, target);
+    } catch (const TagValueError& error) {
+        context.err << error.what() << "\n";
+        return kExitUsage;
+    }
+    return kExitOk;
 }
 
 void DefineSettings(CommandDefinition& command) {
     struct Options {
         std::string file;
         std::string appFolder;
+        bool force = false;
+        JobOptions job;
     };
     auto options = std::make_shared<Options>();
     // Taken before the subcommand as well as after it.
@@ -53,11 +76,24 @@ void DefineSettings(CommandDefinition& command) {
         });
     show.add_option("FILE", options->file, "the settings file")->required();
     AddAppFolderOption(show, options->appFolder);
+
+    CLI::App& made = command.AddSubcommand(
+        "new",
+        "writes a settings file the program loads: the options of a freshly started program, "
+        "with the flags' on top",
+        [options](CommandContext& context) {
+            return New(AppFoldersFor(options->appFolder), options->file, options->force,
+                       options->job, context);
+        });
+    made.add_option("FILE", options->file, "the settings file to write")->required();
+    made.add_flag("--force", options->force, "replace the file if it exists");
+    AddAppFolderOption(made, options->appFolder);
+    options->job.AddTo(made, JobOptions::Use::SettingsFile);
 }
 
 const CommandRegistration registration{{
     "settings",
-    "shows what a settings file holds, as the program would load it",
+    "shows what a settings file holds, as the program would load it, or writes a new one",
     &DefineSettings,
 }};
 

@@ -40,9 +40,10 @@ TEST(CommandHelp, EveryCommandAndSubcommandPrintsItsOwnUsage) {
         std::string option;  // an argument or option the help must explain
     } cases[] = {
         {{"articles"}, "articles [OPTIONS] FOLDER", "FOLDER"},
-        {{"run"}, "run [OPTIONS] FILE", "--app-folder"},
+        {{"run"}, "run [OPTIONS] [FILE]", "--synonym-source"},
         {{"settings"}, "settings [OPTIONS] SUBCOMMAND", "show"},
         {{"settings", "show"}, "settings show [OPTIONS] FILE", "--app-folder"},
+        {{"settings", "new"}, "settings new [OPTIONS] FILE", "--insert-header"},
         {{"brand"}, "brand [OPTIONS] SUBCOMMAND", "decrypt"},
         {{"brand", "encrypt"}, "brand encrypt [OPTIONS] PLAIN CONTAINER", "--pass-phrase"},
         {{"brand", "decrypt"}, "brand decrypt [OPTIONS] CONTAINER PLAIN", "--pass-phrase"},
@@ -104,9 +105,9 @@ TEST(CommandUsage, ErrorsExitTwoAndNameTheOptionOrWord) {
         std::string names;  // what the message must name
         std::string usage;  // the usage line printed after it
     } cases[] = {
-        {{"run", "a.set", "--fast"}, "--fast", "run [OPTIONS] FILE"},
-        {{"run"}, "FILE is required", "run [OPTIONS] FILE"},
-        {{"run", "a.set", "--app-folder", ""}, "--app-folder", "run [OPTIONS] FILE"},
+        {{"run", "a.set", "--fast"}, "--fast", "run [OPTIONS] [FILE]"},
+        {{"run"}, "give a settings file FILE, or --input DIR", "run [OPTIONS] [FILE]"},
+        {{"run", "a.set", "--app-folder", ""}, "--app-folder", "run [OPTIONS] [FILE]"},
         {{"articles", "a", "b"}, "not expected: b", "articles [OPTIONS] FOLDER"},
         {{"brand", "decrypt", "a", "b", "--pass-phrase"},
          "--pass-phrase",

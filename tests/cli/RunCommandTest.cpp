@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <set>
@@ -127,10 +128,6 @@ TEST_F(RunCommandTest, SettingsThatDoNotLoadOrPassTheChecksExitWith2) {
         std::map<std::string, std::string> values;
         std::string message;
     } cases[] = {
-        {"bad boolean", {{"Swap", "yes"}}, "'yes' is not a valid boolean value"},
-        {"bad integer",
-         {{"Swap", "-1"}, {"NumArt", "many"}},
-         "'many' is not a valid integer value"},
         {"no input folder",
          {{"Swap", "-1"}, {"InputFolder", "/no/such/folder"}, {"OutputFolder", ""}},
          "Please select a valid Input Folder"},
@@ -150,7 +147,6 @@ TEST_F(RunCommandTest, SettingsThatDoNotLoadOrPassTheChecksExitWith2) {
     const Result missing = RunJob((dir / "none.set").string());
     EXPECT_EQ(missing.exit, 2);
     EXPECT_NE(missing.err.find("none.set"), std::string::npos);
-    EXPECT_EQ(RunCliWith({"run"}).exit, 2);
     EXPECT_EQ(RunCliWith({"run", "a.set", "b.set"}).exit, 2);
     EXPECT_EQ(RunCliWith({"run", "a.set", "--fast"}).exit, 2);
 }
@@ -182,13 +178,17 @@ TEST_F(RunCommandTest, FifosAndDevicesAreRefusedOrPassedOverWithoutBlocking) {
     const std::filesystem::path app = dir / "app";
 
     // The word lists of the app folder are passed over as missing ones are: no copy is made
-    // without a synonym list, and a FIFO in place of the keywords to ignore ignores none.
+    // without a synonym list (and the run says so), and a FIFO in place of the keywords to
+    // ignore ignores none.
     std::filesystem::remove(app / "synonyms.syn");
     ASSERT_EQ(::mkfifo((app / "synonyms.syn").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((app / "ignorekwds.dat").c_str(), 0600), 0);
     Result result = RunJob(settings);
-    EXPECT_EQ(result.exit, 0) << result.err;
-    EXPECT_EQ(Messages(result.out), Strings{": Process completed"});
+    EXPECT_EQ(result.exit, 1) << result.err;
+    EXPECT_EQ(Messages(result.out),
+              (Strings{": The synonym list " + (app / "synonyms.syn").string() +
+                           " is not a file: no copies are made",
+                       ": Process completed"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
 
     std::filesystem::remove(app / "synonyms.syn");
@@ -230,6 +230,228 @@ TEST_F(RunCommandTest, CtrlCStopsTheRunAsStopDoesAndExitsWith130) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), ": Process was stopped by user");
     EXPECT_FALSE(std::filesystem::exists(dir / "out" / "n1000000.txt"));
+}
+
+TEST_F(RunCommandTest, ASettingsFileErrorNamesTheEntryAndItsLine) {
+    const struct {
+        std::map<std::string, std::string> values;
+        std::string where;
+        std::string message;
+    } cases[] = {
+        {{{"Swap", "yes"}}, "line 3, entry Swap", "'yes' is not a valid boolean value"},
+        {{{"Swap", "-1"}, {"NumArt", "many"}},
+         "line 8, entry NumArt",
+         "'many' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Settings(c.values);
+        const Result result = RunJob(file);
+        EXPECT_EQ(result.exit, 2) << c.where;
+        EXPECT_EQ(result.err, "parafold-cli run: settings file \"" + file + "\", " + c.where +
+                                  ": " + c.message + "\n");
+        EXPECT_EQ(result.out, "");
+    }
+    // A file cut short: the first entry it lacks that must hold a value.
+    const auto cut = dir.Write("cut.set", FileWith({{"Swap", "-1"}}, "Insert"));
+    const Result result = RunJob(cut.string());
+    EXPECT_EQ(result.exit, 2);
+    EXPECT_EQ(result.err, "parafold-cli run: settings file \"" + cut.string() +
+                              "\", entry NumParag missing (or out of its order): '' is not a "
+                              "valid integer value\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+// The job of flags alone and the job of the settings file `settings new` writes from the same
+// flags are one job: with one seed they write the same files.
+TEST_F(RunCommandTest, FlagsAloneRunTheJobTheirSettingsFileRuns) {
+    dir.Write("in/b.txt", "Fast dogs run.\r\nBig cats sleep.\r\nThe end is near.\r\n");
+    dir.Write("lists/my.syn", "big/large/huge\r\nfast/quick/rapid\r\n");
+    dir.Write("texts/header.txt", "HEADER\n");
+    dir.Write("texts/footer.txt", "FOOTER\nsecond line\n");
+    dir.Write("texts/block.txt", "BLOCK\n");
+    const auto path = [this](const std::string& name) { return (dir / name).string(); };
+    const std::vector<std::string> job = {"--input",
+                                          path("in"),
+                                          "--output",
+                                          path("out"),
+                                          "--swap",
+                                          "3:2",
+                                          "--keyword",
+                                          "dogs",
+                                          "--synonyms",
+                                          path("lists/my.syn"),
+                                          "--level",
+                                          "4",
+                                          "--copies",
+                                          "2",
+                                          "--keep-case",
+                                          "--insert-header",
+                                          path("texts/header.txt"),
+                                          "--header-below-title",
+                                          "--insert-footer",
+                                          path("texts/footer.txt"),
+                                          "--text-block",
+                                          path("texts/block.txt")};
+    const auto runOnce = [&](std::vector<std::string> args) {
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directories(dir / "out");
+        args.insert(args.end(), {"--app-folder", path("app"), "--seed", "99"});
+        const Result result = RunCliWith(args);
+        EXPECT_EQ(result.exit, 0) << result.err;
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "out")) {
+            files[entry.path().filename().string()] = ReadBytes(entry.path());
+        }
+        return std::make_pair(files, Messages(result.out));
+    };
+    std::vector<std::string> fromFlags = {"run"};
+    fromFlags.insert(fromFlags.end(), job.begin(), job.end());
+    const auto byFlags = runOnce(fromFlags);
+    EXPECT_EQ(byFlags.first.size(), 9u);  // three swapped articles and two copies of each
+    EXPECT_EQ(byFlags.first.at("dogs1 copy 2.txt").rfind("HEADER\r\n", 0), std::string::npos);
+    EXPECT_NE(byFlags.first.at("dogs1 copy 2.txt").find("\r\nHEADER\r\n"), std::string::npos);
+    EXPECT_NE(byFlags.first.at("dogs1 copy 2.txt").find("FOOTER\r\nsecond line\r\n"),
+              std::string::npos);
+
+    std::vector<std::string> create = {"settings", "new", path("job.set"), "--app-folder",
+                                       path("app")};
+    create.insert(create.end(), job.begin(), job.end());
+    ASSERT_EQ(RunCliWith(create).exit, 0);
+    EXPECT_EQ(runOnce({"run", path("job.set")}), byFlags);
+}
+
+TEST_F(RunCommandTest, FlagsWinOverTheSettingsFile) {
+    std::filesystem::create_directories(dir / "other");
+    const std::string file = Settings({{"Swap", "-1"}, {"Keyword", "cats"}, {"NumArt", "1"}});
+    const Result result =
+        RunCliWith({"run", file, "--app-folder", (dir / "app").string(), "--swap", "2:1",
+                    "--keyword", "dogs", "--output", (dir / "other").string()});
+    EXPECT_EQ(result.exit, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+    EXPECT_EQ(ReadBytes(dir / "other" / "dogs1.txt"), "One big paragraph\r\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "other" / "dogs2.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "other" / "cats1.txt"));
+}
+
+TEST_F(RunCommandTest, TheKeywordsToIgnoreComeFromTheFileIgnoreNames) {
+    dir.Write("app/ignorekwds.dat", "paragraph\r\n");
+    const auto ignoring = dir.Write("mine.dat", "BIG\r\n");
+    const auto coverageWith = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"run",
+                                         "--app-folder",
+                                         (dir / "app").string(),
+                                         "--input",
+                                         (dir / "in").string(),
+                                         "--output",
+                                         (dir / "out").string(),
+                                         "--synonyms",
+                                         (dir / "app/synonyms.syn").string(),
+                                         "--level",
+                                         "5"};
+        args.insert(args.end(), more.begin(), more.end());
+        const Result result = RunCliWith(args);
+        EXPECT_EQ(result.exit, 0) << result.err;
+        return Messages(result.out).back();
+    };
+    // Two of the three words are asked for, and "big" is the only one with a group: whether the
+    // list covers it tells which keywords to ignore the run read.
+    const std::string rest = " of the 3 words of the articles that fell short";
+    EXPECT_EQ(coverageWith({}).find(": The synonym list covers 1" + rest), 0u);
+    EXPECT_EQ(
+        coverageWith({"--ignore", ignoring.string()}).find(": The synonym list covers 0" + rest),
+        0u);
+}
+
+TEST_F(RunCommandTest, ASynonymListThatGivesNoSynonymsIsSaidAndTheRunExits1) {
+    const std::string missing = (dir / "typo.syn").string();
+    const auto runWith = [&](const std::vector<std::string>& args) {
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directories(dir / "out");
+        const Result result = RunCliWith(args);
+        EXPECT_EQ(result.exit, 1) << result.err;
+        EXPECT_EQ(result.err, "");
+        return Messages(result.out);
+    };
+    const Strings notThere = {
+        ": The synonym list " + missing + " does not exist: no copies are made",
+        ": Process completed"};
+    EXPECT_EQ(
+        runWith({"run", "--app-folder", (dir / "app").string(), "--input", (dir / "in").string(),
+                 "--output", (dir / "out").string(), "--synonyms", missing}),
+        notThere);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+    EXPECT_EQ(runWith({"run", Settings({{"Synonym", "-1"}, {"SynonymList", missing}}),
+                       "--app-folder", (dir / "app").string()}),
+              notThere);
+
+    // An empty list: the copies are written, with no word replaced.
+    const std::string empty = dir.Write("empty.syn", "").string();
+    EXPECT_EQ(runWith({"run", Settings({{"Synonym", "-1"}, {"SynonymList", empty}}), "--app-folder",
+                       (dir / "app").string()})
+                  .front(),
+              ": The synonym list " + empty + " is empty: no word is replaced");
+    EXPECT_EQ(ReadBytes(dir / "out" / "a copy 1.txt"), "One big paragraph\r\n");
+}
+
+TEST_F(RunCommandTest, FlagsThatCannotApplyExit2AndNameTheFlag) {
+    dir.Write("text.txt", "T\r\n");
+    const std::string in = (dir / "in").string();
+    const std::string out = (dir / "out").string();
+    const std::string text = (dir / "text.txt").string();
+    const struct {
+        std::vector<std::string> flags;
+        std::string names;
+    } cases[] = {
+        {{"--output", out, "--swap", "1:1"}, "give a settings file FILE, or --input DIR"},
+        {{"--input", in, "--swap", "1:1"}, "give a settings file FILE, or --output DIR"},
+        {{"--input", in, "--output", out}, "nothing to do: give --swap"},
+        {{"--input", (dir / "none").string(), "--output", out, "--swap", "1:1"}, "--input"},
+        {{"--input", in, "--output", out, "--swap", "3"}, "--swap"},
+        {{"--input", in, "--output", out, "--swap", "0:1"}, "--swap"},
+        {{"--input", in, "--output", out, "--swap", "1:1000001"}, "--swap"},
+        {{"--input", in, "--output", out, "--synonyms", "x.syn", "--level", "6"}, "--level"},
+        {{"--input", in, "--output", out, "--synonyms", "x.syn", "--copies", "0"}, "--copies"},
+        {{"--input", in, "--output", out, "--synonym-source", "thesaurus"}, "--synonym-source"},
+        {{"--input", in, "--output", out, "--insert-header", (dir / "none.txt").string()},
+         "--insert-header"},
+        {{"--input", in, "--output", out, "--insert-footer", in}, "--insert-footer"},
+        {{"--input", in, "--output", out, "--text-block", text, "--text-block", text,
+          "--text-block", text, "--text-block", text, "--text-block", text, "--text-block", text},
+         "--text-block: at most 5 text blocks"},
+        // A flag of an action that is off would change nothing.
+        {{"--input", in, "--output", out, "--insert-footer", text, "--keyword", "k"},
+         "--keyword: applies to the swap"},
+        {{"--input", in, "--output", out, "--swap", "1:1", "--level", "2"},
+         "--level: applies to synonym replacement"},
+        {{"--input", in, "--output", out, "--swap", "1:1", "--copies", "2"}, "--copies"},
+        {{"--input", in, "--output", out, "--swap", "1:1", "--keep-case"}, "--keep-case"},
+        {{"--input", in, "--output", out, "--insert-footer", text, "--header-below-title"},
+         "--header-below-title: applies to the header"},
+        {{"--input", in, "--output", out, "--swap", "1:1", "--ignore", text}, "--ignore"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"run", "--app-folder", (dir / "app").string()};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const Result result = RunCliWith(args);
+        EXPECT_EQ(result.exit, 2) << c.names;
+        EXPECT_NE(result.err.find(c.names), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "") << c.names;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+TEST_F(RunCommandTest, ANameHoldingALineBreakStaysOnItsLogLine) {
+    dir.Write("in/two\nlines.txt", "Text\r\n");
+    dir.Write("footer.txt", "F");
+    const Result result = RunCliWith({"run", "--app-folder", (dir / "app").string(), "--input",
+                                      (dir / "in").string(), "--output", (dir / "out").string(),
+                                      "--insert-footer", (dir / "footer.txt").string()});
+    EXPECT_EQ(result.exit, 0) << result.err;
+    Strings messages = Messages(result.out);
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ(messages,
+              (Strings{": Inserting Footer in a.txt", ": Inserting Footer in two\\nlines.txt"}));
+    EXPECT_EQ(ReadBytes(dir / "out" / "two\nlines.txt"), "Text\r\nF\r\n");
 }
 
 }  // namespace
