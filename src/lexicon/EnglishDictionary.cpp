@@ -464,8 +464,10 @@ std::string AgreeingArticle(std::string_view article, std::string_view word) {
     if (!article.empty() && article.front() == 'A') {
         agreed[0] = 'A';
     }
-    if (article.size() == 2 && article[1] == 'N') {
-        agreed = "AN";
+    if (article == "AN" || (article == "A" && word.size() > 1 &&
+                            std::isupper(static_cast<unsigned char>(word[start])) &&
+                            std::isupper(static_cast<unsigned char>(word[start + 1])))) {
+        agreed = LowerAscii(agreed) == "an" ? "AN" : "A";
     }
     return agreed;
 }

@@ -126,7 +126,7 @@ std::array<float, kTags> WordScores(const TaggedWord& word) {
         scores[static_cast<std::size_t>(TagOfRole(*reading.role))] = 0;
         // "a garbage can": a modal that is a noun too, where a noun must stand.
         if (*reading.role == FunctionRole::Modal && reading.evidence[0] > 0) {
-            scores[static_cast<std::size_t>(Tag::Noun)] = std::log(0.02f);
+            scores[static_cast<std::size_t>(Tag::Noun)] = std::log(0.1f);
         }
         return scores;
     }

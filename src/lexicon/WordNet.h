@@ -52,6 +52,7 @@ struct LemmaSense {
 struct IrregularBase {
     EntryId lemma = 0;
     WordClass wordClass = WordClass::Noun;
+    std::uint8_t padding[3] = {};  // written to the cache: no byte left undefined
 };
 
 // A member of a synset, with the times annotators tagged that word in that sense.
@@ -68,6 +69,7 @@ enum class Relation : std::uint8_t { Hypernym, Hyponym, SimilarTo, AlsoSee, Othe
 struct RelatedSynset {
     SynsetId synset = 0;
     Relation relation = Relation::Other;
+    std::uint8_t padding[3] = {};  // written to the cache: no byte left undefined
 };
 
 struct Synset {

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "EngineTestSupport.h"
+#include "common/FileError.h"
+#include "common/TextFile.h"
+#include "engine/ReplaceSynonyms.h"
+#include "engine/SynonymCopy.h"
+#include "lexicon/WordNetFiles.h"
+
+namespace pf::test {
+namespace {
+
+#define PF_REQUIRE_WORDNET()                                            \
+    do {                                                                \
+        if (!WordNetInstalled()) {                                      \
+            GTEST_SKIP() << "WordNet is not installed on this machine"; \
+        }                                                               \
+    } while (false)
+
+// The blank-separated words of a text, with what separates them.
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    const std::regex word(R"([^ \r\n]+|[ \r\n]+)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        words.push_back(it->str());
+    }
+    return words;
+}
+
+class DictionaryReplacementTest : public SynonymCopyFixture {
+protected:
+    DictionaryReplacementTest() {
+        settings.Source = SynonymSource::Dictionary;
+        run.context.UseWordNet(DefaultWordNetFolder(), PF_TEST_LEXICON_CACHE);
+    }
+
+    static constexpr const char* kArticle =
+        "Large companies build new offices every year.\n"
+        "\n"
+        "Skilled workers quickly finish difficult projects,\n"
+        "and the managers praise their careful work.\n";
+};
+
+TEST_F(DictionaryReplacementTest, ReplacesWordsInPlaceAndLeavesTheRestOfTheTextAsItWas) {
+    PF_REQUIRE_WORDNET();
+    dir.Write("app/ignorekwds.dat", "offices\r\n");
+    settings.ReplacementLevel = 2;
+    settings.Copies = 4;
+    run.context.UseRandomSource(*run.random);
+    const std::string article = Article(kArticle);
+    ReplaceSynonyms(settings, article, run.context);
+
+    // 20 words (those joined by a line break are two); 30 % of them is 6.
+    const std::string original = WithCrLfLineEnds(kArticle);
+    for (int n = 1; n <= 4; ++n) {
+        const std::string copy = Out("art copy " + std::to_string(n) + ".txt");
+        EXPECT_NE(copy, original);
+        // The lines stay where they were, the empty one too; the keyword stays.
+        std::vector<std::string> lines;
+        for (const std::string& piece : WordsOf(copy)) {
+            if (piece.find_first_of("\r\n") != std::string::npos) {
+                lines.push_back(piece);
+            }
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"\r\n\r\n", "\r\n", "\r\n"}));
+        EXPECT_NE(copy.find(" offices "), std::string::npos) << copy;
+    }
+    EXPECT_EQ(run.Messages()[1], ": Changing 6 of 20 words (30%)");
+}
+
+TEST_F(DictionaryReplacementTest, WithBothTheListsGroupsComeFirst) {
+    PF_REQUIRE_WORDNET();
+    settings.Source = SynonymSource::Both;
+    settings.SynonymListPath = dir.Write("lists/my.syn", "firms/companies\r\n").string();
+    settings.ReplacementLevel = 5;
+    run.context.UseRandomSource(*run.random);
+    ReplaceSynonyms(settings, Article(kArticle), run.context);
+    const std::string copy = Out("art copy 1.txt");
+    // Every position is tried at 75 %: "companies" has a group, so the list replaces it.
+    EXPECT_NE(copy.find("Large firms"), std::string::npos) << copy;
+    EXPECT_NE(copy, WithCrLfLineEnds(kArticle));
+}
+
+TEST_F(DictionaryReplacementTest, WithBothAMissingListLeavesTheDictionary) {
+    PF_REQUIRE_WORDNET();
+    settings.Source = SynonymSource::Both;
+    settings.SynonymListPath = (dir / "no such list.syn").string();
+    settings.ReplacementLevel = 3;
+    ReplaceSynonyms(settings, Article(kArticle), run.context);
+    EXPECT_NE(Out("art copy 1.txt"), WithCrLfLineEnds(kArticle));
+}
+
+TEST_F(DictionaryReplacementTest, WithoutWordNetTheDictionaryIsRefusedAndTheListStillWorks) {
+    run.context.UseWordNet(dir / "no wordnet", dir / "cache");
+    settings.ReplacementLevel = 3;
+    try {
+        ReplaceSynonyms(settings, Article(kArticle), run.context);
+        FAIL() << "the dictionary ran without WordNet";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("wordnet-base"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out" / "art copy 1.txt"));
+
+    settings.Source = SynonymSource::List;
+    settings.SynonymListPath = dir.Write("lists/my.syn", "big/large\r\n").string();
+    ReplaceSynonyms(settings, Article(kArticle), run.context);
+    EXPECT_EQ(Out("art copy 1.txt").substr(0, 3), "big");
+}
+
+// "a" and "an" before a replaced word agree with the new word.
+TEST(RenderCopy, AnArticleAgreesWithTheWordThatFollowsIt) {
+    PF_REQUIRE_WORDNET();
+    const auto dictionary = EnglishDictionary::Open(DefaultWordNetFolder(), PF_TEST_LEXICON_CACHE);
+    ArticleWords article;
+    article.text = "I saw a large apple and an old pear.\r\n";
+    article.language =
+        std::make_shared<const TextReplacements>(*dictionary, article.text, nullptr, false);
+    for (const TextToken& token : article.language->Tokens()) {
+        article.words.push_back(
+            std::string_view(article.text).substr(token.start, token.end - token.start));
+    }
+    // Words: I saw a large apple and an old pear.
+    EXPECT_EQ(RenderCopy(article, {{3, "enormous"}, {7, "ripe"}}, 2),
+              "I saw an enormous apple and a ripe pear.\r\n");
+    EXPECT_EQ(RenderCopy(article, {{3, "enormous"}, {7, "ripe"}}, 1),
+              "I saw an enormous apple and an old pear.\r\n");
+}
+
+}  // namespace
+}  // namespace pf::test

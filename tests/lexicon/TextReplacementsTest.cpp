@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "LexiconTestSupport.h"
+#include "common/StringUtils.h"
+
+namespace pf::test {
+namespace {
+
+// The blank-separated words of a sentence and what each may become.
+struct Reading {
+    std::vector<std::string> words;
+    std::vector<std::vector<std::string>> choices;
+
+    const std::vector<std::string>& Of(const std::string& word) const {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (words[i] == word) {
+                return choices[i];
+            }
+        }
+        throw std::logic_error("no word " + word);
+    }
+};
+
+Reading Read(const std::string& text, const std::function<bool(std::string_view)>& isProtected = {},
+             bool keepCase = false) {
+    const TextReplacements replacements(InstalledDictionary(), text, isProtected, keepCase);
+    Reading reading;
+    for (std::size_t i = 0; i < replacements.Tokens().size(); ++i) {
+        const TextToken& token = replacements.Tokens()[i];
+        reading.words.push_back(text.substr(token.start, token.end - token.start));
+        reading.choices.emplace_back();
+        for (const Replacement& choice : replacements.At(i)) {
+            reading.choices.back().push_back(choice.text);
+        }
+    }
+    return reading;
+}
+
+struct KeptWord {
+    const char* rule;
+    const char* sentence;
+    const char* kept;         // never replaced
+    const char* replaceable;  // a word of the same sentence that is, so the rule is what keeps
+};
+
+class CarefulEditor : public testing::TestWithParam<KeptWord> {};
+
+TEST_P(CarefulEditor, LeavesTheWordAlone) {
+    PF_REQUIRE_WORDNET();
+    const KeptWord& c = GetParam();
+    const Reading reading = Read(c.sentence);
+    EXPECT_TRUE(reading.Of(c.kept).empty())
+        << c.rule << ": " << c.kept << " -> " << reading.Of(c.kept).front();
+    EXPECT_FALSE(reading.Of(c.replaceable).empty()) << c.rule << ": " << c.replaceable;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CarefulEditor,
+    testing::Values(
+        KeptWord{"an acronym", "The HTTP server sends large files.", "HTTP", "large"},
+        KeptWord{"mixed case", "The GLib library offers large tables.", "GLib", "large"},
+        KeptWord{"a name inside a sentence", "Artists use Blender for large scenes.", "Blender",
+                 "large"},
+        KeptWord{"a name that starts a sentence and is never written in lower case",
+                 "Blender renders large scenes.", "Blender", "large"},
+        KeptWord{"a name of two capitalised words", "Legal Entity means a large company.", "Legal",
+                 "large"},
+        KeptWord{"a word with digits", "The mp3 player plays large files.", "mp3", "large"},
+        KeptWord{"a term of two words", "The operating system keeps large files.", "operating",
+                 "large"},
+        KeptWord{"the second word of a term", "The operating system keeps large files.", "system",
+                 "large"},
+        KeptWord{"a term whose second word is inflected",
+                 "Several search engines index large files.", "search", "large"},
+        KeptWord{"a numbering", "This covers (iii) large files.", "(iii)", "large"},
+        KeptWord{"a function word", "Each of the other large files.", "other", "large"}));
+
+TEST(TextReplacements, NeverOffersTheWordItself) {
+    PF_REQUIRE_WORDNET();
+    const Reading reading = Read(
+        "The quick brown fox jumps over the lazy dog. Large companies build new offices and "
+        "hire skilled workers every year, while small shops close quietly.");
+    std::size_t replaceable = 0;
+    for (std::size_t i = 0; i < reading.words.size(); ++i) {
+        replaceable += !reading.choices[i].empty();
+        for (const std::string& choice : reading.choices[i]) {
+            EXPECT_FALSE(EqualsIgnoringAsciiCase(choice, reading.words[i])) << reading.words[i];
+        }
+    }
+    EXPECT_GE(replaceable, 5u);
+}
+
+TEST(TextReplacements, AKeywordToIgnoreStays) {
+    PF_REQUIRE_WORDNET();
+    const Reading reading =
+        Read("We build large houses.", [](std::string_view word) { return word == "houses."; });
+    EXPECT_TRUE(reading.Of("houses.").empty());
+    EXPECT_FALSE(reading.Of("large").empty());
+}
+
+// A replacement keeps the word's form, its punctuation and, with KeepCase, its capitals.
+TEST(TextReplacements, KeepsTheFormThePunctuationAndTheCapitals) {
+    PF_REQUIRE_WORDNET();
+    const Reading reading =
+        Read("Large dogs ran across the fields, barking loudly at large cats.", {}, true);
+    ASSERT_FALSE(reading.Of("fields,").empty());
+    for (const std::string& choice : reading.Of("fields,")) {
+        EXPECT_TRUE(choice.ends_with("s,")) << choice;
+    }
+    ASSERT_FALSE(reading.Of("Large").empty());
+    for (const std::string& choice : reading.Of("Large")) {
+        EXPECT_TRUE(choice[0] >= 'A' && choice[0] <= 'Z') << choice;
+    }
+    for (const std::string& choice : reading.Of("ran")) {
+        EXPECT_NE(choice, "run") << "the past tense is kept";
+    }
+}
+
+TEST(TextReplacements, WithoutKeepCaseAReplacementIsWrittenAsListed) {
+    PF_REQUIRE_WORDNET();
+    const Reading reading = Read("Large dogs bark. They like large yards.", {}, false);
+    ASSERT_FALSE(reading.Of("Large").empty());
+    for (const std::string& choice : reading.Of("Large")) {
+        EXPECT_TRUE(choice[0] >= 'a' && choice[0] <= 'z') << choice;
+    }
+}
+
+TEST(TextReplacements, WordsJoinedByALineBreakAreTwoWords) {
+    PF_REQUIRE_WORDNET();
+    const TextReplacements text(InstalledDictionary(), "a large\r\nhouse", {}, false);
+    ASSERT_EQ(text.Tokens().size(), 3u);
+}
+
+struct ArticleCase {
+    const char* article;
+    const char* word;
+    const char* expected;
+};
+
+class ArticleAgreement : public testing::TestWithParam<ArticleCase> {};
+
+TEST_P(ArticleAgreement, FollowsTheSoundOfTheNewWord) {
+    EXPECT_EQ(AgreeingArticle(GetParam().article, GetParam().word), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ArticleAgreement,
+    testing::Values(ArticleCase{"a", "apple", "an"}, ArticleCase{"an", "pear", "a"},
+                    ArticleCase{"A", "enormous", "An"}, ArticleCase{"an", "user", "a"},
+                    ArticleCase{"a", "hour", "an"}, ArticleCase{"a", "\"odd\"", "an"},
+                    ArticleCase{"AN", "HOUSE", "A"}, ArticleCase{"the", "apple", "the"}));
+
+}  // namespace
+}  // namespace pf::test
