@@ -195,48 +195,6 @@ int main(int argc, char** argv) {
         ++byClass.second;
         byClass.first += posOk;
 
-        if (std::getenv("ORACLE")) {
-            // Which sense holds an annotator's word, against the first and the chosen one.
-            const auto wc = ClassOf(item.pos);
-            const auto lemmas = pf::LemmasOf(net, target, wc);
-            if (!lemmas.empty()) {
-                const auto senses = net.SensesOf(lemmas.front(), wc);
-                std::vector<pf::EntryId> context;
-                for (std::size_t w = 0; w < item.words.size(); ++w) {
-                    if (w == item.index)
-                        continue;
-                    for (std::size_t c = 0; c < pf::kWordClasses; ++c) {
-                        const auto l =
-                            pf::LemmasOf(net, item.words[w], static_cast<pf::WordClass>(c));
-                        if (!l.empty() && !pf::IsFunctionWord(item.words[w])) {
-                            context.push_back(l.front());
-                            break;
-                        }
-                    }
-                }
-                const auto chances = dictionary->SenseChances(lemmas.front(), wc, context);
-                std::size_t chosen =
-                    std::max_element(chances.begin(), chances.end()) - chances.begin();
-                std::vector<bool> holds(senses.size());
-                bool any = false;
-                for (std::size_t s2 = 0; s2 < senses.size(); ++s2) {
-                    for (const auto& m : net.Members(senses[s2].synset)) {
-                        if (m.lemma != lemmas.front() &&
-                            item.gold.contains(std::string(net.Text(m.lemma))))
-                            holds[s2] = true;
-                    }
-                    any = any || holds[s2];
-                }
-                static int withOracle = 0, firstRight = 0, chosenRight = 0;
-                if (any) {
-                    ++withOracle;
-                    firstRight += holds[0];
-                    chosenRight += holds[chosen];
-                    std::fprintf(stderr, "oracle items %d first %d chosen %d\n", withOracle,
-                                 firstRight, chosenRight);
-                }
-            }
-        }
         const auto choices = replacements.At(token);
         std::set<std::string> distinct;
         for (int copy = 0; copy < copies && !choices.empty(); ++copy) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,6 +28,7 @@ namespace {
 // - the kChoicesKept best are drawn by their weights to the power kDrawPower, so the best
 //   comes most often and copies still differ.
 constexpr double kContextPull = 0.35;
+constexpr std::size_t kReadingsKept = 200000;
 constexpr double kMemberSmoothing = 0.5;
 constexpr std::size_t kSensesConsidered = 4;
 constexpr double kRelatedShare = 0.3;
@@ -147,20 +149,45 @@ std::vector<std::string> EnglishDictionary::MostFrequentSenseSynonyms(
     return words;
 }
 
+SentenceContext::SentenceContext(const WordNet& net, std::span<const EntryId> lemmas) {
+    for (const EntryId lemma : lemmas) {
+        if (std::none_of(words_.begin(), words_.end(),
+                         [&](const auto& known) { return known.first == lemma; })) {
+            words_.emplace_back(lemma, Information(net, lemma));
+            const std::size_t bit = FilterBit(lemma);
+            filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
+    }
+}
+
+double SentenceContext::SharedWith(std::span<const EntryId> signature, EntryId self) const {
+    double shared = 0;
+    for (const EntryId lemma : signature) {
+        const std::size_t bit = FilterBit(lemma);
+        if ((filter_[bit / 64] >> (bit % 64) & 1) == 0 || lemma == self) {
+            continue;
+        }
+        for (const auto& [word, information] : words_) {
+            if (word == lemma) {
+                shared += information;
+                break;
+            }
+        }
+    }
+    return shared;
+}
+
 std::vector<double> EnglishDictionary::SenseChances(EntryId lemma, WordClass wordClass,
-                                                    std::span<const EntryId> context) const {
+                                                    const SentenceContext& context) const {
     const WordNet& net = *net_;
     const auto senses = net.SensesOf(lemma, wordClass);
+    if (senses.size() <= 1) {
+        return std::vector<double>(senses.size(), 1.0);
+    }
     std::vector<double> chance(senses.size());
     double total = 0;
     for (std::size_t s = 0; s < senses.size(); ++s) {
-        const auto signature = net.Signature(senses[s].synset);
-        double shared = 0;
-        for (const EntryId word : context) {
-            if (word != lemma && std::binary_search(signature.begin(), signature.end(), word)) {
-                shared += Information(net, word);
-            }
-        }
+        const double shared = context.SharedWith(net.Signature(senses[s].synset), lemma);
         // Untagged senses keep WordNet's order: a little less for each later one.
         const double prior = senses[s].tagCount + 1.0 / (1.0 + static_cast<double>(s));
         chance[s] = prior * std::exp(kContextPull * shared);
@@ -172,32 +199,43 @@ std::vector<double> EnglishDictionary::SenseChances(EntryId lemma, WordClass wor
     return chance;
 }
 
-std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
-    EntryId lemma, WordClass wordClass, std::span<const EntryId> context) const {
-    const WordNet& net = *net_;
-    const auto senses = net.SensesOf(lemma, wordClass);
-    if (senses.empty()) {
-        return {};
+WordReading EnglishDictionary::ReadingOf(const std::string& lowerWord) const {
+    {
+        const std::shared_lock lock(readingsMutex_);
+        if (const auto found = readings_.find(lowerWord); found != readings_.end()) {
+            return found->second;
+        }
     }
-    const std::string_view lemmaText = net.Text(lemma);
-    const std::vector<double> chance = SenseChances(lemma, wordClass, context);
-    std::vector<std::size_t> order(senses.size());
-    for (std::size_t s = 0; s < order.size(); ++s) {
-        order[s] = s;
+    WordReading reading = ReadWord(*net_, lowerWord);
+    const std::unique_lock lock(readingsMutex_);
+    // Words seen once (names, misspellings) would make it grow without end: it stops
+    // growing at a size that holds any language's common words.
+    if (readings_.size() < kReadingsKept) {
+        readings_.try_emplace(lowerWord, reading);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return chance[a] > chance[b]; });
+    return reading;
+}
 
-    std::unordered_map<EntryId, double> weights;
-    // Adds the members of a synset that may stand for the word, each with `share` of the
-    // synset's weight as its tag count divides it; true when one was added.
-    const auto addMembers = [&](SynsetId synset, double share) {
+std::shared_ptr<const EnglishDictionary::LemmaOffer> EnglishDictionary::OfferOf(
+    EntryId lemma, WordClass wordClass) const {
+    const std::uint64_t key = (std::uint64_t{lemma} << 2) | static_cast<std::uint64_t>(wordClass);
+    {
+        const std::shared_lock lock(offersMutex_);
+        if (const auto found = offers_.find(key); found != offers_.end()) {
+            return found->second;
+        }
+    }
+    const WordNet& net = *net_;
+    const std::string_view lemmaText = net.Text(lemma);
+    auto offer = std::make_shared<LemmaOffer>();
+    // The members of a synset that may stand for the lemma, each with `share` of the synset's
+    // weight as the members' tag counts divide it.
+    const auto addMembers = [&](std::vector<OfferedWord>& words, SynsetId synset, double share) {
         const auto members = net.Members(synset);
         double memberTotal = 0;
         for (const SynsetMember& member : members) {
             memberTotal += member.tagCount + kMemberSmoothing;
         }
-        bool added = false;
         for (const SynsetMember& member : members) {
             const std::string_view text = net.Text(member.lemma);
             if (member.lemma == lemma || member.capitalised || HoldsWord(text, lemmaText) ||
@@ -208,37 +246,63 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
             if (member.tagCount == 0 && net.Entry(member.lemma).taggedTotal == 0) {
                 continue;
             }
-            weights[member.lemma] += share * (member.tagCount + kMemberSmoothing) / memberTotal;
-            added = true;
+            words.push_back(
+                {member.lemma, share * (member.tagCount + kMemberSmoothing) / memberTotal});
         }
-        return added;
     };
-    double coveredChance = 0;
-    for (std::size_t k = 0; k < std::min(order.size(), kSensesConsidered); ++k) {
-        const LemmaSense& sense = senses[order[k]];
-        const double share = chance[order[k]];
-        bool gives = addMembers(sense.synset, share);
+    for (const LemmaSense& sense : net.SensesOf(lemma, wordClass)) {
+        std::vector<OfferedWord>& words = offer->senses.emplace_back();
+        addMembers(words, sense.synset, 1.0);
         const auto related = net.Related(sense.synset);
         const auto lenders = std::count_if(
             related.begin(), related.end(),
             [&](const RelatedSynset& r) { return LendsWords(r.relation, wordClass); });
         for (const RelatedSynset& r : related) {
             if (LendsWords(r.relation, wordClass)) {
-                gives =
-                    addMembers(r.synset, share * kRelatedShare / static_cast<double>(lenders)) ||
-                    gives;
+                addMembers(words, r.synset, kRelatedShare / static_cast<double>(lenders));
             }
         }
-        if (gives) {
-            coveredChance += share;
+    }
+    const std::unique_lock lock(offersMutex_);
+    return offers_.try_emplace(key, std::move(offer)).first->second;
+}
+
+std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
+    EntryId lemma, WordClass wordClass, const SentenceContext& context) const {
+    const WordNet& net = *net_;
+    const auto senses = net.SensesOf(lemma, wordClass);
+    if (senses.empty()) {
+        return {};
+    }
+    const auto offer = OfferOf(lemma, wordClass);
+    const std::vector<double> chance = SenseChances(lemma, wordClass, context);
+    std::vector<std::size_t> order(senses.size());
+    for (std::size_t s = 0; s < order.size(); ++s) {
+        order[s] = s;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return chance[a] > chance[b]; });
+
+    std::vector<Substitute> substitutes;
+    double coveredChance = 0;
+    for (std::size_t k = 0; k < std::min(order.size(), kSensesConsidered); ++k) {
+        const auto& words = offer->senses[order[k]];
+        if (!words.empty()) {
+            coveredChance += chance[order[k]];
+        }
+        for (const OfferedWord& word : words) {
+            const auto known =
+                std::find_if(substitutes.begin(), substitutes.end(),
+                             [&](const Substitute& s) { return s.lemma == word.lemma; });
+            if (known != substitutes.end()) {
+                known->weight += chance[order[k]] * word.share;
+            } else {
+                substitutes.push_back({word.lemma, chance[order[k]] * word.share});
+            }
         }
     }
     if (coveredChance < kLeastCoveredChance) {
         return {};
-    }
-    std::vector<Substitute> substitutes;
-    for (const auto& [entry, weight] : weights) {
-        substitutes.push_back({entry, weight});
     }
     std::sort(substitutes.begin(), substitutes.end(), [&](const auto& a, const auto& b) {
         return a.weight != b.weight ? a.weight > b.weight : net.Text(a.lemma) < net.Text(b.lemma);
@@ -263,44 +327,38 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
     return substitutes;
 }
 
-namespace {
-
-// What the replacement rules need to know of each word of the text.
-struct WordFacts {
-    std::string lower;
-    Capitals capitals = Capitals::NotAWord;
-    const WordReading* reading = nullptr;
-};
-
-}  // namespace
-
 TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::string_view text,
-                                   const std::function<bool(std::string_view word)>& isProtected,
+                                   std::function<bool(std::string_view word)> isProtected,
                                    bool keepCase)
-    : tokens_(SplitTokens(text)) {
-    const WordNet& net = dictionary.Net();
+    : dictionary_(dictionary),
+      text_(text),
+      isProtected_(std::move(isProtected)),
+      keepCase_(keepCase),
+      tokens_(SplitTokens(text)) {
     const std::size_t n = tokens_.size();
-    std::unordered_map<std::string, WordReading> readings;
-    std::vector<WordFacts> facts(n);
-    std::unordered_set<std::string> lowerSomewhere;
+    std::unordered_map<std::string, WordReading> known;
+    facts_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
+        WordFacts& word = facts_[i];
         const std::string_view core = tokens_[i].Core(text);
-        facts[i].capitals = CapitalsOf(core);
-        facts[i].lower = LowerAscii(core);
-        if (facts[i].capitals == Capitals::Lower) {
-            lowerSomewhere.insert(facts[i].lower);
+        word.capitals = CapitalsOf(core);
+        word.lower = LowerAscii(core);
+        if (word.capitals == Capitals::Lower) {
+            lowerSomewhere_.insert(word.lower);
         }
-        if (facts[i].capitals != Capitals::NotAWord) {
-            auto [it, added] = readings.try_emplace(facts[i].lower);
+        if (word.capitals != Capitals::NotAWord) {
+            auto [it, added] = known.try_emplace(word.lower);
             if (added) {
-                it->second = ReadWord(net, facts[i].lower);
+                it->second = dictionary.ReadingOf(word.lower);
             }
-            facts[i].reading = &it->second;
+            word.reading = it->second;
+            word.known = true;
         }
     }
 
-    // The parts of speech, a sentence at a time.
+    // The parts of speech and the lemmas of each sentence, for the senses of its words.
     tags_.assign(n, Tag::Other);
+    sentenceOf_.assign(n, 0);
     std::vector<TaggedWord> sentence;
     for (std::size_t start = 0; start < n;) {
         std::size_t end = start;
@@ -311,126 +369,122 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
         sentence.clear();
         for (std::size_t i = start; i < end; ++i) {
             const std::string_view core = tokens_[i].Core(text);
-            sentence.push_back(
-                {facts[i].reading, facts[i].lower, facts[i].capitals, tokens_[i].sentenceStart,
-                 tokens_[i].pauseAfter,
-                 !core.empty() && core.find_first_of("0123456789") != std::string_view::npos});
+            sentence.push_back({facts_[i].known ? &facts_[i].reading : nullptr, facts_[i].lower,
+                                facts_[i].capitals, tokens_[i].sentenceStart, tokens_[i].pauseAfter,
+                                core.find_first_of("0123456789") != std::string_view::npos});
         }
         const auto tags = TagSentence(sentence);
         std::copy(tags.begin(), tags.end(), tags_.begin() + static_cast<std::ptrdiff_t>(start));
+        std::vector<EntryId> context;
+        for (std::size_t i = start; i < end; ++i) {
+            sentenceOf_[i] = contexts_.size();
+            const auto wordClass = ClassOfTag(tags_[i]);
+            if (wordClass && facts_[i].known) {
+                const EntryId lemma = facts_[i].reading.lemma[static_cast<std::size_t>(*wordClass)];
+                if (lemma != kNoEntry) {
+                    context.push_back(lemma);
+                }
+            }
+        }
+        contexts_.emplace_back(dictionary.Net(), context);
         start = end;
     }
-
-    // A word and its neighbour that WordNet knows as one term ("regular expression") stay.
-    const auto isTerm = [&](std::size_t first) {
-        if (first + 1 >= n || tokens_[first].pauseAfter || tokens_[first].sentenceEnd ||
-            facts[first].reading == nullptr || facts[first + 1].reading == nullptr) {
-            return false;
-        }
-        const std::string& second = facts[first + 1].lower;
-        if (net.Find(facts[first].lower + ' ' + second) != kNoEntry) {
-            return true;
-        }
-        for (const EntryId lemma : LemmasOf(net, second, WordClass::Noun)) {
-            if (net.Find(facts[first].lower + ' ' + std::string(net.Text(lemma))) != kNoEntry) {
-                return true;
-            }
-        }
-        for (const EntryId lemma : LemmasOf(net, facts[first].lower, WordClass::Verb)) {
-            if (net.Find(std::string(net.Text(lemma)) + ' ' + second) != kNoEntry) {
-                return true;
-            }
-        }
-        return false;
-    };
-
-    // "Legal Entity": a capitalised word before another at the start of a sentence.
-    const auto StartsName = [&](std::size_t first) {
-        return first + 1 < n && !tokens_[first].pauseAfter && !tokens_[first].sentenceEnd &&
-               facts[first + 1].capitals != Capitals::Lower &&
-               facts[first + 1].capitals != Capitals::NotAWord;
-    };
-
-    firstChoice_.assign(n + 1, 0);
-    std::vector<EntryId> context;
-    std::size_t sentenceStart = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        firstChoice_[i] = static_cast<std::uint32_t>(choices_.size());
-        if (tokens_[i].sentenceStart) {
-            sentenceStart = i;
-            // The lemmas of the sentence's words, for the senses of each of its words.
-            context.clear();
-            for (std::size_t j = i; j < n; ++j) {
-                const auto wordClass = ClassOfTag(tags_[j]);
-                if (wordClass && facts[j].reading != nullptr) {
-                    const EntryId lemma =
-                        facts[j].reading->lemma[static_cast<std::size_t>(*wordClass)];
-                    if (lemma != kNoEntry) {
-                        context.push_back(lemma);
-                    }
-                }
-                if (tokens_[j].sentenceEnd) {
-                    break;
-                }
-            }
-        }
-        (void)sentenceStart;
-        const auto wordClass = ClassOfTag(tags_[i]);
-        const WordFacts& word = facts[i];
-        if (!wordClass || word.reading == nullptr || word.lower.size() < kShortestWord ||
-            word.lower.find('\'') != std::string::npos) {
-            continue;
-        }
-        // Names and acronyms stay: capitals inside a sentence, or at its start for a word the
-        // text never writes in lower case.
-        if (word.capitals != Capitals::Lower &&
-            (word.capitals != Capitals::Initial || !tokens_[i].sentenceStart ||
-             !lowerSomewhere.contains(word.lower) || StartsName(i))) {
-            continue;
-        }
-        if (IsRomanNumeral(word.lower)) {
-            continue;  // (iii), (iv): a numbering, not the word "iii"
-        }
-        const std::string_view whole =
-            text.substr(tokens_[i].start, tokens_[i].end - tokens_[i].start);
-        if (isProtected && isProtected(whole)) {
-            continue;
-        }
-        if (isTerm(i) || (i > 0 && isTerm(i - 1))) {
-            continue;
-        }
-        const EntryId lemma = word.reading->lemma[static_cast<std::size_t>(*wordClass)];
-        if (lemma == kNoEntry) {
-            continue;
-        }
-        const auto substitutes = dictionary.SubstitutesInContext(lemma, *wordClass, context);
-        if (substitutes.empty()) {
-            continue;
-        }
-        const WordForm form = FormOf(word.lower, net.Text(lemma), *wordClass);
-        const std::string_view core = tokens_[i].Core(text);
-        const CasePattern pattern =
-            keepCase ? CasePatternOf(core, TextEncoding::Utf8) : CasePattern::AsListed;
-        for (const Substitute& substitute : substitutes) {
-            std::string inflected = Inflect(net, net.Text(substitute.lemma), *wordClass, form);
-            if (inflected == word.lower) {
-                continue;
-            }
-            std::string replaced(
-                text.substr(tokens_[i].start, tokens_[i].coreStart - tokens_[i].start));
-            replaced += ApplyCasePattern(inflected, pattern, TextEncoding::Utf8);
-            replaced += text.substr(tokens_[i].coreEnd, tokens_[i].end - tokens_[i].coreEnd);
-            choices_.push_back({std::move(replaced), substitute.weight});
-        }
-        if (choices_.size() > firstChoice_[i]) {
-            ++replaceable_;
-        }
-    }
-    firstChoice_[n] = static_cast<std::uint32_t>(choices_.size());
+    choices_ = std::vector<std::vector<Replacement>>(n);
+    worked_ = std::vector<std::atomic<bool>>(n);
 }
 
+TextReplacements::~TextReplacements() = default;
+
 std::span<const Replacement> TextReplacements::At(std::size_t i) const {
-    return std::span(choices_).subspan(firstChoice_[i], firstChoice_[i + 1] - firstChoice_[i]);
+    // Worked out when a copy first draws the word; copies on other threads may ask at the
+    // same time, and the first to finish keeps its answer.
+    if (!worked_[i].load(std::memory_order_acquire)) {
+        std::vector<Replacement> choices = WorkOut(i);
+        const std::lock_guard lock(publishing_);
+        if (!worked_[i].load(std::memory_order_relaxed)) {
+            choices_[i] = std::move(choices);
+            worked_[i].store(true, std::memory_order_release);
+        }
+    }
+    return choices_[i];
+}
+
+// A word and the next that WordNet knows as one term ("operating system").
+bool TextReplacements::StartsTerm(std::size_t first) const {
+    const std::size_t n = tokens_.size();
+    if (first + 1 >= n || tokens_[first].pauseAfter || tokens_[first].sentenceEnd ||
+        !facts_[first].known || !facts_[first + 1].known) {
+        return false;
+    }
+    const WordNet& net = dictionary_.Net();
+    // Most words start no term: WordNet marks those that do.
+    const WordReading& reading = facts_[first].reading;
+    const EntryId verb = reading.lemma[static_cast<std::size_t>(WordClass::Verb)];
+    if ((reading.form == kNoEntry || net.Entry(reading.form).startsTerm == 0) &&
+        (verb == kNoEntry || net.Entry(verb).startsTerm == 0)) {
+        return false;
+    }
+    const std::string& firstWord = facts_[first].lower;
+    const std::string& second = facts_[first + 1].lower;
+    if (net.Find(firstWord + ' ' + second) != kNoEntry) {
+        return true;
+    }
+    for (const EntryId lemma : LemmasOf(net, second, WordClass::Noun)) {
+        if (net.Find(firstWord + ' ' + std::string(net.Text(lemma))) != kNoEntry) {
+            return true;
+        }
+    }
+    return verb != kNoEntry && net.Find(std::string(net.Text(verb)) + ' ' + second) != kNoEntry;
+}
+
+std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
+    const WordNet& net = dictionary_.Net();
+    const TextToken& token = tokens_[i];
+    const WordFacts& word = facts_[i];
+    const auto wordClass = ClassOfTag(tags_[i]);
+    if (!wordClass || !word.known || word.lower.size() < kShortestWord ||
+        word.lower.find('\'') != std::string::npos || IsRomanNumeral(word.lower)) {
+        return {};
+    }
+    // Names and acronyms stay: capitals inside a sentence, or at its start for a word the
+    // text never writes in lower case or that a capitalised word follows ("Legal Entity").
+    if (word.capitals != Capitals::Lower) {
+        const bool nameFollows = i + 1 < tokens_.size() && !token.pauseAfter &&
+                                 !token.sentenceEnd && facts_[i + 1].capitals != Capitals::Lower &&
+                                 facts_[i + 1].capitals != Capitals::NotAWord;
+        if (word.capitals != Capitals::Initial || !token.sentenceStart ||
+            !lowerSomewhere_.contains(word.lower) || nameFollows) {
+            return {};
+        }
+    }
+    const std::string_view whole = text_.substr(token.start, token.end - token.start);
+    if (isProtected_ && isProtected_(whole)) {
+        return {};
+    }
+    if (StartsTerm(i) || (i > 0 && StartsTerm(i - 1))) {
+        return {};
+    }
+    const EntryId lemma = word.reading.lemma[static_cast<std::size_t>(*wordClass)];
+    if (lemma == kNoEntry) {
+        return {};
+    }
+    const auto substitutes =
+        dictionary_.SubstitutesInContext(lemma, *wordClass, contexts_[sentenceOf_[i]]);
+    const WordForm form = FormOf(word.lower, net.Text(lemma), *wordClass);
+    const CasePattern pattern =
+        keepCase_ ? CasePatternOf(token.Core(text_), TextEncoding::Utf8) : CasePattern::AsListed;
+    std::vector<Replacement> choices;
+    for (const Substitute& substitute : substitutes) {
+        const std::string inflected = Inflect(net, net.Text(substitute.lemma), *wordClass, form);
+        if (inflected == word.lower) {
+            continue;
+        }
+        std::string replaced(text_.substr(token.start, token.coreStart - token.start));
+        replaced += ApplyCasePattern(inflected, pattern, TextEncoding::Utf8);
+        replaced += text_.substr(token.coreEnd, token.end - token.coreEnd);
+        choices.push_back({std::move(replaced), substitute.weight});
+    }
+    return choices;
 }
 
 std::size_t DrawReplacement(std::span<const Replacement> choices, RandomSource& random) {

@@ -6,11 +6,18 @@
 // shares with each sense's definition and neighbours, and each synonym is weighed by how
 // often annotators used it in that sense, then written in the word's form.
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Random.h"
@@ -33,6 +40,24 @@ struct Replacement {
     double weight = 0;
 };
 
+// The lemmas of a sentence as the senses of its words are weighed against them: each once,
+// with how telling it is (rare in the signatures of WordNet's senses: telling), and a filter
+// that turns most other lemmas away without a search.
+class SentenceContext {
+public:
+    SentenceContext() = default;
+    SentenceContext(const WordNet& net, std::span<const EntryId> lemmas);
+
+    // What the sentence shares with a sense's signature, `self` (the word weighed) left out.
+    double SharedWith(std::span<const EntryId> signature, EntryId self) const;
+
+private:
+    static std::size_t FilterBit(EntryId lemma) { return (lemma * 2654435761u) >> 24; }
+
+    std::vector<std::pair<EntryId, double>> words_;
+    std::array<std::uint64_t, 4> filter_{};
+};
+
 class EnglishDictionary {
 public:
     explicit EnglishDictionary(std::shared_ptr<const WordNet> net);
@@ -49,44 +74,85 @@ public:
     // WordNet does not know it.
     std::vector<std::string> MostFrequentSenseSynonyms(std::string_view headword) const;
 
-    // The chance of each sense of `lemma` (in WordNet's order) in a sentence whose other words
-    // have the lemmas `context`.
+    // What WordNet says of a word form (lower case): ReadWord, kept for the next article.
+    WordReading ReadingOf(const std::string& lowerWord) const;
+
+    // The chance of each sense of `lemma` (in WordNet's order) in a sentence whose words
+    // have the lemmas of `context`.
     std::vector<double> SenseChances(EntryId lemma, WordClass wordClass,
-                                     std::span<const EntryId> context) const;
+                                     const SentenceContext& context) const;
 
     // The lemmas that may replace `lemma` of the class in a sentence whose other words have
     // the lemmas `context`, the best first, their weights adding up to 1; empty when none is
     // a confident choice.
     std::vector<Substitute> SubstitutesInContext(EntryId lemma, WordClass wordClass,
-                                                 std::span<const EntryId> context) const;
+                                                 const SentenceContext& context) const;
 
 private:
+    // A word one sense offers for the lemma, with its share of that sense.
+    struct OfferedWord {
+        EntryId lemma;
+        double share;
+    };
+    // What each sense of a lemma offers whatever the sentence: its members, then the words
+    // its neighbours lend. Worked out once per lemma and kept.
+    struct LemmaOffer {
+        std::vector<std::vector<OfferedWord>> senses;
+    };
+    std::shared_ptr<const LemmaOffer> OfferOf(EntryId lemma, WordClass wordClass) const;
+
     std::shared_ptr<const WordNet> net_;
+    mutable std::shared_mutex readingsMutex_;
+    mutable std::unordered_map<std::string, WordReading> readings_;
+    mutable std::shared_mutex offersMutex_;
+    mutable std::unordered_map<std::uint64_t, std::shared_ptr<const LemmaOffer>> offers_;
 };
 
-// The replaceable words of one text and what each may become. Made once for an article and
-// read by all its copies (from any thread: it does not change once made).
+// The replaceable words of one text and what each may become. The text is read once (its
+// words, their parts of speech and each sentence's lemmas) and each word's replacements
+// worked out when a copy first draws it; any thread may ask. The text must outlive it.
 class TextReplacements {
 public:
     // `isProtected` tells whether a whole word (its punctuation included) is one the user
     // keeps as it is (the keywords to ignore). With keepCase a replacement takes the capitals
     // of the word it replaces; otherwise it is written in lower case, as WordNet lists it.
     TextReplacements(const EnglishDictionary& dictionary, std::string_view text,
-                     const std::function<bool(std::string_view word)>& isProtected, bool keepCase);
+                     std::function<bool(std::string_view word)> isProtected, bool keepCase);
+    ~TextReplacements();
+    TextReplacements(const TextReplacements&) = delete;
+    TextReplacements& operator=(const TextReplacements&) = delete;
 
     const std::vector<TextToken>& Tokens() const { return tokens_; }
     // The replacements of word i, the likeliest first; empty when it is not replaceable.
     std::span<const Replacement> At(std::size_t i) const;
-    std::size_t ReplaceableCount() const { return replaceable_; }
     // The part of speech the sentence gives word i.
     Tag TagAt(std::size_t i) const { return tags_[i]; }
 
 private:
+    // What the replacement rules need to know of each word of the text.
+    struct WordFacts {
+        std::string lower;
+        Capitals capitals = Capitals::NotAWord;
+        bool known = false;  // an English word: it has a reading
+        WordReading reading;
+    };
+
+    std::vector<Replacement> WorkOut(std::size_t i) const;
+    bool StartsTerm(std::size_t first) const;
+
+    const EnglishDictionary& dictionary_;
+    std::string_view text_;
+    std::function<bool(std::string_view word)> isProtected_;
+    bool keepCase_ = false;
     std::vector<TextToken> tokens_;
+    std::vector<WordFacts> facts_;
     std::vector<Tag> tags_;
-    std::vector<std::uint32_t> firstChoice_;  // into choices_, one more than the tokens
-    std::vector<Replacement> choices_;
-    std::size_t replaceable_ = 0;
+    std::vector<std::size_t> sentenceOf_;
+    std::vector<SentenceContext> contexts_;           // the lemmas of each sentence
+    std::unordered_set<std::string> lowerSomewhere_;  // words the text writes in lower case
+    mutable std::mutex publishing_;
+    mutable std::vector<std::atomic<bool>> worked_;
+    mutable std::vector<std::vector<Replacement>> choices_;
 };
 
 // One of the replacements, drawn by their weights.

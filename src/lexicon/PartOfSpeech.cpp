@@ -163,6 +163,7 @@ std::optional<WordClass> ClassOfTag(Tag tag) {
 WordReading ReadWord(const WordNet& net, std::string_view lowerWord) {
     WordReading reading;
     reading.role = FunctionRoleOf(lowerWord);
+    reading.form = net.Find(lowerWord);
     for (std::size_t c = 0; c < kWordClasses; ++c) {
         if (reading.role && c != static_cast<std::size_t>(WordClass::Noun)) {
             continue;

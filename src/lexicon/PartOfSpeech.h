@@ -46,6 +46,7 @@ std::optional<WordClass> ClassOfTag(Tag tag);
 // What the dictionary knows of one word form (lower case).
 struct WordReading {
     std::optional<FunctionRole> role;
+    EntryId form = kNoEntry;  // the word as it stands, when WordNet lists it
     std::array<EntryId, kWordClasses> lemma{kNoEntry, kNoEntry, kNoEntry, kNoEntry};
     std::array<float, kWordClasses> evidence{};  // how strongly WordNet puts it in each class
     WordForm verbForm = WordForm::Base;          // the form it has as a verb, if it is one

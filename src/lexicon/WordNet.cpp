@@ -189,7 +189,7 @@ std::uint64_t Checksum(std::string_view bytes) {
     return sum;
 }
 
-constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '5'};
+constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '6'};
 
 // The state of the files the compact form was made from: name, size and modification time.
 std::string StampOfFolder(const std::filesystem::path& folder) {
@@ -522,8 +522,18 @@ private:
     }
 
     void FinishEntries() {
+        std::vector<bool> startsTerm(pending_.size());
+        for (const std::string& text : entryTexts_) {
+            if (const std::size_t blank = text.find(' '); blank != std::string::npos) {
+                if (const auto first = entryIds_.find(text.substr(0, blank));
+                    first != entryIds_.end()) {
+                    startsTerm[first->second] = true;
+                }
+            }
+        }
         for (EntryId id = 0; id < pending_.size(); ++id) {
             FormEntry entry;
+            entry.startsTerm = startsTerm[id] ? 1 : 0;
             entry.text = static_cast<std::uint32_t>(t_.texts.size());
             entry.length = static_cast<std::uint32_t>(entryTexts_[id].size());
             t_.texts += entryTexts_[id];

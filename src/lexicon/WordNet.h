@@ -40,6 +40,7 @@ struct FormEntry {
     std::uint16_t irregularCount = 0;
     std::uint32_t taggedTotal = 0;   // tag counts of all its senses: how common the word is
     std::uint32_t signatureUse = 0;  // the senses whose signature holds it: how telling it is
+    std::uint32_t startsTerm = 0;    // 1 when a lemma of several words starts with it
 };
 
 // A lemma in one of its senses.
