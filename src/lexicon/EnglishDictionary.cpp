@@ -101,7 +101,12 @@ bool StartsWithVowelSound(std::string_view word) {
 
 }  // namespace
 
-EnglishDictionary::EnglishDictionary(std::shared_ptr<const WordNet> net) : net_(std::move(net)) {}
+EnglishDictionary::EnglishDictionary(std::shared_ptr<const WordNet> net)
+    : net_(std::move(net)),
+      offerSlots_(
+          std::make_unique<std::atomic<const LemmaOffer*>[]>(net_->EntryCount() * kWordClasses)) {}
+
+EnglishDictionary::~EnglishDictionary() = default;
 
 std::shared_ptr<const EnglishDictionary> EnglishDictionary::Open(
     const std::filesystem::path& folder, const std::filesystem::path& cacheFolder) {
@@ -216,18 +221,16 @@ WordReading EnglishDictionary::ReadingOf(const std::string& lowerWord) const {
     return reading;
 }
 
-std::shared_ptr<const EnglishDictionary::LemmaOffer> EnglishDictionary::OfferOf(
-    EntryId lemma, WordClass wordClass) const {
-    const std::uint64_t key = (std::uint64_t{lemma} << 2) | static_cast<std::uint64_t>(wordClass);
-    {
-        const std::shared_lock lock(offersMutex_);
-        if (const auto found = offers_.find(key); found != offers_.end()) {
-            return found->second;
-        }
+const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
+                                                                WordClass wordClass) const {
+    std::atomic<const LemmaOffer*>& slot =
+        offerSlots_[std::size_t{lemma} * kWordClasses + static_cast<std::size_t>(wordClass)];
+    if (const LemmaOffer* known = slot.load(std::memory_order_acquire)) {
+        return *known;
     }
     const WordNet& net = *net_;
     const std::string_view lemmaText = net.Text(lemma);
-    auto offer = std::make_shared<LemmaOffer>();
+    auto offer = std::make_unique<LemmaOffer>();
     // The members of a synset that may stand for the lemma, each with `share` of the synset's
     // weight as the members' tag counts divide it.
     const auto addMembers = [&](std::vector<OfferedWord>& words, SynsetId synset, double share) {
@@ -263,8 +266,15 @@ std::shared_ptr<const EnglishDictionary::LemmaOffer> EnglishDictionary::OfferOf(
             }
         }
     }
-    const std::unique_lock lock(offersMutex_);
-    return offers_.try_emplace(key, std::move(offer)).first->second;
+    offer->anyWords = std::any_of(offer->senses.begin(), offer->senses.end(),
+                                  [](const auto& words) { return !words.empty(); });
+    // Two threads may work the same lemma out at once: the first to finish keeps its offer.
+    const std::lock_guard lock(offersMutex_);
+    if (const LemmaOffer* known = slot.load(std::memory_order_acquire)) {
+        return *known;
+    }
+    slot.store(offer.get(), std::memory_order_release);
+    return *offers_.emplace_back(std::move(offer));
 }
 
 std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
@@ -274,7 +284,10 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
     if (senses.empty()) {
         return {};
     }
-    const auto offer = OfferOf(lemma, wordClass);
+    const LemmaOffer& offer = OfferOf(lemma, wordClass);
+    if (!offer.anyWords) {
+        return {};  // no sense has another word: nothing for the sentence to choose from
+    }
     const std::vector<double> chance = SenseChances(lemma, wordClass, context);
     std::vector<std::size_t> order(senses.size());
     for (std::size_t s = 0; s < order.size(); ++s) {
@@ -286,7 +299,7 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
     std::vector<Substitute> substitutes;
     double coveredChance = 0;
     for (std::size_t k = 0; k < std::min(order.size(), kSensesConsidered); ++k) {
-        const auto& words = offer->senses[order[k]];
+        const auto& words = offer.senses[order[k]];
         if (!words.empty()) {
             coveredChance += chance[order[k]];
         }
@@ -391,6 +404,10 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
     }
     choices_ = std::vector<std::vector<Replacement>>(n);
     worked_ = std::vector<std::atomic<bool>>(n);
+    termAfter_ = std::vector<std::atomic<std::int8_t>>(n);
+    for (auto& term : termAfter_) {
+        term.store(-1, std::memory_order_relaxed);
+    }
 }
 
 TextReplacements::~TextReplacements() = default;
@@ -409,8 +426,18 @@ std::span<const Replacement> TextReplacements::At(std::size_t i) const {
     return choices_[i];
 }
 
-// A word and the next that WordNet knows as one term ("operating system").
+// A word and the next that WordNet knows as one term ("operating system"); both words ask,
+// so the answer is kept (two threads may both look it up: they find the same).
 bool TextReplacements::StartsTerm(std::size_t first) const {
+    std::int8_t known = termAfter_[first].load(std::memory_order_relaxed);
+    if (known < 0) {
+        known = LooksUpTerm(first) ? 1 : 0;
+        termAfter_[first].store(known, std::memory_order_relaxed);
+    }
+    return known == 1;
+}
+
+bool TextReplacements::LooksUpTerm(std::size_t first) const {
     const std::size_t n = tokens_.size();
     if (first + 1 >= n || tokens_[first].pauseAfter || tokens_[first].sentenceEnd ||
         !facts_[first].known || !facts_[first + 1].known) {

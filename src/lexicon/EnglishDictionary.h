@@ -61,6 +61,9 @@ private:
 class EnglishDictionary {
 public:
     explicit EnglishDictionary(std::shared_ptr<const WordNet> net);
+    ~EnglishDictionary();
+    EnglishDictionary(const EnglishDictionary&) = delete;
+    EnglishDictionary& operator=(const EnglishDictionary&) = delete;
 
     // WordNet from `folder`, through the compact form kept in `cacheFolder`. Throws LexiconError
     // when WordNet is missing (naming the packages) or one of its files is damaged.
@@ -98,14 +101,17 @@ private:
     // its neighbours lend. Worked out once per lemma and kept.
     struct LemmaOffer {
         std::vector<std::vector<OfferedWord>> senses;
+        bool anyWords = false;
     };
-    std::shared_ptr<const LemmaOffer> OfferOf(EntryId lemma, WordClass wordClass) const;
+    const LemmaOffer& OfferOf(EntryId lemma, WordClass wordClass) const;
 
     std::shared_ptr<const WordNet> net_;
     mutable std::shared_mutex readingsMutex_;
     mutable std::unordered_map<std::string, WordReading> readings_;
-    mutable std::shared_mutex offersMutex_;
-    mutable std::unordered_map<std::uint64_t, std::shared_ptr<const LemmaOffer>> offers_;
+    // One slot a lemma and part of speech, filled the first time it is asked for.
+    std::unique_ptr<std::atomic<const LemmaOffer*>[]> offerSlots_;
+    mutable std::mutex offersMutex_;
+    mutable std::vector<std::unique_ptr<const LemmaOffer>> offers_;
 };
 
 // The replaceable words of one text and what each may become. The text is read once (its
@@ -139,6 +145,7 @@ private:
 
     std::vector<Replacement> WorkOut(std::size_t i) const;
     bool StartsTerm(std::size_t first) const;
+    bool LooksUpTerm(std::size_t first) const;
 
     const EnglishDictionary& dictionary_;
     std::string_view text_;
@@ -150,6 +157,7 @@ private:
     std::vector<std::size_t> sentenceOf_;
     std::vector<SentenceContext> contexts_;           // the lemmas of each sentence
     std::unordered_set<std::string> lowerSomewhere_;  // words the text writes in lower case
+    mutable std::vector<std::atomic<std::int8_t>> termAfter_;  // -1 not looked up yet
     mutable std::mutex publishing_;
     mutable std::vector<std::atomic<bool>> worked_;
     mutable std::vector<std::vector<Replacement>> choices_;

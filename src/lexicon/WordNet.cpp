@@ -10,12 +10,9 @@
 #include <system_error>
 #include <unordered_map>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "common/AtomicFileWriter.h"
+#include "common/LargeTables.h"
+#include "common/TextFile.h"
 #include "lexicon/FunctionWords.h"
 #include "lexicon/Morphology.h"
 #include "lexicon/WordNetFiles.h"
@@ -189,6 +186,8 @@ std::uint64_t Checksum(std::string_view bytes) {
     return sum;
 }
 
+constexpr std::uint64_t kMaxCacheBytes = 1u << 30;
+
 constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '6'};
 
 // The state of the files the compact form was made from: name, size and modification time.
@@ -267,42 +266,6 @@ private:
 
     std::string_view bytes_;
     std::size_t at_ = 0;
-};
-
-// A file mapped read-only into memory: the cache is read where the system keeps it, with
-// no copy and no page of fresh memory to clear.
-class MappedFile {
-public:
-    static std::shared_ptr<const MappedFile> Open(const std::filesystem::path& file) {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return nullptr;
-        }
-        struct stat status {};
-        void* address = MAP_FAILED;
-        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-            address = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ,
-                             MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        }
-        ::close(fd);
-        if (address == MAP_FAILED) {
-            return nullptr;
-        }
-        return std::shared_ptr<const MappedFile>(
-            new MappedFile(address, static_cast<std::size_t>(status.st_size)));
-    }
-
-    ~MappedFile() { ::munmap(address_, size_); }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    std::string_view Bytes() const { return {static_cast<const char*>(address_), size_}; }
-
-private:
-    MappedFile(void* address, std::size_t size) : address_(address), size_(size) {}
-
-    void* address_;
-    std::size_t size_;
 };
 
 }  // namespace
@@ -708,11 +671,15 @@ void WordNet::SaveCache(const std::filesystem::path& cacheFile,
 
 std::shared_ptr<const WordNet> WordNet::LoadCache(const std::filesystem::path& cacheFile,
                                                   const std::filesystem::path& folder) {
-    auto mapping = MappedFile::Open(cacheFile);
-    if (!mapping) {
+    // Read into memory on huge pages: the look-ups of a run jump all over these tables, and
+    // with pages of 4 KiB most of them would miss the processor's page-table cache.
+    std::shared_ptr<const LargeString> held;
+    try {
+        held = std::make_shared<const LargeString>(ReadLargeFileBytes(cacheFile, kMaxCacheBytes));
+    } catch (const std::exception&) {
         return nullptr;
     }
-    const std::string_view bytes = mapping->Bytes();
+    const std::string_view bytes = *held;
     constexpr std::size_t kHeader = sizeof kCacheMagic + sizeof(std::uint64_t);
     if (bytes.size() < kHeader || std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0) {
         return nullptr;
@@ -723,7 +690,7 @@ std::shared_ptr<const WordNet> WordNet::LoadCache(const std::filesystem::path& c
     if (Checksum(payload) != check) {
         return nullptr;
     }
-    auto net = View(std::move(mapping), payload);
+    auto net = View(std::move(held), payload);
     if (!net || net->stamp_ != StampOfFolder(folder)) {
         return nullptr;
     }
