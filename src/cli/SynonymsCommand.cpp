@@ -8,7 +8,7 @@
 #include "cli/Command.h"
 #include "cli/JsonText.h"
 #include "common/FileError.h"
-#include "lexicon/EnglishDictionary.h"
+#include "lexicon/ThesaurusSenses.h"
 #include "wordlists/ThesaurusImport.h"
 
 namespace pf::cli {
@@ -20,22 +20,6 @@ struct ImportOptions {
     std::string into;
     std::string stopWords;
 };
-
-// An English thesaurus's headwords take the sense WordNet finds most frequent, where WordNet is
-// installed. The dictionary opens at the first headword of several senses, so a thesaurus
-// without one never waits for it.
-PreferredSenseFunction EnglishPreferredSense(const std::filesystem::path& thesaurus) {
-    if (StopWords::LanguageOfThesaurus(thesaurus) != "en" || !WordNetInstalled()) {
-        return {};
-    }
-    auto dictionary = std::make_shared<std::shared_ptr<const EnglishDictionary>>();
-    return [dictionary](std::string_view headword) {
-        if (!*dictionary) {
-            *dictionary = EnglishDictionary::Open();
-        }
-        return (*dictionary)->MostFrequentSenseSynonyms(headword);
-    };
-}
 
 int Import(const ImportOptions& options, CommandContext& context) {
     ThesaurusImportRequest request;

@@ -18,7 +18,7 @@
 #include "gui/FEditSyn.h"
 #include "gui/FileDialogs.h"
 #include "gui/ModalRunner.h"
-#include "lexicon/EnglishDictionary.h"
+#include "lexicon/ThesaurusSenses.h"
 #include "wordlists/SynonymList.h"
 #include "wordlists/ThesaurusImport.h"
 #include "wordlists/TypedText.h"
@@ -31,21 +31,6 @@ namespace {
 constexpr const char* kSynonymListFilter = "Synonym  List (*.syn)|*.syn";
 constexpr const char* kThesaurusFilter = "Thesaurus (*.dat)|*.dat";
 
-// An English thesaurus's headwords take the sense WordNet finds most frequent, where WordNet is
-// installed. The dictionary opens at the first headword of several senses, so a thesaurus
-// without one never waits for it.
-PreferredSenseFunction EnglishPreferredSense(const std::filesystem::path& thesaurus) {
-    if (StopWords::LanguageOfThesaurus(thesaurus) != "en" || !WordNetInstalled()) {
-        return {};
-    }
-    auto dictionary = std::make_shared<std::shared_ptr<const EnglishDictionary>>();
-    return [dictionary](std::string_view headword) {
-        if (!*dictionary) {
-            *dictionary = EnglishDictionary::Open();
-        }
-        return (*dictionary)->MostFrequentSenseSynonyms(headword);
-    };
-}
 // Where Debian and most Linux systems install the LibreOffice thesauri.
 constexpr const char* kSystemThesauri = "/usr/share/mythes/";
 
