@@ -32,7 +32,8 @@ namespace {
 constexpr int kExitStopped = 130;
 
 // Ctrl-C: the first one asks the run to stop, as the Stop button does; the second ends the
-// process at once. Only lock-free atomics are touched here.
+// process at once. Only lock-free atomics are touched here, so the files being written stay
+// behind as hidden temporary files; the next run into the folder removes them.
 std::atomic<std::atomic<bool>*> g_stopFlag{nullptr};
 std::atomic<int> g_interrupts{0};
 

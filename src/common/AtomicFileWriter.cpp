@@ -1,11 +1,16 @@
 #include "common/AtomicFileWriter.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <optional>
 #include <random>
+#include <string>
+#include <system_error>
 
 #include "common/FileError.h"
 
@@ -15,18 +20,47 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 18;
 
+constexpr std::string_view kTemporaryPrefix = ".pf-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 // A short name of its own, not one made from the target's: a target name near the system's
 // limit must still get a temporary file. The leading dot and the ".tmp" keep it out of the
-// folder scan, which takes *.txt files only.
+// folder scan, which takes *.txt files only. The writer's process id comes first, so that a
+// later run can tell the files of a process that was killed mid-write from those of one still
+// writing.
 std::string TemporaryName() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name = ".pf-";
+    std::string name(kTemporaryPrefix);
+    name += std::to_string(::getpid());
+    name.push_back('-');
     for (int i = 0; i < 8; ++i) {
         name.push_back(kDigits[generator() % 36]);
     }
-    name.append(".tmp");
+    name.append(kTemporarySuffix);
     return name;
+}
+
+// The process that wrote a temporary file of that name; nullopt for any other name.
+std::optional<pid_t> WriterOfTemporaryName(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+        return std::nullopt;
+    }
+    name.remove_prefix(kTemporaryPrefix.size());
+    name.remove_suffix(kTemporarySuffix.size());
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    const std::string_view rest(end, static_cast<std::size_t>(name.data() + name.size() - end));
+    if (error != std::errc() || pid <= 0 || rest.size() != 9 || rest[0] != '-') {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+// Whether no process of that id runs any more. A process of another user still counts as
+// running (EPERM), and so does a new process that got the id again: its file stays.
+bool HasEnded(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 // A new file keeps the permissions of the file it replaces, or gets the usual ones. Renaming
@@ -65,6 +99,21 @@ void SyncFolder(const std::filesystem::path& target) {
 }
 
 }  // namespace
+
+void RemoveAbandonedTemporaryFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::path& path = entries->path();
+        const std::optional<pid_t> writer = WriterOfTemporaryName(path.filename().native());
+        std::error_code kindError;
+        // A link of that name is not one of the writers' files.
+        if (writer && HasEnded(*writer) &&
+            std::filesystem::is_regular_file(entries->symlink_status(kindError))) {
+            ::unlink(path.c_str());
+        }
+    }
+}
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
     const mode_t mode = ModeFor(target_);

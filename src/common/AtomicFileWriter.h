@@ -40,4 +40,10 @@ private:
     std::string buffer_;
 };
 
+// Removes the temporary files that writers left in the folder when their process was killed
+// mid-write (a second Ctrl-C, a crash) and never got to remove them. The files of a process
+// that still runs, this one included, stay. A file that cannot be removed is left: it is only
+// clutter, hidden from the folder scan.
+void RemoveAbandonedTemporaryFiles(const std::filesystem::path& folder);
+
 }  // namespace pf

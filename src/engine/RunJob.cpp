@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "common/AtomicFileWriter.h"
 #include "engine/ArticleSwap.h"
 #include "engine/InsertCustomText.h"
 #include "engine/OutputPath.h"
@@ -57,6 +58,8 @@ std::vector<std::string> RunJob(const JobSettings& settings,
     RunScope scope(context);
     const JobSettings job = settings;
     const std::vector<SourceArticle> sources = articles;
+    // A run killed mid-write (a second Ctrl-C) leaves its temporary files; they go here.
+    RemoveAbandonedTemporaryFiles(job.OutputFolder);
 
     if (job.Swap) {
         ArticleSwap(job, sources, context);

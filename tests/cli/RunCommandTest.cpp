@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -230,6 +232,24 @@ TEST_F(RunCommandTest, CtrlCStopsTheRunAsStopDoesAndExitsWith130) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), ": Process was stopped by user");
     EXPECT_FALSE(std::filesystem::exists(dir / "out" / "n1000000.txt"));
+}
+
+TEST_F(RunCommandTest, ARunRemovesTheTemporaryFilesAKilledRunLeftInTheOutputFolder) {
+    // A run ended by a second Ctrl-C leaves what it was writing; its process is gone.
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    const auto left = dir.Write("out/.pf-" + std::to_string(killed) + "-k1ll3d00.tmp", "half");
+    // Another run into the same folder is writing this one now.
+    const auto writing = dir.Write("out/.pf-" + std::to_string(::getpid()) + "-wr1t1ng0.tmp", "");
+
+    const Result result = RunJob(Settings({{"Swap", "-1"}, {"Keyword", "dogs"}}));
+    EXPECT_EQ(result.exit, 0) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(writing));
+    EXPECT_EQ(ReadBytes(dir / "out" / "dogs1.txt"), "One big paragraph\r\n");
 }
 
 TEST_F(RunCommandTest, ASettingsFileErrorNamesTheEntryAndItsLine) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,7 +182,7 @@ TEST(AtomicFileWriter, NamesUpToTheSystemLimitAreWritten) {
             // a .txt file, so a folder scan never takes it for an article.
             const auto during = NamesIn(dir.path());
             ASSERT_EQ(during.size(), 1u);
-            EXPECT_LE(during[0].size(), 16u) << during[0];
+            EXPECT_LE(during[0].size(), 24u) << during[0];
             EXPECT_TRUE(during[0].starts_with('.')) << during[0];
             EXPECT_TRUE(during[0].ends_with(".tmp")) << during[0];
             writer.Commit();
@@ -192,6 +193,57 @@ TEST(AtomicFileWriter, NamesUpToTheSystemLimitAreWritten) {
         WriteTextLines(file, {"second"});
         EXPECT_EQ(test::ReadBytes(file), "second\r\n");
     }
+}
+
+// The id of a process that has ended: a child that exits at once, reaped.
+pid_t EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+    return child;
+}
+
+TEST(AtomicFileWriter, TheTemporaryFilesOfEndedProcessesAreRemovedAndNoOthers) {
+    TempDir dir;
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string running = std::to_string(::getpid());
+    const std::string init = "1";  // another user's process: still running
+    for (const std::string& name :
+         {".pf-" + ended + "-abcdefgh.tmp", ".pf-" + ended + "-01234567.tmp"}) {
+        dir.Write(name, "half an article");
+    }
+    const std::vector<std::string> kept = {
+        ".pf-" + running + "-abcdefgh.tmp",  // this process is writing it
+        ".pf-" + init + "-abcdefgh.tmp",
+        ".pf-abcdefgh.tmp",                      // no process id: whose it is is not known
+        ".pf-" + ended + "-abc.tmp",             // not a name a writer gives
+        ".pf-" + ended + "-abcdefgh.txt",
+        "article.txt",
+    };
+    for (const std::string& name : kept) {
+        dir.Write(name, "kept");
+    }
+    std::filesystem::create_directory(dir / (".pf-" + ended + "-folder00.tmp"));
+    std::filesystem::create_symlink(dir / "article.txt", dir / (".pf-" + ended + "-symlink0.tmp"));
+
+    AtomicFileWriter writing(dir / "new.txt");
+    writing.Write("in progress");
+    RemoveAbandonedTemporaryFiles(dir.path());
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(".pf-" + ended + "-folder00.tmp");
+    expected.push_back(".pf-" + ended + "-symlink0.tmp");
+    const auto names = NamesIn(dir.path());
+    for (const std::string& name : expected) {
+        EXPECT_TRUE(std::find(names.begin(), names.end(), name) != names.end()) << name;
+    }
+    EXPECT_EQ(names.size(), expected.size() + 1);  // and the file being written
+    writing.Commit();
+    EXPECT_EQ(test::ReadBytes(dir / "new.txt"), "in progress");
+    RemoveAbandonedTemporaryFiles(dir / "missing");  // nothing to do, no error
 }
 
 TEST(AtomicFileWriter, ANameOverTheLimitIsReportedAndLeavesNothing) {
