@@ -28,7 +28,6 @@ namespace {
 // - the kChoicesKept best are drawn by their weights to the power kDrawPower, so the best
 //   comes most often and copies still differ.
 constexpr double kContextPull = 0.35;
-constexpr std::size_t kReadingsKept = 200000;
 constexpr double kMemberSmoothing = 0.5;
 constexpr std::size_t kSensesConsidered = 4;
 constexpr double kRelatedShare = 0.3;
@@ -43,6 +42,9 @@ bool LendsWords(Relation relation, WordClass wordClass) {
 }
 
 constexpr std::size_t kShortestWord = 3;
+// Word forms whose reading is kept for later articles, at most: more than any language's
+// common words, few enough that names and misspellings seen once cannot grow it for ever.
+constexpr std::size_t kReadingsKept = 200000;
 
 double Information(const WordNet& net, EntryId lemma) {
     const double uses = net.Entry(lemma).signatureUse;
@@ -213,8 +215,6 @@ WordReading EnglishDictionary::ReadingOf(const std::string& lowerWord) const {
     }
     WordReading reading = ReadWord(*net_, lowerWord);
     const std::unique_lock lock(readingsMutex_);
-    // Words seen once (names, misspellings) would make it grow without end: it stops
-    // growing at a size that holds any language's common words.
     if (readings_.size() < kReadingsKept) {
         readings_.try_emplace(lowerWord, reading);
     }

@@ -131,23 +131,18 @@ std::array<float, kTags> WordScores(const TaggedWord& word) {
         return scores;
     }
     const bool name = word.capitals != Capitals::Lower && !word.sentenceStart;
-    float total = 0;
-    for (const float evidence : reading.evidence) {
-        total += evidence;
-    }
-    if (total <= 0 || name) {
+    if (!reading.inWordNet || name) {
         // A word WordNet does not know, or a name: mostly a noun.
-        scores[static_cast<std::size_t>(Tag::Noun)] = std::log(0.6f);
-        scores[static_cast<std::size_t>(Tag::Adjective)] = std::log(0.15f);
-        scores[static_cast<std::size_t>(Tag::Verb)] = std::log(0.15f);
-        scores[static_cast<std::size_t>(Tag::Other)] = std::log(0.1f);
+        static const float noun = std::log(0.6f);
+        static const float adjectiveOrVerb = std::log(0.15f);
+        static const float other = std::log(0.1f);
+        scores[static_cast<std::size_t>(Tag::Noun)] = noun;
+        scores[static_cast<std::size_t>(Tag::Adjective)] = adjectiveOrVerb;
+        scores[static_cast<std::size_t>(Tag::Verb)] = adjectiveOrVerb;
+        scores[static_cast<std::size_t>(Tag::Other)] = other;
         return scores;
     }
-    for (std::size_t c = 0; c < kWordClasses; ++c) {
-        if (reading.evidence[c] > 0) {
-            scores[c] = std::log(reading.evidence[c] / total);
-        }
-    }
+    std::copy(reading.classScores.begin(), reading.classScores.end(), scores.begin());
     return scores;
 }
 
@@ -197,6 +192,16 @@ WordReading ReadWord(const WordNet& net, std::string_view lowerWord) {
     if (lowerWord.ends_with("ly") && reading.evidence[adverb] > 0) {
         reading.evidence[adverb] *= 4;
     }
+    // Each part of speech's share of the evidence, as the tagger adds it up: logarithms.
+    float total = 0;
+    for (const float evidence : reading.evidence) {
+        total += evidence;
+    }
+    reading.inWordNet = total > 0;
+    for (std::size_t c = 0; c < kWordClasses; ++c) {
+        reading.classScores[c] =
+            reading.evidence[c] > 0 ? std::log(reading.evidence[c] / total) : kImpossible;
+    }
     return reading;
 }
 
@@ -209,14 +214,23 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
     const FollowScores& follows = Follows();
     std::vector<std::array<float, kTags>> best(n);
     std::vector<std::array<unsigned char, kTags>> from(n);
+    // The tags each word can have: most words have one or two, so only those pairs are tried.
+    std::array<unsigned char, kTags> possible{};
+    std::array<unsigned char, kTags> previous{};
+    std::size_t possibleCount = 0;
+    std::size_t previousCount = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const auto own = WordScores(words[i]);
         const bool verbFormKnown = words[i].reading != nullptr;
+        best[i].fill(kImpossible);
+        possibleCount = 0;
         for (std::size_t t = 0; t < kTags; ++t) {
-            best[i][t] = kImpossible;
-            if (own[t] <= kImpossible) {
-                continue;
+            if (own[t] > kImpossible) {
+                possible[possibleCount++] = static_cast<unsigned char>(t);
             }
+        }
+        for (std::size_t k = 0; k < possibleCount; ++k) {
+            const std::size_t t = possible[k];
             if (i == 0) {
                 best[i][t] = own[t] + follows.at[kStart][t];
                 from[i][t] = 0;
@@ -224,22 +238,18 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
             }
             // A comma between two words loosens what the first says of the second.
             const float loosen = words[i - 1].pauseAfter ? 0.5f : 1.0f;
-            for (std::size_t p = 0; p < kTags; ++p) {
-                if (best[i - 1][p] <= kImpossible) {
-                    continue;
-                }
+            // What may come before a comma or the sentence's end.
+            const float beforePause = words[i].pauseAfter ? 0.5f * follows.at[t][kEnd] : 0.0f;
+            for (std::size_t j = 0; j < previousCount; ++j) {
+                const std::size_t p = previous[j];
                 float score = best[i - 1][p] + own[t] + loosen * follows.at[p][t] +
-                              (1 - loosen) * follows.at[kStart][t];
-                // What may come before a comma or the sentence's end.
-                if (words[i].pauseAfter) {
-                    score += 0.5f * follows.at[t][kEnd];
-                }
+                              (1 - loosen) * follows.at[kStart][t] + beforePause;
                 if (t == static_cast<std::size_t>(Tag::Verb) && verbFormKnown) {
                     const WordReading& reading = *words[i].reading;
-                    const Tag previous = static_cast<Tag>(p);
-                    float fit = VerbFormFit(previous, reading.verbForm);
+                    const Tag before = static_cast<Tag>(p);
+                    float fit = VerbFormFit(before, reading.verbForm);
                     if (reading.alsoParticiple) {
-                        fit = std::max(fit, VerbFormFit(previous, WordForm::PastParticiple));
+                        fit = std::max(fit, VerbFormFit(before, WordForm::PastParticiple));
                     }
                     score += fit;
                 }
@@ -249,6 +259,8 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
                 }
             }
         }
+        previous = possible;
+        previousCount = possibleCount;
     }
     std::size_t last = 0;
     float lastScore = kImpossible * 2;

@@ -48,9 +48,11 @@ struct WordReading {
     std::optional<FunctionRole> role;
     EntryId form = kNoEntry;  // the word as it stands, when WordNet lists it
     std::array<EntryId, kWordClasses> lemma{kNoEntry, kNoEntry, kNoEntry, kNoEntry};
-    std::array<float, kWordClasses> evidence{};  // how strongly WordNet puts it in each class
-    WordForm verbForm = WordForm::Base;          // the form it has as a verb, if it is one
-    bool alsoParticiple = false;                 // a base form that is its participle too (run)
+    std::array<float, kWordClasses> evidence{};     // how strongly WordNet puts it in each class
+    WordForm verbForm = WordForm::Base;             // the form it has as a verb, if it is one
+    bool alsoParticiple = false;                    // a base form that is its participle too (run)
+    bool inWordNet = false;                         // some part of speech has evidence
+    std::array<float, kWordClasses> classScores{};  // the logarithm of each one's share
 };
 
 WordReading ReadWord(const WordNet& net, std::string_view lowerWord);
