@@ -145,6 +145,22 @@ TextEncoding DetectEncoding(std::string_view bytes) {
     return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
+bool IsAscii(std::string_view bytes) {
+    // No early exit: the loop is vectorized, and most text is ASCII to its end.
+    unsigned char seen = 0;
+    for (const char c : bytes) {
+        seen |= static_cast<unsigned char>(c);
+    }
+    return seen < 0x80;
+}
+
+std::optional<std::string> ConvertText(std::string_view bytes, TextEncoding from, TextEncoding to) {
+    if (from == to || IsAscii(bytes)) {
+        return std::string(bytes);
+    }
+    return EncodeFromUtf8(DecodeToUtf8(bytes, from), to);
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));

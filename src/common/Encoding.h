@@ -19,6 +19,13 @@ bool IsValidUtf8(std::string_view bytes);
 // UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252.
 TextEncoding DetectEncoding(std::string_view bytes);
 
+// Whether every byte is ASCII: such bytes read the same in both encodings.
+bool IsAscii(std::string_view bytes);
+
+// The bytes of text in `from` in the encoding `to`, or nullopt when `to` cannot hold one of
+// its letters.
+std::optional<std::string> ConvertText(std::string_view bytes, TextEncoding from, TextEncoding to);
+
 // The characters of the bytes. Windows-1252 maps all 256 byte values: the five it leaves
 // undefined (81 8D 8F 90 9D) become the control characters of the same number, so encoding
 // the result gives the same bytes back. Invalid UTF-8 bytes become U+FFFD.

@@ -18,6 +18,20 @@ inline std::string NotEnoughParagraphsMessage(std::size_t available, std::size_t
            std::to_string(perArticle) + " paragraphs per article";
 }
 
+// Logged for a Windows-1252 article written in UTF-8 instead, so that no letter of the text
+// inserted into it is lost.
+inline std::string InsertedTextNeedsUtf8Message(const std::string& name) {
+    return ": " + name +
+           " is written in UTF-8: the text put into it has letters that Windows-1252 lacks";
+}
+
+// Logged for a swapped article whose paragraphs come from UTF-8 and Windows-1252 articles: one
+// file holds one encoding.
+inline std::string MixedParagraphsInUtf8Message(const std::string& name) {
+    return ": " + name +
+           " is written in UTF-8: its paragraphs come from articles in UTF-8 and in Windows-1252";
+}
+
 // Why a run's synonym list gives nothing to replace with.
 enum class UnusableSynonymList { Missing, NotAFile, Empty };
 
