@@ -159,8 +159,8 @@ double ChildSwap(const std::filesystem::path& work, const Scale& scale, const ch
     JobSettings settings;
     settings.Swap = true;
     settings.Keyword = "article";
-    settings.NumParag = 10;
-    settings.NumArt = static_cast<int>(scale.swapArticles);
+    settings.ParagraphsPerArticle = 10;
+    settings.ArticlesToWrite = static_cast<int>(scale.swapArticles);
     settings.OutputFolder = (work / "out").string();
     return RunJobIn(work, settings, work / input);
 }

@@ -86,7 +86,7 @@ std::string_view DescribeCipherResult(CipherResult result) {
     return "unknown result";
 }
 
-TCrypt::TCrypt(std::string passPhrase, std::uint32_t bufferSize)
+ContainerCipherBase::ContainerCipherBase(std::string passPhrase, std::uint32_t bufferSize)
     : strength_(StrengthForPassPhrase(passPhrase.size())),
       passPhrase_(std::move(passPhrase)),
       bufferSize_(bufferSize) {
@@ -97,35 +97,35 @@ TCrypt::TCrypt(std::string passPhrase, std::uint32_t bufferSize)
     buffer_ = std::make_unique<std::uint8_t[]>(bufferSize_);
 }
 
-TCrypt::~TCrypt() {
+ContainerCipherBase::~ContainerCipherBase() {
     OPENSSL_cleanse(passPhrase_.data(), passPhrase_.size());
 }
 
-TEncryption::TEncryption(std::string passPhrase, std::uint32_t bufferSize)
-    : TCrypt(std::move(passPhrase), bufferSize) {}
+ContainerCipher::ContainerCipher(std::string passPhrase, std::uint32_t bufferSize)
+    : ContainerCipherBase(std::move(passPhrase), bufferSize) {}
 
-TEncryption::TEncryption(std::string passPhrase, std::uint32_t bufferSize,
-                         SaltGenerator::EntropySource entropy)
-    : TCrypt(std::move(passPhrase), bufferSize), saltGenerator_(std::move(entropy)) {}
+ContainerCipher::ContainerCipher(std::string passPhrase, std::uint32_t bufferSize,
+                                 SaltGenerator::EntropySource entropy)
+    : ContainerCipherBase(std::move(passPhrase), bufferSize), saltGenerator_(std::move(entropy)) {}
 
-TEncryption::~TEncryption() = default;
+ContainerCipher::~ContainerCipher() = default;
 
-void TEncryption::Progress(std::uint8_t stage, std::int64_t count) const {
+void ContainerCipher::Progress(std::uint8_t stage, std::int64_t count) const {
     if (OnProgress) {
         OnProgress(*this, stage, count);
     }
 }
 
-bool TEncryption::EncryptStream(std::istream& source, std::ostream& destination) {
+bool ContainerCipher::EncryptStream(std::istream& source, std::ostream& destination) {
     return Encrypt(source, destination) == CipherResult::Ok;
 }
 
-bool TEncryption::DecryptStream(std::istream& source, std::ostream* destination,
-                                std::int64_t length) {
+bool ContainerCipher::DecryptStream(std::istream& source, std::ostream* destination,
+                                    std::int64_t length) {
     return Decrypt(source, destination, length) == CipherResult::Ok;
 }
 
-CipherResult TEncryption::Encrypt(std::istream& source, std::ostream& destination) {
+CipherResult ContainerCipher::Encrypt(std::istream& source, std::ostream& destination) {
     const std::size_t saltLength = SaltLength();
     std::array<std::uint8_t, 16> salt{};
     saltGenerator_.Take(salt.data(), saltLength);
@@ -171,8 +171,8 @@ CipherResult TEncryption::Encrypt(std::istream& source, std::ostream& destinatio
     return destination.fail() ? CipherResult::WriteFailed : CipherResult::Ok;
 }
 
-CipherResult TEncryption::Decrypt(std::istream& source, std::ostream* destination,
-                                  std::int64_t length) {
+CipherResult ContainerCipher::Decrypt(std::istream& source, std::ostream* destination,
+                                      std::int64_t length) {
     Progress(kProgressDecryptStart, -SourceSize(source, length));
 
     const std::size_t saltLength = SaltLength();

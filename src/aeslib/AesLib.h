@@ -37,13 +37,13 @@ inline constexpr std::uint8_t kProgressDecryptStart = 1;  // count: minus the so
 inline constexpr std::uint8_t kProgressEncryptRead = 4;   // count: plain bytes read so far
 inline constexpr std::uint8_t kProgressDecryptRead = 5;   // count: size of the chunk read
 
-class TCrypt {
+class ContainerCipherBase {
 public:
     // bufferSize: the size of the chunks in which data is read and written (at least 1).
-    TCrypt(std::string passPhrase, std::uint32_t bufferSize);
-    virtual ~TCrypt();
-    TCrypt(const TCrypt&) = delete;
-    TCrypt& operator=(const TCrypt&) = delete;
+    ContainerCipherBase(std::string passPhrase, std::uint32_t bufferSize);
+    virtual ~ContainerCipherBase();
+    ContainerCipherBase(const ContainerCipherBase&) = delete;
+    ContainerCipherBase& operator=(const ContainerCipherBase&) = delete;
 
     int Strength() const { return strength_; }
     std::size_t SaltLength() const { return SaltLengthForStrength(strength_); }
@@ -57,16 +57,16 @@ protected:
     std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
-class TEncryption : public TCrypt {
+class ContainerCipher : public ContainerCipherBase {
 public:
     using ProgressHandler =
-        std::function<void(const TEncryption& sender, std::uint8_t stage, std::int64_t count)>;
+        std::function<void(const ContainerCipher& sender, std::uint8_t stage, std::int64_t count)>;
 
-    TEncryption(std::string passPhrase, std::uint32_t bufferSize);
+    ContainerCipher(std::string passPhrase, std::uint32_t bufferSize);
     // For tests that need to fix the salts.
-    TEncryption(std::string passPhrase, std::uint32_t bufferSize,
-                SaltGenerator::EntropySource entropy);
-    ~TEncryption() override;
+    ContainerCipher(std::string passPhrase, std::uint32_t bufferSize,
+                    SaltGenerator::EntropySource entropy);
+    ~ContainerCipher() override;
 
     // Reads the source from its position to its end and writes one whole container at the
     // destination's position. True when everything was read and written.

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "common/AppFolder.h"
-#include "gui/FMain.h"
+#include "gui/MainWindow.h"
 #include "gui/QtPlatform.h"
 #include "services/UpdateSettings.h"
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     options.updateBaseUrl = pf::kUpdateBaseURL;
     options.timerAllowed = true;
-    pf::TfrmMain window(std::move(options));
+    pf::MainWindow window(std::move(options));
     window.show();
     return QApplication::exec();
 }

@@ -38,16 +38,16 @@ std::string& CliSettingsTarget::TextField(SettingsText which) {
             return settings_.Middle;
         case SettingsText::Footer:
             return settings_.Footer;
-        case SettingsText::TB1:
-            return settings_.TB[0];
-        case SettingsText::TB2:
-            return settings_.TB[1];
-        case SettingsText::TB3:
-            return settings_.TB[2];
-        case SettingsText::TB4:
-            return settings_.TB[3];
-        case SettingsText::TB5:
-            return settings_.TB[4];
+        case SettingsText::TextBlock1:
+            return settings_.TextBlocks[0];
+        case SettingsText::TextBlock2:
+            return settings_.TextBlocks[1];
+        case SettingsText::TextBlock3:
+            return settings_.TextBlocks[2];
+        case SettingsText::TextBlock4:
+            return settings_.TextBlocks[3];
+        case SettingsText::TextBlock5:
+            return settings_.TextBlocks[4];
     }
     throw std::logic_error("unknown settings text");
 }
@@ -76,10 +76,10 @@ bool& CliSettingsTarget::CheckBoxField(SettingsCheckBox which) {
 
 int& CliSettingsTarget::CountField(SettingsCount which) {
     switch (which) {
-        case SettingsCount::NumParag:
-            return settings_.NumParag;
-        case SettingsCount::NumArt:
-            return settings_.NumArt;
+        case SettingsCount::ParagraphsPerArticle:
+            return settings_.ParagraphsPerArticle;
+        case SettingsCount::ArticlesToWrite:
+            return settings_.ArticlesToWrite;
         case SettingsCount::Copies:
             return settings_.Copies;
     }
@@ -169,8 +169,8 @@ Json JobSettingsJson(const JobSettings& s, std::optional<TextEncoding> memoEncod
     json["Synonym"] = s.Synonym;
     json["Insert"] = s.Insert;
     json["Keyword"] = JsonText(s.Keyword);
-    json["NumParag"] = s.NumParag;
-    json["NumArt"] = s.NumArt;
+    json["NumParag"] = s.ParagraphsPerArticle;
+    json["NumArt"] = s.ArticlesToWrite;
     json["SynonymListPath"] = JsonText(s.SynonymListPath);
     json["ReplacementLevel"] = s.ReplacementLevel ? Json(*s.ReplacementLevel) : Json(nullptr);
     json["Copies"] = s.Copies;
@@ -183,8 +183,8 @@ Json JobSettingsJson(const JobSettings& s, std::optional<TextEncoding> memoEncod
     json["Header"] = memo(s.Header);
     json["Middle"] = memo(s.Middle);
     json["Footer"] = memo(s.Footer);
-    for (std::size_t i = 0; i < s.TB.size(); ++i) {
-        json["TB" + std::to_string(i + 1)] = memo(s.TB[i]);
+    for (std::size_t i = 0; i < s.TextBlocks.size(); ++i) {
+        json["TB" + std::to_string(i + 1)] = memo(s.TextBlocks[i]);
     }
     return json;
 }

@@ -35,7 +35,7 @@ public:
     JobSettings& Settings() { return settings_; }
     const std::vector<SourceArticle>& Articles() const { return articles_; }
     std::vector<SourceArticle>& Articles() { return articles_; }
-    // What edtSynonymList would show: the text a settings file stores.
+    // What the window's synonym list field would show: the text a settings file stores.
     const std::string& SynonymListText() const { return synonymListText_; }
 
     // The encoding of the settings file loaded last, none before one is loaded.

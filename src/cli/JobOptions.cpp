@@ -201,8 +201,8 @@ void JobOptions::ApplyTo(CliSettingsTarget& target) const {
     if (Given(swapFlag_)) {
         const SwapCounts counts = *ParseSwap(values_.swap);
         target.SetCheckBox(SettingsCheckBox::Swap, true);
-        target.SetCount(SettingsCount::NumArt, counts.articles);
-        target.SetCount(SettingsCount::NumParag, counts.paragraphs);
+        target.SetCount(SettingsCount::ArticlesToWrite, counts.articles);
+        target.SetCount(SettingsCount::ParagraphsPerArticle, counts.paragraphs);
     }
     if (Given(keywordFlag_)) {
         target.SetText(SettingsText::Keyword, values_.keyword);
@@ -249,8 +249,8 @@ void JobOptions::ApplyTo(CliSettingsTarget& target) const {
     if (Given(textBlockFlag_)) {
         // The blocks given replace all five, so none is left over from a settings file.
         constexpr std::array<SettingsText, kTextBlocks> kBlocks = {
-            SettingsText::TB1, SettingsText::TB2, SettingsText::TB3, SettingsText::TB4,
-            SettingsText::TB5};
+            SettingsText::TextBlock1, SettingsText::TextBlock2, SettingsText::TextBlock3,
+            SettingsText::TextBlock4, SettingsText::TextBlock5};
         for (std::size_t i = 0; i < kBlocks.size(); ++i) {
             target.SetText(kBlocks[i],
                            i < values_.textBlockFiles.size()

@@ -104,7 +104,7 @@ void EncryptIntoFile(std::istream& source, const std::filesystem::path& sourceNa
     AtomicFileWriter writer(containerPath);
     AtomicWriterBuffer buffer(writer);
     std::ostream destination(&buffer);
-    TEncryption encryption{std::string(passPhrase), kContainerBufferSize};
+    ContainerCipher encryption{std::string(passPhrase), kContainerBufferSize};
     const CipherResult result = encryption.Encrypt(source, destination);
     buffer.RethrowIfFailed();
     CheckedOutcome(result, sourceName, containerPath);
@@ -139,7 +139,7 @@ CipherResult AesDecryptFile(const std::filesystem::path& containerPath,
     AtomicFileWriter writer(plainPath);
     AtomicWriterBuffer buffer(writer);
     std::ostream destination(&buffer);
-    TEncryption encryption{std::string(passPhrase), kContainerBufferSize};
+    ContainerCipher encryption{std::string(passPhrase), kContainerBufferSize};
     const CipherResult raw = encryption.Decrypt(source, &destination, size);
     buffer.RethrowIfFailed();
     const CipherResult result = CheckedOutcome(raw, containerPath, plainPath);
@@ -155,7 +155,7 @@ DecryptedContainer DecryptContainerFile(const std::filesystem::path& containerPa
     std::ifstream source = OpenForReading(containerPath);
     const std::int64_t size = SizeOf(containerPath);
     std::ostringstream destination;
-    TEncryption encryption{std::string(passPhrase), kContainerBufferSize};
+    ContainerCipher encryption{std::string(passPhrase), kContainerBufferSize};
     DecryptedContainer decrypted;
     decrypted.check = CheckedOutcome(encryption.Decrypt(source, &destination, size), containerPath,
                                      containerPath);

@@ -37,7 +37,7 @@ private:
 // "False" in any case. Anything else, the empty text included, throws SettingsValueError.
 bool ParseSettingsBoolean(std::string_view value);
 
-// The range of the counts (NumParag, NumArt, Copies).
+// The range of the counts (ParagraphsPerArticle, ArticlesToWrite, Copies).
 inline constexpr int kMinSettingsCount = 1;
 inline constexpr int kMaxSettingsCount = 1000000;
 

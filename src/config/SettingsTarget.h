@@ -14,15 +14,15 @@ enum class SettingsText {
     InputFolder,
     OutputFolder,
     Keyword,
-    SynonymList,  // the text of edtSynonymList, not SynonymListPath
+    SynonymList,  // the text of the synonym list field, not SynonymListPath
     Header,
     Middle,
     Footer,
-    TB1,
-    TB2,
-    TB3,
-    TB4,
-    TB5,
+    TextBlock1,
+    TextBlock2,
+    TextBlock3,
+    TextBlock4,
+    TextBlock5,
 };
 
 enum class SettingsCheckBox {
@@ -36,7 +36,7 @@ enum class SettingsCheckBox {
     KeepCase,  // "Keep capitals of replaced words"
 };
 
-enum class SettingsCount { NumParag, NumArt, Copies };
+enum class SettingsCount { ParagraphsPerArticle, ArticlesToWrite, Copies };
 
 // Where a run's synonyms come from, as a settings file stores it: 0 the synonym list, 1 the
 // English dictionary, 2 both (the list's groups first). The numbers are those of
@@ -77,8 +77,8 @@ public:
     // value is 0 to kMaxSettingsSynonymSource, already checked.
     virtual void SetSynonymSourceValue(int value) = 0;
 
-    // Makes the text of edtSynonymList the current synonym list (an empty text means the app
-    // folder's synonyms.syn), records it for the next start and reloads the groups.
+    // Makes the text of the synonym list field the current synonym list (an empty text means the
+    // app folder's synonyms.syn), records it for the next start and reloads the groups.
     virtual void SwitchSynonymList(const std::string& path) = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/AtomicFileWriter.h"
+#include "common/Encoding.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 #include "engine/OrderedWork.h"
@@ -16,15 +17,22 @@ namespace pf {
 
 namespace {
 
+// The letters of a paragraph beyond ASCII, by the encoding of the article it comes from.
+enum class Letters : unsigned char { Ascii, Utf8, Windows1252 };
+
 // Every paragraph of the checked articles in one buffer: a pool of many short lines then
 // costs little more memory than its text.
 class ParagraphPool {
 public:
     void AddLinesOf(const std::string& path) {
         const std::string bytes = ReadFileBytes(path);
+        const Letters encoding = DetectEncoding(UpToNul(bytes)) == TextEncoding::Utf8
+                                     ? Letters::Utf8
+                                     : Letters::Windows1252;
         for (const std::string& line : SplitLines(bytes)) {
             if (!IsBlankText(line)) {
                 starts_.push_back(text_.size());
+                letters_.push_back(IsAscii(line) ? Letters::Ascii : encoding);
                 text_.append(line);
             }
         }
@@ -37,13 +45,31 @@ public:
         return std::string_view(text_).substr(starts_[index], end - starts_[index]);
     }
 
+    Letters letters(std::size_t index) const { return letters_[index]; }
+
 private:
     std::string text_;
     std::vector<std::size_t> starts_;
+    std::vector<Letters> letters_;
 };
 
+// Whether the first `kept` drawn paragraphs hold letters of both encodings. One file holds
+// one encoding, and only UTF-8 holds every letter of both.
+bool MixesEncodings(const ParagraphPool& pool, const std::vector<std::size_t>& drawn,
+                    std::size_t kept) {
+    bool utf8 = false;
+    bool windows1252 = false;
+    for (std::size_t i = 0; i < kept; ++i) {
+        utf8 = utf8 || pool.letters(drawn[i]) == Letters::Utf8;
+        windows1252 = windows1252 || pool.letters(drawn[i]) == Letters::Windows1252;
+    }
+    return utf8 && windows1252;
+}
+
+// The article of the first `kept` drawn paragraphs, in UTF-8 whole when they mix encodings.
 std::string RenderArticle(const ParagraphPool& pool, const std::vector<std::size_t>& drawn,
                           std::size_t kept) {
+    const bool toUtf8 = MixesEncodings(pool, drawn, kept);
     std::size_t size = 0;
     for (std::size_t i = 0; i < kept; ++i) {
         size += pool.at(drawn[i]).size() + 4;
@@ -54,7 +80,11 @@ std::string RenderArticle(const ParagraphPool& pool, const std::vector<std::size
         if (i > 0) {
             bytes.append("\r\n\r\n");  // the empty line that separates two paragraphs
         }
-        bytes.append(pool.at(drawn[i]));
+        if (toUtf8 && pool.letters(drawn[i]) == Letters::Windows1252) {
+            bytes.append(DecodeToUtf8(pool.at(drawn[i]), TextEncoding::Windows1252));
+        } else {
+            bytes.append(pool.at(drawn[i]));
+        }
     }
     if (kept > 0) {
         bytes.append("\r\n");
@@ -76,16 +106,17 @@ public:
         : settings_(settings),
           pool_(pool),
           context_(context),
-          numParag_(static_cast<std::size_t>(std::max(settings.NumParag, 0))),
+          paragraphsPerArticle_(
+              static_cast<std::size_t>(std::max(settings.ParagraphsPerArticle, 0))),
           working_(context.Workers()),
           maxInFlight_(kArticlesPerWorker * context.Workers()),
           work_(context.Workers()) {}
 
     void Run() {
-        const std::string total = ToDecimal(settings_.NumArt);
+        const std::string total = ToDecimal(settings_.ArticlesToWrite);
         int submitted = 0;
-        for (int k = 1; k <= settings_.NumArt; ++k) {
-            while (submitted < settings_.NumArt && work_.Pending() < maxInFlight_) {
+        for (int k = 1; k <= settings_.ArticlesToWrite; ++k) {
+            while (submitted < settings_.ArticlesToWrite && work_.Pending() < maxInFlight_) {
                 Submit(++submitted);
             }
             DrawnArticle article = work_.TakeNext([this] { context_.WaitForWork(); });
@@ -110,7 +141,7 @@ private:
             FastRandom own(0);
             RandomSource& random =
                 context_.RandomFor(own, kSwapDraws, static_cast<std::uint64_t>(k));
-            const std::size_t count = std::min(numParag_, pool_.size());
+            const std::size_t count = std::min(paragraphsPerArticle_, pool_.size());
             article.drawn.reserve(count);
             for (std::size_t p = 0; p < count; ++p) {
                 if (context_.Stopped()) {
@@ -138,11 +169,11 @@ private:
         context_.AddLogLine(": Creating article " + number + " of " + total);
         context_.ServiceUserInterface();
 
-        context_.SetGaugeMaximum(settings_.NumParag);
+        context_.SetGaugeMaximum(settings_.ParagraphsPerArticle);
         context_.SetGaugePosition(0);
         context_.ServiceUserInterface();
         std::size_t kept = 0;
-        for (std::size_t p = 1; p <= numParag_; ++p) {
+        for (std::size_t p = 1; p <= paragraphsPerArticle_; ++p) {
             if (context_.Stopped() || p > article.drawn.size()) {
                 break;
             }
@@ -150,7 +181,7 @@ private:
             context_.ServiceUserInterface();
             kept = p;
         }
-        context_.SetGaugePosition(settings_.NumParag);
+        context_.SetGaugePosition(settings_.ParagraphsPerArticle);
         context_.ServiceUserInterface();
 
         const std::string name = settings_.Keyword + number + ".txt";
@@ -164,12 +195,15 @@ private:
         writer.Commit();
         context_.SwapOutputs.push_back(path);
         context_.AddLogLine(": Saving article " + name);
+        if (MixesEncodings(pool_, article.drawn, kept)) {
+            context_.AddLogLine(MixedParagraphsInUtf8Message(name));
+        }
     }
 
     const JobSettings& settings_;
     const ParagraphPool& pool_;
     RunContext& context_;
-    const std::size_t numParag_;
+    const std::size_t paragraphsPerArticle_;
     // Each worker's working copy of the pool, made whole again after every article.
     std::vector<RemainingIndices> working_;
     std::vector<char> primed_ = std::vector<char>(working_.size(), 0);
@@ -195,9 +229,10 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
         }
         return read;
     });
-    const auto numParag = static_cast<std::size_t>(std::max(settings.NumParag, 0));
-    if (pool.size() < numParag) {
-        context.AddLogLine(NotEnoughParagraphsMessage(pool.size(), numParag));
+    const auto paragraphsPerArticle =
+        static_cast<std::size_t>(std::max(settings.ParagraphsPerArticle, 0));
+    if (pool.size() < paragraphsPerArticle) {
+        context.AddLogLine(NotEnoughParagraphsMessage(pool.size(), paragraphsPerArticle));
         context.ServiceUserInterface();
     }
     SwapStage(settings, pool, context).Run();

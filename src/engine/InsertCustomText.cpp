@@ -1,10 +1,15 @@
 #include "engine/InsertCustomText.h"
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <utility>
 
+#include "common/Encoding.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 #include "engine/OutputPath.h"
+#include "engine/RunMessages.h"
 
 namespace pf {
 
@@ -18,7 +23,7 @@ void InsertAt(Items& items, std::size_t position, const std::string& text) {
 
 void InsertBlocks(Items& items, const JobSettings& settings) {
     std::vector<const std::string*> blocks;
-    for (const std::string& block : settings.TB) {
+    for (const std::string& block : settings.TextBlocks) {
         if (!IsBlankText(block)) {
             blocks.push_back(&block);
         }
@@ -34,6 +39,62 @@ void InsertBlocks(Items& items, const JobSettings& settings) {
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         InsertAt(items, (k + 1) * run + k, *blocks[k]);
     }
+}
+
+// The texts that go into an article: the chosen ones of header, middle text and footer, and
+// the text blocks that are not blank.
+std::vector<std::string*> InsertedTexts(JobSettings& settings) {
+    std::vector<std::string*> texts;
+    for (const auto& [chosen, text] : {std::pair{settings.InsertHeader, &settings.Header},
+                                       std::pair{settings.InsertMiddle, &settings.Middle},
+                                       std::pair{settings.InsertFooter, &settings.Footer}}) {
+        if (chosen) {
+            texts.push_back(text);
+        }
+    }
+    for (std::string& block : settings.TextBlocks) {
+        if (!IsBlankText(block)) {
+            texts.push_back(&block);
+        }
+    }
+    return texts;
+}
+
+// A text's bytes are as the window holds them: UTF-8 as typed, or Windows-1252 as a settings
+// file of that encoding gave them. The article keeps its own encoding; one of ASCII letters
+// only takes the texts', UTF-8 when they come in both.
+TextEncoding WrittenEncoding(std::string_view article, const std::vector<std::string*>& texts) {
+    if (!IsAscii(article)) {
+        return DetectEncoding(article);
+    }
+    bool windows1252 = false;
+    for (const std::string* text : texts) {
+        if (!IsAscii(*text)) {
+            if (DetectEncoding(*text) == TextEncoding::Utf8) {
+                return TextEncoding::Utf8;
+            }
+            windows1252 = true;
+        }
+    }
+    return windows1252 ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+}
+
+// Puts the texts into the encoding; false, leaving them as they were, when it lacks a letter
+// of one of them.
+bool ConvertTexts(const std::vector<std::string*>& texts, TextEncoding to) {
+    std::vector<std::string> converted;
+    converted.reserve(texts.size());
+    for (const std::string* text : texts) {
+        std::optional<std::string> bytes = ConvertText(*text, DetectEncoding(*text), to);
+        if (!bytes) {
+            return false;
+        }
+        converted.push_back(std::move(*bytes));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        *texts[i] = std::move(converted[i]);
+    }
+    return true;
 }
 
 }  // namespace
@@ -57,7 +118,8 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
     if (!FileExists(articlePath)) {
         return;
     }
-    Items lines = ReadTextLines(articlePath);
+    const std::string bytes = ReadFileBytes(articlePath);
+    Items lines = SplitLines(bytes);
     if (lines.empty()) {
         return;
     }
@@ -76,8 +138,19 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
             context.ServiceUserInterface();
         }
     }
+    JobSettings inserted = settings;
+    const std::vector<std::string*> texts = InsertedTexts(inserted);
+    if (!ConvertTexts(texts, WrittenEncoding(UpToNul(bytes), texts))) {
+        // Only a Windows-1252 article lacks letters; in UTF-8 it keeps all of its own too.
+        for (std::string& line : lines) {
+            line = DecodeToUtf8(line, TextEncoding::Windows1252);
+        }
+        ConvertTexts(texts, TextEncoding::Utf8);
+        context.AddLogLine(InsertedTextNeedsUtf8Message(name));
+        context.ServiceUserInterface();
+    }
     WriteTextLines(OutputFilePath(settings.OutputFolder, name),
-                   InsertTexts(std::move(lines), settings));
+                   InsertTexts(std::move(lines), inserted));
 }
 
 }  // namespace pf

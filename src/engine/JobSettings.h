@@ -23,8 +23,8 @@ struct JobSettings {
     bool Synonym = false;
     bool Insert = false;
     std::string Keyword;
-    int NumParag = 1;
-    int NumArt = 1;
+    int ParagraphsPerArticle = 1;
+    int ArticlesToWrite = 1;
     std::string SynonymListPath;
     // 0 to 5; nullopt when no level radio box is checked (0 %, copies still written).
     std::optional<int> ReplacementLevel = 1;
@@ -39,7 +39,7 @@ struct JobSettings {
     std::string Header;
     std::string Middle;
     std::string Footer;
-    std::array<std::string, 5> TB;  // TB1 to TB5
+    std::array<std::string, 5> TextBlocks;  // the entries TB1 to TB5
 };
 
 inline constexpr int kMinCount = 1;

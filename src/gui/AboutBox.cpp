@@ -1,4 +1,4 @@
-#include "gui/FAbout.h"
+#include "gui/AboutBox.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "gui/QtText.h"
 #include "common/Version.h"
+#include "gui/QtText.h"
 
 namespace pf {
 
@@ -30,48 +30,48 @@ QLabel* PlainLabel(const char* name, int left, int top, QWidget* parent) {
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(const BrandingInfo& info, QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(const BrandingInfo& info, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
     // A fixed dialog frame with a title but no title-bar buttons: Ok is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(kClientWidth, kClientHeight);
 
-    lblProductName = PlainLabel("lblProductName", 9, 7, this);
-    QFont bold = lblProductName->font();
+    productName_ = PlainLabel("lblProductName", 9, 7, this);
+    QFont bold = productName_->font();
     bold.setBold(true);
-    lblProductName->setFont(bold);
-    lblProductVersion = PlainLabel("lblProductVersion", 9, 32, this);
-    lblCopyright1 = PlainLabel("lblCopyright1", 9, 58, this);
+    productName_->setFont(bold);
+    productVersion_ = PlainLabel("lblProductVersion", 9, 32, this);
+    copyright_ = PlainLabel("lblCopyright1", 9, 58, this);
 
-    auto* bsSkinPanel1 = new QFrame(this);
-    bsSkinPanel1->setObjectName(QStringLiteral("bsSkinPanel1"));
-    bsSkinPanel1->setFrameShape(QFrame::NoFrame);
-    bsSkinPanel1->setGeometry(8, 88, 348, 71);
+    auto* aboutPanel = new QFrame(this);
+    aboutPanel->setObjectName(QStringLiteral("bsSkinPanel1"));
+    aboutPanel->setFrameShape(QFrame::NoFrame);
+    aboutPanel->setGeometry(8, 88, 348, 71);
 
-    memAbout = new QPlainTextEdit(bsSkinPanel1);
-    memAbout->setObjectName(QStringLiteral("memAbout"));
-    memAbout->setAccessibleName(QStringLiteral("About"));
-    memAbout->setReadOnly(true);
-    memAbout->setFrameShape(QFrame::NoFrame);
-    memAbout->setGeometry(0, 0, 348, 71);
+    aboutText_ = new QPlainTextEdit(aboutPanel);
+    aboutText_->setObjectName(QStringLiteral("memAbout"));
+    aboutText_->setAccessibleName(QStringLiteral("About"));
+    aboutText_->setReadOnly(true);
+    aboutText_->setFrameShape(QFrame::NoFrame);
+    aboutText_->setGeometry(0, 0, 348, 71);
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(14);
-    memAbout->setFont(arial);
-    QPalette palette = memAbout->palette();
+    aboutText_->setFont(arial);
+    QPalette palette = aboutText_->palette();
     palette.setColor(QPalette::Text, Qt::black);
-    memAbout->setPalette(palette);
-    memAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memAbout->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
-    memAbout->verticalScrollBar()->setFixedWidth(19);
+    aboutText_->setPalette(palette);
+    aboutText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    aboutText_->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
+    aboutText_->verticalScrollBar()->setFixedWidth(19);
 
-    editAbout = new QPushButton(QStringLiteral("Ok"), this);
-    editAbout->setObjectName(QStringLiteral("editAbout"));
-    editAbout->setGeometry(129, 171, 87, 21);
-    editAbout->setDefault(true);
-    connect(editAbout, &QPushButton::clicked, this, [this] { editAboutClick(); });
+    okButton_ = new QPushButton(QStringLiteral("Ok"), this);
+    okButton_->setObjectName(QStringLiteral("editAbout"));
+    okButton_->setGeometry(129, 171, 87, 21);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, [this] { onOkClicked(); });
 
-    FormCreate(info);
+    ShowInfo(info);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -80,22 +80,22 @@ TfrmAbout::TfrmAbout(const BrandingInfo& info, QWidget* parent) : QDialog(parent
     }
 }
 
-void TfrmAbout::FormCreate(const BrandingInfo& info) {
+void AboutBox::ShowInfo(const BrandingInfo& info) {
     setWindowTitle(QStringLiteral("About ") + BytesToDisplay(info.ApplicationName) +
                    QStringLiteral("..."));
-    lblProductName->setText(BytesToDisplay(info.ApplicationName));
-    lblProductVersion->setText(QStringLiteral("Product Version: ") +
-                               QString::fromUtf8(kCurrentVersion));
-    lblCopyright1->setText(QStringLiteral("Copyright (c) ") + BytesToDisplay(info.CopyrightYears) +
-                           QLatin1Char(' ') + BytesToDisplay(info.CopyrightCompany));
-    memAbout->setPlainText(MultiLineBytesToDisplay(info.AboutText));
-    for (QLabel* label : {lblProductName, lblProductVersion, lblCopyright1}) {
+    productName_->setText(BytesToDisplay(info.ApplicationName));
+    productVersion_->setText(QStringLiteral("Product Version: ") +
+                             QString::fromUtf8(kCurrentVersion));
+    copyright_->setText(QStringLiteral("Copyright (c) ") + BytesToDisplay(info.CopyrightYears) +
+                        QLatin1Char(' ') + BytesToDisplay(info.CopyrightCompany));
+    aboutText_->setPlainText(MultiLineBytesToDisplay(info.AboutText));
+    for (QLabel* label : {productName_, productVersion_, copyright_}) {
         label->adjustSize();
         label->setMaximumWidth(kClientWidth - 2 * label->x());
     }
 }
 
-void TfrmAbout::editAboutClick() {
+void AboutBox::onOkClicked() {
     accept();
 }
 

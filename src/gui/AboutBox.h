@@ -13,19 +13,19 @@ class QPushButton;
 
 namespace pf {
 
-class TfrmAbout : public QDialog {
+class AboutBox : public QDialog {
 public:
-    explicit TfrmAbout(const BrandingInfo& info, QWidget* parent = nullptr);
+    explicit AboutBox(const BrandingInfo& info, QWidget* parent = nullptr);
 
 private:
-    void FormCreate(const BrandingInfo& info);
-    void editAboutClick();
+    void ShowInfo(const BrandingInfo& info);
+    void onOkClicked();
 
-    QLabel* lblProductName = nullptr;
-    QLabel* lblProductVersion = nullptr;
-    QLabel* lblCopyright1 = nullptr;
-    QPlainTextEdit* memAbout = nullptr;
-    QPushButton* editAbout = nullptr;
+    QLabel* productName_ = nullptr;
+    QLabel* productVersion_ = nullptr;
+    QLabel* copyright_ = nullptr;
+    QPlainTextEdit* aboutText_ = nullptr;
+    QPushButton* okButton_ = nullptr;
 };
 
 }  // namespace pf

@@ -14,9 +14,9 @@
 #include <QUrl>
 #include <exception>
 
-#include "gui/FMain.h"
+#include "gui/AboutBox.h"
+#include "gui/MainWindow.h"
 #include "gui/QtText.h"
-#include "gui/FAbout.h"
 
 namespace pf {
 
@@ -42,7 +42,7 @@ QString LinkLabelText(const std::string& caption) {
 
 }  // namespace
 
-BrandingDisplay::BrandingDisplay(TfrmMain& window, LoadedBranding branding)
+BrandingDisplay::BrandingDisplay(MainWindow& window, LoadedBranding branding)
     : QObject(&window),
       window_(window),
       branding_(std::move(branding)),
@@ -56,17 +56,17 @@ void BrandingDisplay::Apply() {
     if (branding_.Caption) {
         window_.setWindowTitle(BytesToDisplay(*branding_.Caption));
     }
-    if (auto* btnNews = Find<QWidget>(window_, "btnNews")) {
-        btnNews->setVisible(branding_.NewsButtonVisible);
+    if (auto* newsButton = Find<QWidget>(window_, "btnNews")) {
+        newsButton->setVisible(branding_.NewsButtonVisible);
     }
-    if (auto* btnMakeMoney = Find<QPushButton>(window_, "btnMakeMoney")) {
-        btnMakeMoney->setText(ButtonCaption(branding_.MakeMoneyCaption));
+    if (auto* makeMoneyButton = Find<QPushButton>(window_, "btnMakeMoney")) {
+        makeMoneyButton->setText(ButtonCaption(branding_.MakeMoneyCaption));
     }
 
-    // The welcome page shows only with a welcome text; Timer1 then starts when it is left.
+    // The welcome page shows only with a welcome text; the news timer then starts when it is left.
     window_.SetWelcomeHtml(branding_.Info.WelcomeHTML);
     if (branding_.Info.WelcomeHTML.empty()) {
-        window_.EnableTimer1();
+        window_.StartNewsTimer();
     }
 
     ApplyBanner();
@@ -75,17 +75,17 @@ void BrandingDisplay::Apply() {
 }
 
 void BrandingDisplay::ApplyBanner() {
-    auto* panBanner = Find<QFrame>(window_, "panBanner");
-    auto* imgBanner = Find<QLabel>(window_, "imgBanner");
-    auto* gifBanner = Find<QLabel>(window_, "gifBanner");
-    if (panBanner == nullptr || imgBanner == nullptr || gifBanner == nullptr) {
+    auto* bannerPanel = Find<QFrame>(window_, "panBanner");
+    auto* bannerPicture = Find<QLabel>(window_, "imgBanner");
+    auto* bannerMovie = Find<QLabel>(window_, "gifBanner");
+    if (bannerPanel == nullptr || bannerPicture == nullptr || bannerMovie == nullptr) {
         return;
     }
     if (branding_.BannerHandCursor) {
-        imgBanner->setCursor(Qt::PointingHandCursor);
-        gifBanner->setCursor(Qt::PointingHandCursor);
+        bannerPicture->setCursor(Qt::PointingHandCursor);
+        bannerMovie->setCursor(Qt::PointingHandCursor);
     }
-    panBanner->setVisible(branding_.BannerVisible);
+    bannerPanel->setVisible(branding_.BannerVisible);
     if (!branding_.BannerPicture) {
         return;
     }
@@ -93,39 +93,39 @@ void BrandingDisplay::ApplyBanner() {
     // The stored picture is read where it lies, in the format its entry's name gives.
     const QString path = PathToQString(branding_.BannerPicture->string());
     if (branding_.BannerIsGif) {
-        auto* movie = new QMovie(path, QByteArray("gif"), gifBanner);
+        auto* movie = new QMovie(path, QByteArray("gif"), bannerMovie);
         if (!movie->isValid() || !movie->jumpToFrame(0)) {
             delete movie;
-            panBanner->hide();  // a picture that cannot be shown leaves no empty bar
+            bannerPanel->hide();  // a picture that cannot be shown leaves no empty bar
             return;
         }
         const QSize size = movie->currentImage().size();
         // The banner keeps moving, whatever loop count the file asks for.
         connect(movie, &QMovie::finished, movie, &QMovie::start);
-        gifBanner->setMovie(movie);
-        gifBanner->resize(size);
+        bannerMovie->setMovie(movie);
+        bannerMovie->resize(size);
         movie->start();
-        imgBanner->hide();
-        gifBanner->show();
-        panBanner->setFixedHeight(size.height() + 10);
+        bannerPicture->hide();
+        bannerMovie->show();
+        bannerPanel->setFixedHeight(size.height() + 10);
     } else {
         QPixmap picture;
         const QByteArray format = QByteArray::fromStdString(branding_.BannerFormat);
         if (!picture.load(path, format.isEmpty() ? nullptr : format.constData())) {
-            panBanner->hide();
+            bannerPanel->hide();
             return;
         }
-        imgBanner->setPixmap(picture);
-        imgBanner->resize(picture.size());
-        gifBanner->hide();
-        imgBanner->show();
-        panBanner->setFixedHeight(picture.height() + 10);
+        bannerPicture->setPixmap(picture);
+        bannerPicture->resize(picture.size());
+        bannerMovie->hide();
+        bannerPicture->show();
+        bannerPanel->setFixedHeight(picture.height() + 10);
     }
 }
 
 void BrandingDisplay::ApplyLinks() {
-    if (auto* panLinks = Find<QFrame>(window_, "panLinks")) {
-        panLinks->setVisible(branding_.LinksVisible);
+    if (auto* linksPanel = Find<QFrame>(window_, "panLinks")) {
+        linksPanel->setVisible(branding_.LinksVisible);
     }
     const struct {
         const char* name;
@@ -166,13 +166,13 @@ void BrandingDisplay::Connect() {
         }
     }
     if (auto* button = Find<QPushButton>(window_, "btnMakeMoney")) {
-        connect(button, &QPushButton::clicked, this, [this] { btnMakeMoneyClick(); });
+        connect(button, &QPushButton::clicked, this, [this] { onMakeMoneyClicked(); });
     }
     if (auto* button = Find<QAbstractButton>(window_, "btnHelp")) {
-        connect(button, &QAbstractButton::clicked, this, [this] { btnHelpClick(); });
+        connect(button, &QAbstractButton::clicked, this, [this] { onHelpClicked(); });
     }
     if (auto* button = Find<QPushButton>(window_, "btnAbout")) {
-        connect(button, &QPushButton::clicked, this, [this] { btnAboutClick(); });
+        connect(button, &QPushButton::clicked, this, [this] { onAboutClicked(); });
     }
     if (auto* label = Find<QLabel>(window_, "lblLink1URL")) {
         connect(label, &QLabel::linkActivated, this, [this] { OpenLabelLink(branding_.Link1URL); });
@@ -196,7 +196,7 @@ bool BrandingDisplay::eventFilter(QObject* watched, QEvent* event) {
         const auto* picture = qobject_cast<QWidget*>(watched);
         if (mouse->button() == Qt::LeftButton && picture != nullptr &&
             picture->rect().contains(mouse->position().toPoint())) {
-            imgBannerClick();
+            onBannerClicked();
         }
     }
     return QObject::eventFilter(watched, event);
@@ -214,17 +214,17 @@ bool BrandingDisplay::Open(const std::string& address) {
     }
 }
 
-void BrandingDisplay::imgBannerClick() {
+void BrandingDisplay::onBannerClicked() {
     if (!branding_.Info.BannerURL.empty()) {
         Open(branding_.Info.BannerURL);
     }
 }
 
-void BrandingDisplay::btnMakeMoneyClick() {
+void BrandingDisplay::onMakeMoneyClicked() {
     Open(branding_.Info.AffiliateURL);
 }
 
-void BrandingDisplay::btnHelpClick() {
+void BrandingDisplay::onHelpClicked() {
     Open(branding_.Info.AppHelpURL);
 }
 
@@ -238,8 +238,8 @@ void BrandingDisplay::OpenLabelLink(const std::string& address) {
     OpenWithDefaultHandler(address, window_.Launcher());
 }
 
-void BrandingDisplay::btnAboutClick() {
-    TfrmAbout about(branding_.Info, &window_);
+void BrandingDisplay::onAboutClicked() {
+    AboutBox about(branding_.Info, &window_);
     window_.Modal().Run(about);
 }
 

@@ -14,7 +14,7 @@
 
 namespace pf {
 
-class TfrmMain;
+class MainWindow;
 
 class BrandingDisplay : public QObject {
     Q_OBJECT
@@ -22,9 +22,9 @@ public:
     using BrowserFinder = std::function<std::optional<BrowserCommand>()>;
 
     // Applies branding to window (caption, news button, Make Money caption, welcome page and
-    // Timer1, banner, links, skin, icon) and connects the clickable places. The window's
+    // news timer, banner, links, skin, icon) and connects the clickable places. The window's
     // widgets are found by their names.
-    BrandingDisplay(TfrmMain& window, LoadedBranding branding);
+    BrandingDisplay(MainWindow& window, LoadedBranding branding);
 
     const BrandingInfo& Info() const { return branding_.Info; }
     const LoadedBranding& Branding() const { return branding_; }
@@ -32,10 +32,10 @@ public:
     // How the browser is found; the system's registered browser unless set.
     void SetBrowserFinder(BrowserFinder finder) { findBrowser_ = std::move(finder); }
 
-    void imgBannerClick();
-    void btnMakeMoneyClick();
-    void btnHelpClick();
-    void btnAboutClick();
+    void onBannerClicked();
+    void onMakeMoneyClicked();
+    void onHelpClicked();
+    void onAboutClicked();
     // A click on a link of the welcome page or of a news text: only web and mail addresses
     // are opened, in the browser.
     void OpenLink(const std::string& address);
@@ -54,7 +54,7 @@ private:
     void Connect();
     bool Open(const std::string& address);
 
-    TfrmMain& window_;
+    MainWindow& window_;
     LoadedBranding branding_;
     BrowserFinder findBrowser_;
 };

@@ -17,39 +17,39 @@ FinishPage::FinishPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
         Heading("Congratulations! You are ready to complete the creation of your articles.", this));
-    lblStatus =
+    statusLabel_ =
         Named(new QLabel(QStringLiteral("Press the button below to process your articles."), this),
               "lblStatus");
-    lblStatus->setWordWrap(true);
-    layout->addWidget(lblStatus);
-    btnFinish = Named(new QPushButton(QStringLiteral("Process Now!"), this), "btnFinish");
-    btnFinish->setMinimumWidth(160);
-    layout->addWidget(btnFinish, 0, Qt::AlignLeft);
+    statusLabel_->setWordWrap(true);
+    layout->addWidget(statusLabel_);
+    processButton_ = Named(new QPushButton(QStringLiteral("Process Now!"), this), "btnFinish");
+    processButton_->setMinimumWidth(160);
+    layout->addWidget(processButton_, 0, Qt::AlignLeft);
 
-    memLog = Named(new QPlainTextEdit(this), "memLog");
-    memLog->setReadOnly(true);
-    memLog->setUndoRedoEnabled(false);
-    memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(LabelFor("Log", memLog, this));
-    layout->addWidget(memLog, 1);
-    panUniqueness = new UniquenessPanel(this);
-    layout->addWidget(panUniqueness);
+    logView_ = Named(new QPlainTextEdit(this), "memLog");
+    logView_->setReadOnly(true);
+    logView_->setUndoRedoEnabled(false);
+    logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(LabelFor("Log", logView_, this));
+    layout->addWidget(logView_, 1);
+    uniquenessPanel_ = new UniquenessPanel(this);
+    layout->addWidget(uniquenessPanel_);
 
     auto* progress = new QHBoxLayout;
-    bsSkinGauge1 = Named(new QProgressBar(this), "bsSkinGauge1");
-    ShowGauge(*bsSkinGauge1, gauge_);
-    bsSkinButton5 = Named(new QPushButton(QStringLiteral("Stop"), this), "bsSkinButton5");
-    progress->addWidget(LabelFor("Process:", bsSkinGauge1, this));
-    progress->addWidget(bsSkinGauge1, 1);
-    progress->addWidget(bsSkinButton5);
+    progressBar_ = Named(new QProgressBar(this), "bsSkinGauge1");
+    ShowGauge(*progressBar_, gauge_);
+    stopButton_ = Named(new QPushButton(QStringLiteral("Stop"), this), "bsSkinButton5");
+    progress->addWidget(LabelFor("Process:", progressBar_, this));
+    progress->addWidget(progressBar_, 1);
+    progress->addWidget(stopButton_);
     layout->addLayout(progress);
 
-    connect(btnFinish, &QPushButton::clicked, this, &FinishPage::processClicked);
-    connect(bsSkinButton5, &QPushButton::clicked, this, &FinishPage::stopClicked);
+    connect(processButton_, &QPushButton::clicked, this, &FinishPage::processClicked);
+    connect(stopButton_, &QPushButton::clicked, this, &FinishPage::stopClicked);
 }
 
 void FinishPage::ShowStatus(const QString& text) {
-    lblStatus->setText(text);
+    statusLabel_->setText(text);
 }
 
 }  // namespace pf

@@ -22,12 +22,12 @@ public:
     explicit FinishPage(QWidget* parent = nullptr);
 
     void ShowStatus(const QString& text);
-    QPlainTextEdit* Log() const { return memLog; }
-    QProgressBar* GaugeBar() const { return bsSkinGauge1; }
+    QPlainTextEdit* Log() const { return logView_; }
+    QProgressBar* GaugeBar() const { return progressBar_; }
     // The gauge's values, kept across runs since a run does not reset them.
     RunGauge& Gauge() { return gauge_; }
     // The uniqueness of what the last completed run made, under the log.
-    UniquenessPanel& Uniqueness() const { return *panUniqueness; }
+    UniquenessPanel& Uniqueness() const { return *uniquenessPanel_; }
 
 signals:
     void processClicked();
@@ -35,12 +35,12 @@ signals:
 
 private:
     RunGauge gauge_;
-    QLabel* lblStatus = nullptr;
-    QPushButton* btnFinish = nullptr;
-    QPlainTextEdit* memLog = nullptr;
-    QProgressBar* bsSkinGauge1 = nullptr;
-    QPushButton* bsSkinButton5 = nullptr;
-    UniquenessPanel* panUniqueness = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QPushButton* processButton_ = nullptr;
+    QPlainTextEdit* logView_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    UniquenessPanel* uniquenessPanel_ = nullptr;
 };
 
 }  // namespace pf

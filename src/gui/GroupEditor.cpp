@@ -1,4 +1,4 @@
-#include "gui/FEditSyn.h"
+#include "gui/GroupEditor.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -142,7 +142,7 @@ QPushButton* NewNamedButton(const char* caption, const char* objectName, QWidget
 }
 
 // ---------------------------------------------------------------------------------------------
-// TfrmSynonym
+// GroupEditor
 
 namespace {
 
@@ -159,38 +159,38 @@ QString LowerAsciiLetters(const QString& text) {
 
 }  // namespace
 
-TfrmSynonym::TfrmSynonym(QWidget* parent) : QDialog(parent) {
+GroupEditor::GroupEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSynonym"));
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
 
     auto* keywordRow = new QHBoxLayout;
-    edtKeyword = new ByteLineEdit(this);
-    edtKeyword->setObjectName(QStringLiteral("edtKeyword"));
-    edtKeyword->setAccessibleName(QStringLiteral("Synonym"));
+    wordEdit_ = new ByteLineEdit(this);
+    wordEdit_->setObjectName(QStringLiteral("edtKeyword"));
+    wordEdit_->setAccessibleName(QStringLiteral("Synonym"));
     auto* keywordLabel = new QLabel(QStringLiteral("Synonym:"), this);
-    keywordLabel->setBuddy(edtKeyword);
-    btnAdd = NewNamedButton("Add", "btnAdd", this);
-    btnUpdate = NewNamedButton("Update", "btnUpdate", this);
+    keywordLabel->setBuddy(wordEdit_);
+    addButton_ = NewNamedButton("Add", "btnAdd", this);
+    updateButton_ = NewNamedButton("Update", "btnUpdate", this);
     keywordRow->addWidget(keywordLabel);
-    keywordRow->addWidget(edtKeyword, 1);
-    keywordRow->addWidget(btnAdd);
-    keywordRow->addWidget(btnUpdate);
+    keywordRow->addWidget(wordEdit_, 1);
+    keywordRow->addWidget(addButton_);
+    keywordRow->addWidget(updateButton_);
     layout->addLayout(keywordRow);
 
     model_ = new SortedCheckListModel(words_, this);
-    lbxGroup = NewCheckListView(*model_, "lbxGroup", QStringLiteral("Synonyms"), this);
+    wordList_ = NewCheckListView(*model_, "lbxGroup", QStringLiteral("Synonyms"), this);
     auto* wordsLabel = new QLabel(QStringLiteral("Synonyms:"), this);
-    wordsLabel->setBuddy(lbxGroup);
+    wordsLabel->setBuddy(wordList_);
     layout->addWidget(wordsLabel);
-    layout->addWidget(lbxGroup, 1);
-    binding_ = new CheckListBinding(*lbxGroup, *model_);
-    binding_->SetSelectionChangedHandler([this] { lbxGroupListBoxClick(); });
+    layout->addWidget(wordList_, 1);
+    binding_ = new CheckListBinding(*wordList_, *model_);
+    binding_->SetSelectionChangedHandler([this] { onWordSelected(); });
 
-    btnRemove = NewNamedButton("Remove Selected Items", "btnRemove", this);
+    removeButton_ = NewNamedButton("Remove Selected Items", "btnRemove", this);
     auto* removeRow = new QHBoxLayout;
-    removeRow->addWidget(btnRemove);
+    removeRow->addWidget(removeButton_);
     removeRow->addStretch(1);
     layout->addLayout(removeRow);
 
@@ -199,25 +199,25 @@ TfrmSynonym::TfrmSynonym(QWidget* parent) : QDialog(parent) {
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
 
-    btnOk = NewNamedButton("Ok", "btnOk", this);
-    btnCancel = NewNamedButton("Cancel", "btnCancel", this);
+    okButton_ = NewNamedButton("Ok", "btnOk", this);
+    cancelButton_ = NewNamedButton("Cancel", "btnCancel", this);
     auto* closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
-    closeRow->addWidget(btnOk);
-    closeRow->addWidget(btnCancel);
+    closeRow->addWidget(okButton_);
+    closeRow->addWidget(cancelButton_);
     layout->addLayout(closeRow);
 
-    connect(edtKeyword, &QLineEdit::textChanged, this, [this] { edtKeywordChange(); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
-    connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(wordEdit_, &QLineEdit::textChanged, this, [this] { onWordEdited(); });
+    connect(addButton_, &QPushButton::clicked, this, [this] { onAddClicked(); });
+    connect(updateButton_, &QPushButton::clicked, this, [this] { onUpdateWordClicked(); });
+    connect(removeButton_, &QPushButton::clicked, this, [this] { onRemoveClicked(); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { onOkClicked(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { onCancelClicked(); });
 
     resize(420, 360);
 }
 
-void TfrmSynonym::showEvent(QShowEvent* event) {
+void GroupEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -226,27 +226,27 @@ void TfrmSynonym::showEvent(QShowEvent* event) {
     }
 }
 
-void TfrmSynonym::LoadGroup(const std::string& line) {
+void GroupEditor::LoadGroup(const std::string& line) {
     words_.Assign(ParseGroupLine(line));
     binding_->Reload();
 }
 
-void TfrmSynonym::edtKeywordChange() {
-    const QString text = edtKeyword->text();
+void GroupEditor::onWordEdited() {
+    const QString text = wordEdit_->text();
     const QString lowered = LowerAsciiLetters(text);
     if (lowered == text) {
         return;  // the same text set again raises no further change
     }
-    const int cursor = edtKeyword->cursorPosition();
-    edtKeyword->setText(lowered);
-    edtKeyword->setCursorPosition(cursor);
+    const int cursor = wordEdit_->cursorPosition();
+    wordEdit_->setText(lowered);
+    wordEdit_->setCursorPosition(cursor);
 }
 
-std::string TfrmSynonym::TypedWord() const {
-    return TrimBlanks(edtKeyword->Bytes());
+std::string GroupEditor::TypedWord() const {
+    return TrimBlanks(wordEdit_->Bytes());
 }
 
-void TfrmSynonym::btnAddClick() {
+void GroupEditor::onAddClicked() {
     const std::string word = TypedWord();
     if (word.empty() || words_.IndexOf(word) >= 0) {
         return;
@@ -255,7 +255,7 @@ void TfrmSynonym::btnAddClick() {
     binding_->Reload();
 }
 
-void TfrmSynonym::btnUpdateClick() {
+void GroupEditor::onUpdateWordClicked() {
     const std::string word = TypedWord();
     const int selected = words_.SelectedIndex();
     if (word.empty() || words_.IndexOf(word) >= 0 || selected < 0) {
@@ -266,29 +266,29 @@ void TfrmSynonym::btnUpdateClick() {
     binding_->Reload();
 }
 
-void TfrmSynonym::lbxGroupListBoxClick() {
+void GroupEditor::onWordSelected() {
     const int selected = words_.SelectedIndex();
     if (selected >= 0) {
         // A word loaded from a file keeps its bytes; the edit field shows it in lower case.
-        edtKeyword->SetBytes(LowerAscii(words_.Item(selected)));
+        wordEdit_->SetBytes(LowerAscii(words_.Item(selected)));
     }
 }
 
-void TfrmSynonym::btnRemoveClick() {
+void GroupEditor::onRemoveClicked() {
     const auto checked = words_.CheckedFromLast();
     for (const int index : checked) {
         words_.Delete(index);
-        edtKeyword->SetBytes({});
+        wordEdit_->SetBytes({});
     }
     binding_->Reload();
 }
 
-void TfrmSynonym::btnOkClick() {
+void GroupEditor::onOkClicked() {
     groupText_ = JoinGroup(words_.Items());
     accept();
 }
 
-void TfrmSynonym::btnCancelClick() {
+void GroupEditor::onCancelClicked() {
     reject();
 }
 

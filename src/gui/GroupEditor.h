@@ -76,9 +76,9 @@ QListView* NewCheckListView(SortedCheckListModel& model, const char* objectName,
 // by taking the focus, so Enter in a text field does not press it.
 QPushButton* NewNamedButton(const char* caption, const char* objectName, QWidget* parent);
 
-class TfrmSynonym : public QDialog {
+class GroupEditor : public QDialog {
 public:
-    explicit TfrmSynonym(QWidget* parent = nullptr);
+    explicit GroupEditor(QWidget* parent = nullptr);
 
     // Fills the word list with the words of a group line (blank members dropped).
     void LoadGroup(const std::string& line);
@@ -92,13 +92,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void edtKeywordChange();
-    void btnAddClick();
-    void btnUpdateClick();
-    void lbxGroupListBoxClick();
-    void btnRemoveClick();
-    void btnOkClick();
-    void btnCancelClick();
+    void onWordEdited();
+    void onAddClicked();
+    void onUpdateWordClicked();
+    void onWordSelected();
+    void onRemoveClicked();
+    void onOkClicked();
+    void onCancelClicked();
 
     // The edit field's text as bytes, without leading and trailing blanks.
     std::string TypedWord() const;
@@ -108,13 +108,13 @@ private:
     SortedCheckListModel* model_ = nullptr;
     CheckListBinding* binding_ = nullptr;
 
-    ByteLineEdit* edtKeyword = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnUpdate = nullptr;
-    QListView* lbxGroup = nullptr;
-    QPushButton* btnRemove = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
+    ByteLineEdit* wordEdit_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* updateButton_ = nullptr;
+    QListView* wordList_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace pf

@@ -22,28 +22,28 @@ InsertionHeadersPage::InsertionHeadersPage(QWidget* parent) : QWidget(parent) {
         return m;
     };
     auto* headerRow = new QHBoxLayout;
-    chkInsertHeader =
+    insertHeaderBox_ =
         Named(new QCheckBox(QStringLiteral("Insert Header"), this), "chkInsertHeader");
-    chkPlaceHeader =
+    placeHeaderBox_ =
         Named(new QCheckBox(
                   QStringLiteral("Place header below the article title (first paragraph)"), this),
               "chkPlaceHeader");
-    chkPlaceHeader->setEnabled(false);
-    headerRow->addWidget(chkInsertHeader);
+    placeHeaderBox_->setEnabled(false);
+    headerRow->addWidget(insertHeaderBox_);
     headerRow->addSpacing(16);
-    headerRow->addWidget(chkPlaceHeader);
+    headerRow->addWidget(placeHeaderBox_);
     headerRow->addStretch(1);
     layout->addLayout(headerRow);
-    memHeader = memo("memHeader", "Header");
-    layout->addWidget(memHeader, 1);
-    chkMiddle = Named(new QCheckBox(QStringLiteral("Insert Middle"), this), "chkMiddle");
-    layout->addWidget(chkMiddle);
-    memMiddle = memo("memMiddle", "Middle");
-    layout->addWidget(memMiddle, 1);
-    chkFooter = Named(new QCheckBox(QStringLiteral("Insert Footer"), this), "chkFooter");
-    layout->addWidget(chkFooter);
-    memFooter = memo("memFooter", "Footer");
-    layout->addWidget(memFooter, 1);
+    headerMemo_ = memo("memHeader", "Header");
+    layout->addWidget(headerMemo_, 1);
+    middleBox_ = Named(new QCheckBox(QStringLiteral("Insert Middle"), this), "chkMiddle");
+    layout->addWidget(middleBox_);
+    middleMemo_ = memo("memMiddle", "Middle");
+    layout->addWidget(middleMemo_, 1);
+    footerBox_ = Named(new QCheckBox(QStringLiteral("Insert Footer"), this), "chkFooter");
+    layout->addWidget(footerBox_);
+    footerMemo_ = memo("memFooter", "Footer");
+    layout->addWidget(footerMemo_, 1);
 
     for (const auto which : {SettingsCheckBox::InsertHeader, SettingsCheckBox::InsertMiddle,
                              SettingsCheckBox::InsertFooter}) {
@@ -54,13 +54,13 @@ InsertionHeadersPage::InsertionHeadersPage(QWidget* parent) : QWidget(parent) {
 QCheckBox* InsertionHeadersPage::Box(SettingsCheckBox which) const {
     switch (which) {
         case SettingsCheckBox::InsertHeader:
-            return chkInsertHeader;
+            return insertHeaderBox_;
         case SettingsCheckBox::PlaceHeader:
-            return chkPlaceHeader;
+            return placeHeaderBox_;
         case SettingsCheckBox::InsertMiddle:
-            return chkMiddle;
+            return middleBox_;
         case SettingsCheckBox::InsertFooter:
-            return chkFooter;
+            return footerBox_;
         default:
             return nullptr;
     }
@@ -69,47 +69,47 @@ QCheckBox* InsertionHeadersPage::Box(SettingsCheckBox which) const {
 void InsertionHeadersPage::BoxClicked(SettingsCheckBox which) {
     switch (which) {
         case SettingsCheckBox::InsertHeader:
-            chkInsertHeaderClick();
+            onInsertHeaderClicked();
             break;
         case SettingsCheckBox::InsertMiddle:
-            memMiddle->setEnabled(chkMiddle->isChecked());
+            middleMemo_->setEnabled(middleBox_->isChecked());
             break;
         case SettingsCheckBox::InsertFooter:
-            memFooter->setEnabled(chkFooter->isChecked());
+            footerMemo_->setEnabled(footerBox_->isChecked());
             break;
         default:
             break;
     }
 }
 
-void InsertionHeadersPage::chkInsertHeaderClick() {
-    const bool on = chkInsertHeader->isChecked();
+void InsertionHeadersPage::onInsertHeaderClicked() {
+    const bool on = insertHeaderBox_->isChecked();
     // Disabling the placement box keeps its check mark.
-    memHeader->setEnabled(on);
-    chkPlaceHeader->setEnabled(on);
+    headerMemo_->setEnabled(on);
+    placeHeaderBox_->setEnabled(on);
 }
 
 ByteMemo* InsertionHeadersPage::Memo(SettingsText which) const {
     switch (which) {
         case SettingsText::Header:
-            return memHeader;
+            return headerMemo_;
         case SettingsText::Middle:
-            return memMiddle;
+            return middleMemo_;
         case SettingsText::Footer:
-            return memFooter;
+            return footerMemo_;
         default:
             return nullptr;
     }
 }
 
 void InsertionHeadersPage::ReadInto(JobSettings& settings) const {
-    settings.InsertHeader = chkInsertHeader->isChecked();
-    settings.PlaceHeader = chkPlaceHeader->isChecked();
-    settings.InsertMiddle = chkMiddle->isChecked();
-    settings.InsertFooter = chkFooter->isChecked();
-    settings.Header = memHeader->Bytes();
-    settings.Middle = memMiddle->Bytes();
-    settings.Footer = memFooter->Bytes();
+    settings.InsertHeader = insertHeaderBox_->isChecked();
+    settings.PlaceHeader = placeHeaderBox_->isChecked();
+    settings.InsertMiddle = middleBox_->isChecked();
+    settings.InsertFooter = footerBox_->isChecked();
+    settings.Header = headerMemo_->Bytes();
+    settings.Middle = middleMemo_->Bytes();
+    settings.Footer = footerMemo_->Bytes();
 }
 
 }  // namespace pf

@@ -28,15 +28,15 @@ public:
     void ReadInto(JobSettings& settings) const;
 
 private:
-    void chkInsertHeaderClick();
+    void onInsertHeaderClicked();
 
-    QCheckBox* chkInsertHeader = nullptr;
-    QCheckBox* chkPlaceHeader = nullptr;
-    QCheckBox* chkMiddle = nullptr;
-    QCheckBox* chkFooter = nullptr;
-    ByteMemo* memHeader = nullptr;
-    ByteMemo* memMiddle = nullptr;
-    ByteMemo* memFooter = nullptr;
+    QCheckBox* insertHeaderBox_ = nullptr;
+    QCheckBox* placeHeaderBox_ = nullptr;
+    QCheckBox* middleBox_ = nullptr;
+    QCheckBox* footerBox_ = nullptr;
+    ByteMemo* headerMemo_ = nullptr;
+    ByteMemo* middleMemo_ = nullptr;
+    ByteMemo* footerMemo_ = nullptr;
 };
 
 }  // namespace pf

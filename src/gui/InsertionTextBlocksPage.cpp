@@ -20,7 +20,7 @@ InsertionTextBlocksPage::InsertionTextBlocksPage(QWidget* parent) : QWidget(pare
     for (int i = 0; i < kBlockCount; ++i) {
         auto* memo = new ByteMemo(this);
         memo->setObjectName(QStringLiteral("memTB%1").arg(i + 1));
-        memTB[static_cast<std::size_t>(i)] = memo;
+        blockMemos_[static_cast<std::size_t>(i)] = memo;
         const std::string caption = "Text Block " + std::to_string(i + 1) + ":";
         grid->addWidget(LabelFor(caption.c_str(), memo, this), i, 0, Qt::AlignTop);
         grid->addWidget(memo, i, 1);
@@ -32,24 +32,24 @@ InsertionTextBlocksPage::InsertionTextBlocksPage(QWidget* parent) : QWidget(pare
 
 ByteMemo* InsertionTextBlocksPage::Memo(SettingsText which) const {
     switch (which) {
-        case SettingsText::TB1:
-            return memTB[0];
-        case SettingsText::TB2:
-            return memTB[1];
-        case SettingsText::TB3:
-            return memTB[2];
-        case SettingsText::TB4:
-            return memTB[3];
-        case SettingsText::TB5:
-            return memTB[4];
+        case SettingsText::TextBlock1:
+            return blockMemos_[0];
+        case SettingsText::TextBlock2:
+            return blockMemos_[1];
+        case SettingsText::TextBlock3:
+            return blockMemos_[2];
+        case SettingsText::TextBlock4:
+            return blockMemos_[3];
+        case SettingsText::TextBlock5:
+            return blockMemos_[4];
         default:
             return nullptr;
     }
 }
 
 void InsertionTextBlocksPage::ReadInto(JobSettings& settings) const {
-    for (std::size_t i = 0; i < memTB.size(); ++i) {
-        settings.TB[i] = memTB[i]->Bytes();
+    for (std::size_t i = 0; i < blockMemos_.size(); ++i) {
+        settings.TextBlocks[i] = blockMemos_[i]->Bytes();
     }
 }
 

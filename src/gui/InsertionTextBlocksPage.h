@@ -19,12 +19,12 @@ public:
 
     explicit InsertionTextBlocksPage(QWidget* parent = nullptr);
 
-    // TB1 to TB5; nullptr for the others.
+    // TextBlock1 to TextBlock5; nullptr for the others.
     ByteMemo* Memo(SettingsText which) const;
     void ReadInto(JobSettings& settings) const;
 
 private:
-    std::array<ByteMemo*, kBlockCount> memTB{};
+    std::array<ByteMemo*, kBlockCount> blockMemos_{};
 };
 
 }  // namespace pf

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "gui/ByteTextWidgets.h"
 #include "common/UserMessages.h"
-#include "gui/FEditSyn.h"
+#include "gui/ByteTextWidgets.h"
+#include "gui/GroupEditor.h"
 #include "wordlists/IgnoreList.h"
 
 namespace pf {
@@ -21,40 +21,40 @@ KeywordsPage::KeywordsPage(IgnoreList& list, UserMessages& messages, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* keywordRow = new QHBoxLayout;
-    edtIKeyword = new ByteLineEdit(this);
-    edtIKeyword->setObjectName(QStringLiteral("edtIKeyword"));
-    edtIKeyword->setAccessibleName(QStringLiteral("Keyword"));
+    keywordEdit_ = new ByteLineEdit(this);
+    keywordEdit_->setObjectName(QStringLiteral("edtIKeyword"));
+    keywordEdit_->setAccessibleName(QStringLiteral("Keyword"));
     auto* keywordLabel = new QLabel(QStringLiteral("Keyword:"), this);
-    keywordLabel->setBuddy(edtIKeyword);
-    btnAdd = NewNamedButton("Add", "btnAdd", this);
+    keywordLabel->setBuddy(keywordEdit_);
+    addButton_ = NewNamedButton("Add", "btnAdd", this);
     keywordRow->addWidget(keywordLabel);
-    keywordRow->addWidget(edtIKeyword, 1);
-    keywordRow->addWidget(btnAdd);
+    keywordRow->addWidget(keywordEdit_, 1);
+    keywordRow->addWidget(addButton_);
     layout->addLayout(keywordRow);
 
     model_ = new SortedCheckListModel(list_.Keywords(), this);
-    lbxIgnore = NewCheckListView(*model_, "lbxIgnore", QStringLiteral("Keywords"), this);
+    keywordList_ = NewCheckListView(*model_, "lbxIgnore", QStringLiteral("Keywords"), this);
     auto* listLabel = new QLabel(QStringLiteral("Keywords"), this);
-    listLabel->setBuddy(lbxIgnore);
+    listLabel->setBuddy(keywordList_);
     layout->addWidget(listLabel);
-    layout->addWidget(lbxIgnore, 1);
-    binding_ = new CheckListBinding(*lbxIgnore, *model_);
+    layout->addWidget(keywordList_, 1);
+    binding_ = new CheckListBinding(*keywordList_, *model_);
 
     auto* buttonRow = new QHBoxLayout;
-    btnISelAll = NewNamedButton("Select All", "btnISelAll", this);
-    btnIUnSelAll = NewNamedButton("Unselect All", "btnIUnSelAll", this);
-    btnIRemove = NewNamedButton("Remove Selected Keywords", "btnIRemove", this);
-    buttonRow->addWidget(btnISelAll);
-    buttonRow->addWidget(btnIUnSelAll);
+    selectAllButton_ = NewNamedButton("Select All", "btnISelAll", this);
+    unselectAllButton_ = NewNamedButton("Unselect All", "btnIUnSelAll", this);
+    removeButton_ = NewNamedButton("Remove Selected Keywords", "btnIRemove", this);
+    buttonRow->addWidget(selectAllButton_);
+    buttonRow->addWidget(unselectAllButton_);
     buttonRow->addStretch(1);
-    buttonRow->addWidget(btnIRemove);
+    buttonRow->addWidget(removeButton_);
     layout->addLayout(buttonRow);
 
-    connect(btnAdd, &QPushButton::clicked, this, [this] { AddIgnoredKeyword(); });
-    connect(edtIKeyword, &QLineEdit::returnPressed, this, [this] { AddIgnoredKeyword(); });
-    connect(btnIRemove, &QPushButton::clicked, this, [this] { btnIRemoveClick(); });
-    connect(btnISelAll, &QPushButton::clicked, this, [this] { btnISelAllClick(); });
-    connect(btnIUnSelAll, &QPushButton::clicked, this, [this] { btnIUnSelAllClick(); });
+    connect(addButton_, &QPushButton::clicked, this, [this] { AddIgnoredKeyword(); });
+    connect(keywordEdit_, &QLineEdit::returnPressed, this, [this] { AddIgnoredKeyword(); });
+    connect(removeButton_, &QPushButton::clicked, this, [this] { onRemoveClicked(); });
+    connect(selectAllButton_, &QPushButton::clicked, this, [this] { onSelectAllClicked(); });
+    connect(unselectAllButton_, &QPushButton::clicked, this, [this] { onUnselectAllClicked(); });
 
     ShowKeywords();
 }
@@ -65,7 +65,7 @@ void KeywordsPage::ShowKeywords() {
 
 void KeywordsPage::AddIgnoredKeyword() {
     try {
-        list_.AddIgnoredKeyword(edtIKeyword->Bytes());
+        list_.AddIgnoredKeyword(keywordEdit_->Bytes());
     } catch (const std::exception& error) {
         binding_->Reload();  // the keyword is listed even when the file could not be written
         messages_.Error(error.what());
@@ -74,7 +74,7 @@ void KeywordsPage::AddIgnoredKeyword() {
     binding_->Reload();
 }
 
-void KeywordsPage::btnIRemoveClick() {
+void KeywordsPage::onRemoveClicked() {
     try {
         list_.RemoveCheckedKeywords();
     } catch (const std::exception& error) {
@@ -85,12 +85,12 @@ void KeywordsPage::btnIRemoveClick() {
     binding_->Reload();
 }
 
-void KeywordsPage::btnISelAllClick() {
+void KeywordsPage::onSelectAllClicked() {
     list_.Keywords().SetAllChecked(true);
     model_->ChecksChanged();
 }
 
-void KeywordsPage::btnIUnSelAllClick() {
+void KeywordsPage::onUnselectAllClicked() {
     list_.Keywords().SetAllChecked(false);
     model_->ChecksChanged();
 }

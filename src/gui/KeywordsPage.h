@@ -24,23 +24,23 @@ public:
     void ShowKeywords();
 
 private:
-    // btnAddClick and the Enter key of edtIKeyword.
+    // The Add button and the Enter key of the keyword field.
     void AddIgnoredKeyword();
-    void btnIRemoveClick();
-    void btnISelAllClick();
-    void btnIUnSelAllClick();
+    void onRemoveClicked();
+    void onSelectAllClicked();
+    void onUnselectAllClicked();
 
     IgnoreList& list_;
     UserMessages& messages_;
     SortedCheckListModel* model_ = nullptr;
     CheckListBinding* binding_ = nullptr;
 
-    ByteLineEdit* edtIKeyword = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QListView* lbxIgnore = nullptr;
-    QPushButton* btnISelAll = nullptr;
-    QPushButton* btnIUnSelAll = nullptr;
-    QPushButton* btnIRemove = nullptr;
+    ByteLineEdit* keywordEdit_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QListView* keywordList_ = nullptr;
+    QPushButton* selectAllButton_ = nullptr;
+    QPushButton* unselectAllButton_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
 };
 
 }  // namespace pf

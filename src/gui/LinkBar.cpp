@@ -29,11 +29,11 @@ LinkBar::LinkBar(QWidget* parent) : QFrame(parent) {
         label->setToolTip(QStringLiteral("https://www.google.com/"));
         return label;
     };
-    lblLink1URL = link("lblLink1URL");
-    lblLink2URL = link("lblLink2URL");
-    layout->addWidget(lblLink1URL);
+    link1Label_ = link("lblLink1URL");
+    link2Label_ = link("lblLink2URL");
+    layout->addWidget(link1Label_);
     layout->addStretch(1);
-    layout->addWidget(lblLink2URL);
+    layout->addWidget(link2Label_);
 }
 
 bool LinkBar::eventFilter(QObject* watched, QEvent* event) {

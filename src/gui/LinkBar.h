@@ -18,8 +18,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* lblLink1URL = nullptr;
-    QLabel* lblLink2URL = nullptr;
+    QLabel* link1Label_ = nullptr;
+    QLabel* link2Label_ = nullptr;
 };
 
 }  // namespace pf

@@ -15,11 +15,11 @@ MainToolBar::MainToolBar(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
-    btnLoad = Named(new QPushButton(QStringLiteral("Load Configuration"), this), "btnLoad");
-    btnSave = Named(new QPushButton(QStringLiteral("Save Configuration"), this), "btnSave");
-    btnMakeMoney = Named(new QPushButton(QStringLiteral("Make Money"), this), "btnMakeMoney");
-    btnAbout = Named(new QPushButton(QStringLiteral("About"), this), "btnAbout");
-    for (auto* button : {btnLoad, btnSave, btnMakeMoney, btnAbout}) {
+    loadButton_ = Named(new QPushButton(QStringLiteral("Load Configuration"), this), "btnLoad");
+    saveButton_ = Named(new QPushButton(QStringLiteral("Save Configuration"), this), "btnSave");
+    makeMoneyButton_ = Named(new QPushButton(QStringLiteral("Make Money"), this), "btnMakeMoney");
+    aboutButton_ = Named(new QPushButton(QStringLiteral("About"), this), "btnAbout");
+    for (auto* button : {loadButton_, saveButton_, makeMoneyButton_, aboutButton_}) {
         layout->addWidget(button);
     }
     layout->addStretch(1);
@@ -35,17 +35,17 @@ MainToolBar::MainToolBar(QWidget* parent) : QFrame(parent) {
         button->setFixedSize(34, 34);
         return button;
     };
-    btnNews = pictureButton("btnNews", "Check News", QStyle::SP_MessageBoxInformation);
-    btnUpdate = pictureButton("btnUpdate", "Check Updates", QStyle::SP_BrowserReload);
-    btnHelp = pictureButton("btnHelp", "Help", QStyle::SP_TitleBarContextHelpButton);
-    layout->addWidget(btnNews);
-    layout->addWidget(btnUpdate);
-    layout->addWidget(btnHelp);
+    newsButton_ = pictureButton("btnNews", "Check News", QStyle::SP_MessageBoxInformation);
+    updateButton_ = pictureButton("btnUpdate", "Check Updates", QStyle::SP_BrowserReload);
+    helpButton_ = pictureButton("btnHelp", "Help", QStyle::SP_TitleBarContextHelpButton);
+    layout->addWidget(newsButton_);
+    layout->addWidget(updateButton_);
+    layout->addWidget(helpButton_);
 
-    connect(btnLoad, &QPushButton::clicked, this, &MainToolBar::loadClicked);
-    connect(btnSave, &QPushButton::clicked, this, &MainToolBar::saveClicked);
-    connect(btnNews, &QToolButton::clicked, this, &MainToolBar::newsClicked);
-    connect(btnUpdate, &QToolButton::clicked, this, &MainToolBar::updateClicked);
+    connect(loadButton_, &QPushButton::clicked, this, &MainToolBar::loadClicked);
+    connect(saveButton_, &QPushButton::clicked, this, &MainToolBar::saveClicked);
+    connect(newsButton_, &QToolButton::clicked, this, &MainToolBar::newsClicked);
+    connect(updateButton_, &QToolButton::clicked, this, &MainToolBar::updateClicked);
 }
 
 }  // namespace pf

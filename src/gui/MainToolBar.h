@@ -16,7 +16,7 @@ public:
     explicit MainToolBar(QWidget* parent = nullptr);
 
     // The news hint points at this button.
-    QToolButton& NewsButton() const { return *btnNews; }
+    QToolButton& NewsButton() const { return *newsButton_; }
 
 signals:
     void loadClicked();
@@ -25,13 +25,13 @@ signals:
     void updateClicked();
 
 private:
-    QPushButton* btnLoad = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnMakeMoney = nullptr;
-    QPushButton* btnAbout = nullptr;
-    QToolButton* btnNews = nullptr;
-    QToolButton* btnUpdate = nullptr;
-    QToolButton* btnHelp = nullptr;
+    QPushButton* loadButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* makeMoneyButton_ = nullptr;
+    QPushButton* aboutButton_ = nullptr;
+    QToolButton* newsButton_ = nullptr;
+    QToolButton* updateButton_ = nullptr;
+    QToolButton* helpButton_ = nullptr;
 };
 
 }  // namespace pf

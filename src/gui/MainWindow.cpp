@@ -1,4 +1,4 @@
-#include "gui/FMain.h"
+#include "gui/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,7 +21,6 @@
 #include "engine/RunJob.h"
 #include "gui/BrandingDisplay.h"
 #include "gui/ByteTextWidgets.h"
-#include "gui/FNews.h"
 #include "gui/FinishPage.h"
 #include "gui/InsertionHeadersPage.h"
 #include "gui/InsertionTextBlocksPage.h"
@@ -29,6 +28,7 @@
 #include "gui/LinkBar.h"
 #include "gui/MainToolBar.h"
 #include "gui/NewsHint.h"
+#include "gui/NewsWindow.h"
 #include "gui/PageWidgets.h"
 #include "gui/QtPlatform.h"
 #include "gui/QtText.h"
@@ -63,7 +63,7 @@ QFrame* Bar(const char* name, int height, QWidget* parent) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
+MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("frmMain"));
     if (!options_.messages) {
@@ -82,15 +82,15 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     }
 
     setWindowTitle(QStringLiteral("Parafold"));
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(2000);
-    timer1_->setSingleShot(true);
-    connect(timer1_, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    newsTimer_ = new QTimer(this);
+    newsTimer_->setObjectName(QStringLiteral("Timer1"));
+    newsTimer_->setInterval(2000);
+    newsTimer_->setSingleShot(true);
+    connect(newsTimer_, &QTimer::timeout, this, &MainWindow::onNewsTimer);
     // Requests go on while other work runs in a handler above their wait.
     requestPump_ = new QTimer(this);
     requestPump_->setInterval(10);
-    connect(requestPump_, &QTimer::timeout, this, &TfrmMain::DriveRequests);
+    connect(requestPump_, &QTimer::timeout, this, &MainWindow::DriveRequests);
     work_.SetOnChange([this] { WorkChanged(); });
 
     const AppFolders folders = options_.appFolder;
@@ -103,7 +103,7 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
                                                        finishPage_->Gauge(), servicer_);
 
     // The branding may change the caption, the welcome page, the banner, the links and the
-    // synonym list; it also decides when Timer1 starts.
+    // synonym list; it also decides when the news timer starts.
     LoadedBranding branding = LoadBranding(folders);
     const std::string brandedSynonymList = branding.SynonymListPath;
     brandingDisplay_ = new BrandingDisplay(*this, std::move(branding));
@@ -113,30 +113,30 @@ TfrmMain::TfrmMain(MainWindowOptions options, QWidget* parent)
     resize(kClientWidth, kClientHeight);
 }
 
-TfrmMain::~TfrmMain() {
+MainWindow::~MainWindow() {
     // The pages borrow the word lists and the services, which go before the child widgets
     // would: take the widgets down first.
-    delete pgcPrinc;
-    pgcPrinc = nullptr;
+    delete outerPages_;
+    outerPages_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Building the window
 
-void TfrmMain::BuildWindow() {
+void MainWindow::BuildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    pgcPrinc = Named(new QStackedWidget(this), "pgcPrinc");
-    layout->addWidget(pgcPrinc);
-    stsWelcome = new WelcomePage(this);
-    connect(stsWelcome, &WelcomePage::leaveClicked, this, [this] { LeaveWelcomePage(); });
-    stsMain = BuildMainPage();
-    pgcPrinc->addWidget(stsWelcome);
-    pgcPrinc->addWidget(stsMain);
-    pgcPrinc->setCurrentWidget(stsMain);
+    outerPages_ = Named(new QStackedWidget(this), "pgcPrinc");
+    layout->addWidget(outerPages_);
+    welcomePage_ = new WelcomePage(this);
+    connect(welcomePage_, &WelcomePage::leaveClicked, this, [this] { LeaveWelcomePage(); });
+    mainPage_ = BuildMainPage();
+    outerPages_->addWidget(welcomePage_);
+    outerPages_->addWidget(mainPage_);
+    outerPages_->setCurrentWidget(mainPage_);
 }
 
-QWidget* TfrmMain::BuildMainPage() {
+QWidget* MainWindow::BuildMainPage() {
     auto* page = Named(new QWidget(this), "stsMain");
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -144,35 +144,35 @@ QWidget* TfrmMain::BuildMainPage() {
     layout->addWidget(BuildToolBar());
     layout->addWidget(BuildBanner());
 
-    pgcMain = Named(new QStackedWidget(page), "pgcMain");
+    wizardPages_ = Named(new QStackedWidget(page), "pgcMain");
     WizardPages pages;
-    pages.welcomeActions = new WelcomeActionsPage(pgcMain);
-    pages.swap = new SwapPage(pgcMain);
+    pages.welcomeActions = new WelcomeActionsPage(wizardPages_);
+    pages.swap = new SwapPage(wizardPages_);
     pages.synonymManager =
-        new SynonymManagerPage(*synonymList_, Messages(), Dialogs(), Modal(), pgcMain);
+        new SynonymManagerPage(*synonymList_, Messages(), Dialogs(), Modal(), wizardPages_);
     const bool wordNetInstalled =
         options_.wordNetInstalled ? *options_.wordNetInstalled : WordNetInstalled();
-    pages.replacementLevel = new ReplacementLevelPage(wordNetInstalled, pgcMain);
-    keywordsPage_ = new KeywordsPage(*ignoreList_, Messages(), pgcMain);
-    pages.insertionHeaders = new InsertionHeadersPage(pgcMain);
-    pages.insertionTextBlocks = new InsertionTextBlocksPage(pgcMain);
-    finishPage_ = new FinishPage(pgcMain);
+    pages.replacementLevel = new ReplacementLevelPage(wordNetInstalled, wizardPages_);
+    keywordsPage_ = new KeywordsPage(*ignoreList_, Messages(), wizardPages_);
+    pages.insertionHeaders = new InsertionHeadersPage(wizardPages_);
+    pages.insertionTextBlocks = new InsertionTextBlocksPage(wizardPages_);
+    finishPage_ = new FinishPage(wizardPages_);
     AttachPages(pages, *synonymList_);
 
     // In the order of the wizard's page numbers.
-    pgcMain->addWidget(pages.welcomeActions);
-    pgcMain->addWidget(pages.swap);
-    pgcMain->addWidget(
-        TitledPage("stsSynonymManager", "Synonym Manager", pages.synonymManager, pgcMain));
-    pgcMain->addWidget(pages.replacementLevel);
-    pgcMain->addWidget(
-        TitledPage("stsKeywordsToIgnore", "Keywords to Ignore", keywordsPage_, pgcMain));
-    pgcMain->addWidget(pages.insertionHeaders);
-    pgcMain->addWidget(pages.insertionTextBlocks);
-    pgcMain->addWidget(finishPage_);
+    wizardPages_->addWidget(pages.welcomeActions);
+    wizardPages_->addWidget(pages.swap);
+    wizardPages_->addWidget(
+        TitledPage("stsSynonymManager", "Synonym Manager", pages.synonymManager, wizardPages_));
+    wizardPages_->addWidget(pages.replacementLevel);
+    wizardPages_->addWidget(
+        TitledPage("stsKeywordsToIgnore", "Keywords to Ignore", keywordsPage_, wizardPages_));
+    wizardPages_->addWidget(pages.insertionHeaders);
+    wizardPages_->addWidget(pages.insertionTextBlocks);
+    wizardPages_->addWidget(finishPage_);
     WirePages();
-    connect(pgcMain, &QStackedWidget::currentChanged, this, [this] { pgcMainChange(); });
-    layout->addWidget(pgcMain, 1);
+    connect(wizardPages_, &QStackedWidget::currentChanged, this, [this] { onWizardPageChanged(); });
+    layout->addWidget(wizardPages_, 1);
 
     layout->addWidget(BuildWizardButtons());
     linkBar_ = new LinkBar(page);
@@ -180,59 +180,59 @@ QWidget* TfrmMain::BuildMainPage() {
     return page;
 }
 
-QWidget* TfrmMain::BuildToolBar() {
+QWidget* MainWindow::BuildToolBar() {
     toolBar_ = new MainToolBar(this);
-    connect(toolBar_, &MainToolBar::loadClicked, this, [this] { btnLoadClick(); });
-    connect(toolBar_, &MainToolBar::saveClicked, this, [this] { btnSaveClick(); });
-    connect(toolBar_, &MainToolBar::newsClicked, this, [this] { btnNewsClick(); });
-    connect(toolBar_, &MainToolBar::updateClicked, this, [this] { btnUpdateClick(); });
+    connect(toolBar_, &MainToolBar::loadClicked, this, [this] { onLoadClicked(); });
+    connect(toolBar_, &MainToolBar::saveClicked, this, [this] { onSaveClicked(); });
+    connect(toolBar_, &MainToolBar::newsClicked, this, [this] { onNewsClicked(); });
+    connect(toolBar_, &MainToolBar::updateClicked, this, [this] { onUpdateClicked(); });
     return toolBar_;
 }
 
-QWidget* TfrmMain::BuildBanner() {
-    panBanner = Bar("panBanner", 65, this);
-    // The two pictures lie on top of each other and are centred by hand (FormResize), since a
-    // picture larger than the bar may stand out on both sides.
-    imgBanner = Named(new QLabel(panBanner), "imgBanner");
-    gifBanner = Named(new QLabel(panBanner), "gifBanner");
-    imgBanner->setAccessibleName(QStringLiteral("Banner"));
-    gifBanner->setAccessibleName(QStringLiteral("Banner"));
-    imgBanner->resize(468, 60);
-    gifBanner->setGeometry(imgBanner->geometry());
-    panBanner->installEventFilter(this);
-    return panBanner;
+QWidget* MainWindow::BuildBanner() {
+    bannerPanel_ = Bar("panBanner", 65, this);
+    // The two pictures lie on top of each other and are centred by hand (CentreBannerPictures),
+    // since a picture larger than the bar may stand out on both sides.
+    bannerPicture_ = Named(new QLabel(bannerPanel_), "imgBanner");
+    bannerMovie_ = Named(new QLabel(bannerPanel_), "gifBanner");
+    bannerPicture_->setAccessibleName(QStringLiteral("Banner"));
+    bannerMovie_->setAccessibleName(QStringLiteral("Banner"));
+    bannerPicture_->resize(468, 60);
+    bannerMovie_->setGeometry(bannerPicture_->geometry());
+    bannerPanel_->installEventFilter(this);
+    return bannerPanel_;
 }
 
-QWidget* TfrmMain::BuildWizardButtons() {
-    panWizard = Bar("panWizard", 37, this);
-    auto* layout = new QHBoxLayout(panWizard);
+QWidget* MainWindow::BuildWizardButtons() {
+    wizardButtons_ = Bar("panWizard", 37, this);
+    auto* layout = new QHBoxLayout(wizardButtons_);
     layout->setContentsMargins(8, 4, 8, 4);
-    btnBack = Named(new QPushButton(QStringLiteral("Back"), panWizard), "btnBack");
-    btnNext = Named(new QPushButton(QStringLiteral("Next"), panWizard), "btnNext");
-    requestStatus_ = new RequestStatus(panWizard);
+    backButton_ = Named(new QPushButton(QStringLiteral("Back"), wizardButtons_), "btnBack");
+    nextButton_ = Named(new QPushButton(QStringLiteral("Next"), wizardButtons_), "btnNext");
+    requestStatus_ = new RequestStatus(wizardButtons_);
     connect(requestStatus_, &RequestStatus::cancelClicked, this, [this] { http_->Cancel(); });
     layout->addWidget(requestStatus_);
     layout->addStretch(1);
-    layout->addWidget(btnBack);
-    layout->addWidget(btnNext);
-    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
-    return panWizard;
+    layout->addWidget(backButton_);
+    layout->addWidget(nextButton_);
+    connect(backButton_, &QPushButton::clicked, this, [this] { onBackClicked(); });
+    connect(nextButton_, &QPushButton::clicked, this, [this] { onNextClicked(); });
+    return wizardButtons_;
 }
 
-void TfrmMain::WirePages() {
+void MainWindow::WirePages() {
     WelcomeActionsPage* first = Pages().welcomeActions;
     connect(first, &WelcomeActionsPage::browseInputClicked, this,
-            [this] { btnBrowseInputClick(); });
+            [this] { onBrowseInputClicked(); });
     connect(first, &WelcomeActionsPage::browseOutputClicked, this,
-            [this] { btnBrowseOutputClick(); });
+            [this] { onBrowseOutputClicked(); });
     connect(first, &WelcomeActionsPage::actionNoteWanted, this,
             [this](bool withNotePrefix) { SetActionNote(withNotePrefix); });
-    connect(finishPage_, &FinishPage::processClicked, this, [this] { btnFinishClick(); });
-    connect(finishPage_, &FinishPage::stopClicked, this, [this] { bsSkinButton5Click(); });
+    connect(finishPage_, &FinishPage::processClicked, this, [this] { onProcessClicked(); });
+    connect(finishPage_, &FinishPage::stopClicked, this, [this] { onStopClicked(); });
 }
 
-void TfrmMain::LoadWordListsAtStart(const std::string& brandedSynonymList) {
+void MainWindow::LoadWordListsAtStart(const std::string& brandedSynonymList) {
     // Missing files are empty lists; a file that exists but cannot be read is reported.
     Guarded([&] { synonymList_->StartupLoad(brandedSynonymList); });
     Pages().synonymManager->ShowCurrentList();
@@ -243,33 +243,33 @@ void TfrmMain::LoadWordListsAtStart(const std::string& brandedSynonymList) {
 // ---------------------------------------------------------------------------------------------
 // Welcome page, timer, showing and closing
 
-void TfrmMain::SetWelcomeHtml(const std::string& html) {
+void MainWindow::SetWelcomeHtml(const std::string& html) {
     welcomeHtml_ = html;
-    stsWelcome->SetHtml(BytesToDisplay(html));
+    welcomePage_->SetHtml(BytesToDisplay(html));
 }
 
-void TfrmMain::LeaveWelcomePage() {
-    pgcPrinc->setCurrentWidget(stsMain);
+void MainWindow::LeaveWelcomePage() {
+    outerPages_->setCurrentWidget(mainPage_);
     if (!welcomeHtml_.empty()) {
-        EnableTimer1();
+        StartNewsTimer();
     }
 }
 
-void TfrmMain::EnableTimer1() {
+void MainWindow::StartNewsTimer() {
     // The tick asks outside servers, so it runs at most once and only where allowed.
-    if (timer1Enabled_ || !options_.timerAllowed) {
+    if (newsTimerStarted_ || !options_.timerAllowed) {
         return;
     }
-    timer1Enabled_ = true;
-    timer1_->start();
+    newsTimerStarted_ = true;
+    newsTimer_->start();
 }
 
-void TfrmMain::Timer1Timer() {
-    timer1_->stop();
-    RunRequest(WorkKind::StartupCheck, [this] { services_->Timer1Tick(); });
+void MainWindow::onNewsTimer() {
+    newsTimer_->stop();
+    RunRequest(WorkKind::StartupCheck, [this] { services_->CheckNewsAndUpdates(); });
 }
 
-void TfrmMain::RunRequest(WorkKind kind, const std::function<void()>& request) {
+void MainWindow::RunRequest(WorkKind kind, const std::function<void()>& request) {
     Guarded([&] {
         if (Refuse(kind)) {
             return;
@@ -280,12 +280,12 @@ void TfrmMain::RunRequest(WorkKind kind, const std::function<void()>& request) {
     });
 }
 
-void TfrmMain::DriveRequests() {
+void MainWindow::DriveRequests() {
     http_->Drive();
     WorkChanged();
 }
 
-void TfrmMain::WorkChanged() {
+void MainWindow::WorkChanged() {
     const std::string waiting = WaitingStatus(work_.UnderWay());
     // A news window opened by a request is no wait: the line shows only while bytes are due.
     const bool due = http_ && http_->activeRequests() > 0;
@@ -298,7 +298,7 @@ void TfrmMain::WorkChanged() {
     }
 }
 
-void TfrmMain::CreatePublisherServices() {
+void MainWindow::CreatePublisherServices() {
     // While a request waits, the window goes on answering.
     http_ = std::make_unique<HttpClient>([] { QCoreApplication::processEvents(); });
     http_->SetReadTimeout(options_.httpReadTimeout);
@@ -306,7 +306,7 @@ void TfrmMain::CreatePublisherServices() {
     PublisherServices::Callbacks callbacks;
     callbacks.showNewsHint = [this](const std::string& text) { ShowNewsHint(text); };
     callbacks.showNewsWindow = [this] {
-        TfrmNews news(*services_, this);
+        NewsWindow news(*services_, this);
         // A link in a news text opens like the window's other links (web and mail only).
         news.SetLinkHandler(
             [this](const std::string& address) { brandingDisplay_->OpenLink(address); });
@@ -318,18 +318,18 @@ void TfrmMain::CreatePublisherServices() {
         *lastNewsIdStore_, std::move(callbacks), options_.updateBaseUrl);
 }
 
-void TfrmMain::ShowNewsHint(const std::string& text) {
+void MainWindow::ShowNewsHint(const std::string& text) {
     if (newsHint_ == nullptr) {
         newsHint_ = new NewsHint(this);
     }
     newsHint_->ShowAt(toolBar_->NewsButton(), MultiLineBytesToDisplay(text));
 }
 
-void TfrmMain::btnNewsClick() {
-    RunRequest(WorkKind::NewsRequest, [this] { services_->NewsButtonClick(); });
+void MainWindow::onNewsClicked() {
+    RunRequest(WorkKind::NewsRequest, [this] { services_->ShowNewsList(); });
 }
 
-void TfrmMain::btnUpdateClick() {
+void MainWindow::onUpdateClicked() {
     if (services_->liveUpdate().checking()) {
         // The start-up check's own update check is waiting.
         Messages().Warning(UnderWayMessage(WorkKind::UpdateCheck));
@@ -338,7 +338,7 @@ void TfrmMain::btnUpdateClick() {
     RunRequest(WorkKind::UpdateCheck, [this] { services_->CheckForUpdates(false); });
 }
 
-void TfrmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (firstShowDone_) {
         return;
@@ -346,36 +346,36 @@ void TfrmMain::showEvent(QShowEvent* event) {
     firstShowDone_ = true;
     ShowWizardPage(kPageWelcomeActions);
     if (welcomeHtml_.empty()) {
-        pgcPrinc->removeWidget(stsWelcome);
-        stsWelcome->hide();
-        pgcPrinc->setCurrentWidget(stsMain);
+        outerPages_->removeWidget(welcomePage_);
+        welcomePage_->hide();
+        outerPages_->setCurrentWidget(mainPage_);
     } else {
-        pgcPrinc->setCurrentWidget(stsWelcome);
-        stsWelcome->FocusLeaveButton();
+        outerPages_->setCurrentWidget(welcomePage_);
+        welcomePage_->FocusLeaveButton();
     }
-    FormResize();
+    CentreBannerPictures();
     if (parentWidget() == nullptr) {
         CentreOnScreen(*this);
     }
 }
 
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panBanner && event->type() == QEvent::Resize) {
-        FormResize();
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == bannerPanel_ && event->type() == QEvent::Resize) {
+        CentreBannerPictures();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmMain::FormResize() {
+void MainWindow::CentreBannerPictures() {
     // Integer halves rounded toward zero: a picture wider than the bar stands out on both sides.
-    for (QLabel* picture : {imgBanner, gifBanner}) {
-        const int left = panBanner->width() / 2 - picture->width() / 2;
-        const int top = panBanner->height() / 2 - picture->height() / 2;
+    for (QLabel* picture : {bannerPicture_, bannerMovie_}) {
+        const int left = bannerPanel_->width() / 2 - picture->width() / 2;
+        const int top = bannerPanel_->height() / 2 - picture->height() / 2;
         picture->move(left, top);
     }
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (work_.Any()) {
         // The work runs inside handlers further up the stack: stop it and close once the last
         // has returned (WorkChanged).
@@ -391,30 +391,30 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // Ends any request still waiting (a nested one from a modal window) and keeps new ones
     // from starting.
     http_->Close();
-    timer1_->stop();
+    newsTimer_->stop();
     event->accept();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Wizard
 
-WizardActions TfrmMain::CurrentActions() const {
+WizardActions MainWindow::CurrentActions() const {
     return Pages().welcomeActions->Actions();
 }
 
-void TfrmMain::ShowWizardPage(int page) {
-    pgcMain->setCurrentIndex(page);
-    pgcMainChange();
+void MainWindow::ShowWizardPage(int page) {
+    wizardPages_->setCurrentIndex(page);
+    onWizardPageChanged();
 }
 
-void TfrmMain::pgcMainChange() {
-    const int page = pgcMain->currentIndex();
-    btnBack->setEnabled(BackEnabledOn(page));
-    btnNext->setEnabled(NextEnabledOn(page));
+void MainWindow::onWizardPageChanged() {
+    const int page = wizardPages_->currentIndex();
+    backButton_->setEnabled(BackEnabledOn(page));
+    nextButton_->setEnabled(NextEnabledOn(page));
 }
 
-void TfrmMain::btnNextClick() {
-    const int page = pgcMain->currentIndex();
+void MainWindow::onNextClicked() {
+    const int page = wizardPages_->currentIndex();
     if (page == kPageWelcomeActions) {
         const auto isFolder = [](const std::string& text) {
             std::error_code error;
@@ -437,11 +437,11 @@ void TfrmMain::btnNextClick() {
     ShowWizardPage(NextWizardPage(page, CurrentActions()));
 }
 
-void TfrmMain::btnBackClick() {
-    ShowWizardPage(BackWizardPage(pgcMain->currentIndex(), CurrentActions()));
+void MainWindow::onBackClicked() {
+    ShowWizardPage(BackWizardPage(wizardPages_->currentIndex(), CurrentActions()));
 }
 
-void TfrmMain::SetActionNote(bool withNotePrefix) {
+void MainWindow::SetActionNote(bool withNotePrefix) {
     if (const auto note = ActionNote(CurrentActions(), withNotePrefix)) {
         finishPage_->ShowStatus(QString::fromUtf8(note->c_str()));
     }
@@ -450,7 +450,7 @@ void TfrmMain::SetActionNote(bool withNotePrefix) {
 // ---------------------------------------------------------------------------------------------
 // First page
 
-void TfrmMain::btnBrowseInputClick() {
+void MainWindow::onBrowseInputClicked() {
     Guarded([this] {
         if (Refuse(WorkKind::Scan)) {
             return;
@@ -467,7 +467,7 @@ void TfrmMain::btnBrowseInputClick() {
     });
 }
 
-void TfrmMain::btnBrowseOutputClick() {
+void MainWindow::onBrowseOutputClicked() {
     Guarded([this] {
         const auto folder = Dialogs().SelectFolder(this, Text(SettingsText::OutputFolder));
         if (folder) {
@@ -476,12 +476,12 @@ void TfrmMain::btnBrowseOutputClick() {
     });
 }
 
-void TfrmMain::ScanInputFolder(const std::string& folder) {
+void MainWindow::ScanInputFolder(const std::string& folder) {
     Pages().welcomeActions->Articles().Clear();
     ScanFolderIntoList(folder);
 }
 
-void TfrmMain::ScanFolderIntoList(const std::string& folder) {
+void MainWindow::ScanFolderIntoList(const std::string& folder) {
     // A settings load scans as part of its own work.
     std::optional<WorkUnderWay::Scope> scope;
     if (!work_.IsUnderWay(WorkKind::SettingsLoad)) {
@@ -503,7 +503,7 @@ void TfrmMain::ScanFolderIntoList(const std::string& folder) {
 // ---------------------------------------------------------------------------------------------
 // Run
 
-void TfrmMain::btnFinishClick() {
+void MainWindow::onProcessClicked() {
     Guarded([this] {
         if (Refuse(WorkKind::Run)) {
             return;
@@ -515,7 +515,7 @@ void TfrmMain::btnFinishClick() {
         RunContext context(*runObserver_, options_.appFolder.User);
         currentRun_ = &context;
         struct ClearRun {
-            TfrmMain& window;
+            MainWindow& window;
             ~ClearRun() {
                 window.currentRun_ = nullptr;
                 window.runObserver_->Flush();
@@ -537,7 +537,7 @@ void TfrmMain::btnFinishClick() {
     });
 }
 
-void TfrmMain::bsSkinButton5Click() {
+void MainWindow::onStopClicked() {
     if (currentRun_ != nullptr) {
         currentRun_->StopRequested = true;
     }
@@ -547,7 +547,7 @@ void TfrmMain::bsSkinButton5Click() {
 // ---------------------------------------------------------------------------------------------
 // Settings files
 
-void TfrmMain::btnLoadClick() {
+void MainWindow::onLoadClicked() {
     Guarded([this] {
         if (Refuse(WorkKind::SettingsLoad)) {
             return;
@@ -565,7 +565,7 @@ void TfrmMain::btnLoadClick() {
     });
 }
 
-void TfrmMain::btnSaveClick() {
+void MainWindow::onSaveClicked() {
     Guarded([this] {
         const auto path = Dialogs().SaveFile(this, "Settings files (*.set)|*.set");
         if (!path) {
@@ -576,7 +576,7 @@ void TfrmMain::btnSaveClick() {
     });
 }
 
-bool TfrmMain::Refuse(WorkKind kind) {
+bool MainWindow::Refuse(WorkKind kind) {
     const auto refusal = work_.Refusal(kind);
     if (refusal) {
         Messages().Warning(*refusal);
@@ -584,7 +584,7 @@ bool TfrmMain::Refuse(WorkKind kind) {
     return refusal.has_value();
 }
 
-void TfrmMain::Guarded(const std::function<void()>& body) {
+void MainWindow::Guarded(const std::function<void()>& body) {
     try {
         body();
     } catch (const std::exception& error) {

@@ -52,7 +52,7 @@ struct MainWindowOptions {
     AppFolders appFolder;
     // Empty: no update server is configured.
     std::string updateBaseUrl;
-    // Whether Timer1 may be enabled (its tick asks the news and update servers).
+    // Whether the news timer may be started (its tick asks the news and update servers).
     bool timerAllowed = true;
     // Whether the English dictionary can be used; unset: whether WordNet is installed.
     std::optional<bool> wordNetInstalled;
@@ -66,11 +66,11 @@ struct MainWindowOptions {
 };
 
 // The settings files load into and save from the pages' controls (WizardSettingsTarget).
-class TfrmMain : public QWidget, public WizardSettingsTarget {
+class MainWindow : public QWidget, public WizardSettingsTarget {
     Q_OBJECT
 public:
-    explicit TfrmMain(MainWindowOptions options, QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    explicit MainWindow(MainWindowOptions options, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Clears the source article list and scans the folder into it.
     void ScanInputFolder(const std::string& folder) override;
@@ -81,7 +81,7 @@ public:
     FileDialogs& Dialogs() { return *options_.fileDialogs; }
     ModalRunner& Modal() { return *options_.modalRunner; }
     ProgramLauncher& Launcher() { return *options_.launcher; }
-    QTimer* Timer1() const { return timer1_; }
+    QTimer* NewsTimer() const { return newsTimer_; }
     BrandingDisplay* Branding() const { return brandingDisplay_; }
 
     // True while a run, a folder scan, a settings load or a request is under way.
@@ -94,13 +94,13 @@ public:
     PublisherServices& Services() { return *services_; }
     HttpClient& Http() { return *http_; }
 
-    // bsSkinButton1Click: leaves the welcome page for the main page.
+    // What the welcome page's leave button does: leaves the welcome page for the main page.
     void LeaveWelcomePage();
     // Loads the welcome page's HTML; an empty text removes the welcome page when the window is
     // first shown. Call before showing the window.
     void SetWelcomeHtml(const std::string& html);
-    // Enables Timer1 once, when the options allow it.
-    void EnableTimer1();
+    // Starts the news timer once, when the options allow it.
+    void StartNewsTimer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,35 +117,35 @@ private:
     void LoadWordListsAtStart(const std::string& brandedSynonymList);
 
     // Wizard.
-    void btnNextClick();
-    void btnBackClick();
+    void onNextClicked();
+    void onBackClicked();
     void ShowWizardPage(int page);
-    void pgcMainChange();
+    void onWizardPageChanged();
     WizardActions CurrentActions() const;
 
     // The last page's note on the chosen actions.
     void SetActionNote(bool withNotePrefix);
 
     // First page.
-    void btnBrowseInputClick();
-    void btnBrowseOutputClick();
+    void onBrowseInputClicked();
+    void onBrowseOutputClicked();
     void ScanFolderIntoList(const std::string& folder);
 
     // Run.
-    void btnFinishClick();
-    void bsSkinButton5Click();
+    void onProcessClicked();
+    void onStopClicked();
 
     // Settings files.
-    void btnLoadClick();
-    void btnSaveClick();
+    void onLoadClicked();
+    void onSaveClicked();
 
-    void Timer1Timer();
+    void onNewsTimer();
     void CreatePublisherServices();
     // Announces a news item at the news button.
     void ShowNewsHint(const std::string& text);
-    void btnNewsClick();
-    void btnUpdateClick();
-    void FormResize();
+    void onNewsClicked();
+    void onUpdateClicked();
+    void CentreBannerPictures();
     // Shows why kind may not start now and returns true, or returns false.
     bool Refuse(WorkKind kind);
     // Starts a request of kind, driven from the event loop while it waits.
@@ -160,7 +160,7 @@ private:
     std::unique_ptr<IgnoreList> ignoreList_;
     std::string welcomeHtml_;
     bool firstShowDone_ = false;
-    bool timer1Enabled_ = false;
+    bool newsTimerStarted_ = false;
     bool closeAfterWork_ = false;
     bool scanCancelRequested_ = false;
     WorkUnderWay work_;
@@ -173,18 +173,18 @@ private:
     UiServicer servicer_;
 
     // The frame's controls, by their names.
-    QStackedWidget* pgcPrinc = nullptr;
-    WelcomePage* stsWelcome = nullptr;
-    QWidget* stsMain = nullptr;
+    QStackedWidget* outerPages_ = nullptr;
+    WelcomePage* welcomePage_ = nullptr;
+    QWidget* mainPage_ = nullptr;
     MainToolBar* toolBar_ = nullptr;
     RequestStatus* requestStatus_ = nullptr;
-    QFrame* panBanner = nullptr;
-    QLabel* imgBanner = nullptr;
-    QLabel* gifBanner = nullptr;
-    QStackedWidget* pgcMain = nullptr;
-    QFrame* panWizard = nullptr;
-    QPushButton* btnBack = nullptr;
-    QPushButton* btnNext = nullptr;
+    QFrame* bannerPanel_ = nullptr;
+    QLabel* bannerPicture_ = nullptr;
+    QLabel* bannerMovie_ = nullptr;
+    QStackedWidget* wizardPages_ = nullptr;
+    QFrame* wizardButtons_ = nullptr;
+    QPushButton* backButton_ = nullptr;
+    QPushButton* nextButton_ = nullptr;
     LinkBar* linkBar_ = nullptr;
 
     // The wizard's pages beside those of the settings (Pages()).
@@ -192,7 +192,7 @@ private:
     FinishPage* finishPage_ = nullptr;
     BrandingDisplay* brandingDisplay_ = nullptr;
 
-    QTimer* timer1_ = nullptr;
+    QTimer* newsTimer_ = nullptr;
     std::unique_ptr<WindowRunObserver> runObserver_;
 };
 

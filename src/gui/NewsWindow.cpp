@@ -1,4 +1,4 @@
-#include "gui/FNews.h"
+#include "gui/NewsWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,8 +48,8 @@ bool IsUserInput(QEvent::Type type) {
 
 }  // namespace
 
-TfrmNews::TfrmNews(const NewsList& newsList, NewsRequester& requester, LastNewsIdStore& lastNewsId,
-                   UserMessages& messages, QWidget* parent)
+NewsWindow::NewsWindow(const NewsList& newsList, NewsRequester& requester,
+                       LastNewsIdStore& lastNewsId, UserMessages& messages, QWidget* parent)
     : QDialog(parent),
       newsList_(newsList),
       requester_(requester),
@@ -58,11 +58,11 @@ TfrmNews::TfrmNews(const NewsList& newsList, NewsRequester& requester, LastNewsI
     BuildWindow();
 }
 
-TfrmNews::TfrmNews(PublisherServices& services, QWidget* parent)
-    : TfrmNews(services.newsList(), services.requester(), services.lastNewsIdStore(),
-               services.messages(), parent) {}
+NewsWindow::NewsWindow(PublisherServices& services, QWidget* parent)
+    : NewsWindow(services.newsList(), services.requester(), services.lastNewsIdStore(),
+                 services.messages(), parent) {}
 
-void TfrmNews::BuildWindow() {
+void NewsWindow::BuildWindow() {
     setObjectName(QStringLiteral("frmNews"));
     setWindowTitle(QStringLiteral("News"));
     setModal(true);
@@ -72,44 +72,44 @@ void TfrmNews::BuildWindow() {
     topPanel->setObjectName(QStringLiteral("panTop"));
     auto* topLayout = new QVBoxLayout(topPanel);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    lvwItems = new QTreeWidget;
-    lvwItems->setObjectName(QStringLiteral("lvwItems"));
-    lvwItems->setColumnCount(3);
-    lvwItems->setHeaderLabels(
+    itemList = new QTreeWidget;
+    itemList->setObjectName(QStringLiteral("lvwItems"));
+    itemList->setColumnCount(3);
+    itemList->setHeaderLabels(
         {QStringLiteral("News Title"), QStringLiteral("Published"), QStringLiteral("Id")});
-    lvwItems->setColumnHidden(kIdColumn, true);
-    lvwItems->setRootIsDecorated(false);
-    lvwItems->setItemsExpandable(false);
-    lvwItems->setUniformRowHeights(true);
-    lvwItems->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvwItems->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwItems->header()->setStretchLastSection(false);
-    lvwItems->header()->setSectionResizeMode(kTitleColumn, QHeaderView::Stretch);
-    lvwItems->header()->setSectionResizeMode(kPublishedColumn, QHeaderView::Fixed);
-    lvwItems->header()->resizeSection(kPublishedColumn, 160);
+    itemList->setColumnHidden(kIdColumn, true);
+    itemList->setRootIsDecorated(false);
+    itemList->setItemsExpandable(false);
+    itemList->setUniformRowHeights(true);
+    itemList->setSelectionMode(QAbstractItemView::SingleSelection);
+    itemList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    itemList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    itemList->header()->setStretchLastSection(false);
+    itemList->header()->setSectionResizeMode(kTitleColumn, QHeaderView::Stretch);
+    itemList->header()->setSectionResizeMode(kPublishedColumn, QHeaderView::Fixed);
+    itemList->header()->resizeSection(kPublishedColumn, 160);
     // The chosen row stays visibly selected when the list loses the focus.
-    QPalette palette = lvwItems->palette();
+    QPalette palette = itemList->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
                      palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
-    lvwItems->setPalette(palette);
-    topLayout->addWidget(lvwItems);
+    itemList->setPalette(palette);
+    topLayout->addWidget(itemList);
     topPanel->resize(topPanel->width(), 105);
 
-    prfEditorNews = new NewsTextView;
-    prfEditorNews->setObjectName(QStringLiteral("prfEditorNews"));
-    prfEditorNews->setReadOnly(true);
-    prfEditorNews->setOpenLinks(false);
-    prfEditorNews->setOpenExternalLinks(false);
+    newsText = new NewsTextView;
+    newsText->setObjectName(QStringLiteral("prfEditorNews"));
+    newsText->setReadOnly(true);
+    newsText->setOpenLinks(false);
+    newsText->setOpenExternalLinks(false);
 
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->setObjectName(QStringLiteral("splitter"));
     splitter->setHandleWidth(10);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(topPanel);
-    splitter->addWidget(prfEditorNews);
+    splitter->addWidget(newsText);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({105, 411 - 105 - 10 - 41});
 
@@ -118,11 +118,11 @@ void TfrmNews::BuildWindow() {
     bottomPanel->setFixedHeight(41);
     auto* bottomLayout = new QHBoxLayout(bottomPanel);
     bottomLayout->addStretch();
-    btnExit = new QPushButton(QStringLiteral("Close"));
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    btnExit->setFixedSize(97, 20);
-    btnExit->setAutoDefault(false);
-    bottomLayout->addWidget(btnExit);
+    closeButton = new QPushButton(QStringLiteral("Close"));
+    closeButton->setObjectName(QStringLiteral("btnExit"));
+    closeButton->setFixedSize(97, 20);
+    closeButton->setAutoDefault(false);
+    bottomLayout->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,12 +132,12 @@ void TfrmNews::BuildWindow() {
 
     // While a text is fetched the list takes no clicks or keys, so the selection (and with it
     // the id being fetched) stays as it is.
-    lvwItems->installEventFilter(this);
-    lvwItems->viewport()->installEventFilter(this);
+    itemList->installEventFilter(this);
+    itemList->viewport()->installEventFilter(this);
 
-    connect(lvwItems, &QTreeWidget::itemSelectionChanged, this, &TfrmNews::lvwItemsChange);
-    connect(btnExit, &QPushButton::clicked, this, &TfrmNews::btnExitClick);
-    connect(prfEditorNews, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    connect(itemList, &QTreeWidget::itemSelectionChanged, this, &NewsWindow::onItemSelected);
+    connect(closeButton, &QPushButton::clicked, this, &NewsWindow::onCloseClicked);
+    connect(newsText, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (linkHandler_) {
             try {
                 linkHandler_(url.toString().toStdString());
@@ -148,26 +148,26 @@ void TfrmNews::BuildWindow() {
     });
 }
 
-void TfrmNews::FormShow() {
+void NewsWindow::BuildRows() {
     if (rowsBuilt_) {
         return;
     }
     rowsBuilt_ = true;
-    const QSignalBlocker blocker(lvwItems);
+    const QSignalBlocker blocker(itemList);
     for (const auto& record : newsList_) {
         const NewsRecordFields fields = SplitNewsRecord(record);
-        auto* item = new QTreeWidgetItem(lvwItems);
+        auto* item = new QTreeWidgetItem(itemList);
         item->setText(kTitleColumn, Display(fields.title));
         item->setText(kPublishedColumn, Display(fields.date));
         item->setText(kIdColumn, Display(fields.id));
         item->setData(kIdColumn, Qt::UserRole, QByteArray::fromStdString(fields.id));
     }
-    lvwItems->clearSelection();
-    lvwItems->setCurrentItem(nullptr);
+    itemList->clearSelection();
+    itemList->setCurrentItem(nullptr);
 }
 
-void TfrmNews::showEvent(QShowEvent* event) {
-    FormShow();
+void NewsWindow::showEvent(QShowEvent* event) {
+    BuildRows();
     if (!centred_) {
         centred_ = true;
         if (QScreen* screen = this->screen()) {
@@ -177,17 +177,16 @@ void TfrmNews::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TfrmNews::eventFilter(QObject* watched, QEvent* event) {
-    if (busy_ && (watched == lvwItems || watched == lvwItems->viewport()) &&
+bool NewsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (busy_ && (watched == itemList || watched == itemList->viewport()) &&
         IsUserInput(event->type())) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmNews::SetWaitCursor(bool waiting) {
-    QWidget* widgets[] = {this, lvwItems, lvwItems->viewport(), prfEditorNews,
-                          prfEditorNews->viewport()};
+void NewsWindow::SetWaitCursor(bool waiting) {
+    QWidget* widgets[] = {this, itemList, itemList->viewport(), newsText, newsText->viewport()};
     for (QWidget* widget : widgets) {
         if (waiting) {
             widget->setCursor(Qt::WaitCursor);
@@ -197,11 +196,11 @@ void TfrmNews::SetWaitCursor(bool waiting) {
     }
 }
 
-void TfrmNews::lvwItemsChange() {
+void NewsWindow::onItemSelected() {
     if (busy_) {
         return;
     }
-    const auto selected = lvwItems->selectedItems();
+    const auto selected = itemList->selectedItems();
     if (selected.isEmpty()) {
         return;
     }
@@ -219,7 +218,7 @@ void TfrmNews::lvwItemsChange() {
         std::string text;
         if (requester_.RequestNewsDetails(row->PublID, requester_.branding().BranderCode,
                                           row->ProductTypeCode, newsId, text, &cancel_)) {
-            prfEditorNews->setHtml(Display(text));
+            newsText->setHtml(Display(text));
             lastNewsId_.StoreLastNewsId(newsId);
         }
     } catch (const std::exception& error) {
@@ -235,11 +234,11 @@ void TfrmNews::lvwItemsChange() {
     }
 }
 
-void TfrmNews::btnExitClick() {
+void NewsWindow::onCloseClicked() {
     accept();
 }
 
-void TfrmNews::done(int result) {
+void NewsWindow::done(int result) {
     if (busy_) {
         // The window closes as soon as the request under way has ended.
         pendingResult_ = result;

@@ -21,18 +21,18 @@ class QTreeWidget;
 
 namespace pf {
 
-class TfrmNews : public QDialog {
+class NewsWindow : public QDialog {
     Q_OBJECT
 public:
     // Everything is borrowed and must outlive the window. The rows are built from newsList when
-    // the window is first shown (or FormShow is called).
-    TfrmNews(const NewsList& newsList, NewsRequester& requester, LastNewsIdStore& lastNewsId,
-             UserMessages& messages, QWidget* parent = nullptr);
+    // the window is first shown (or BuildRows is called).
+    NewsWindow(const NewsList& newsList, NewsRequester& requester, LastNewsIdStore& lastNewsId,
+               UserMessages& messages, QWidget* parent = nullptr);
     // The same with the main window's services.
-    explicit TfrmNews(PublisherServices& services, QWidget* parent = nullptr);
+    explicit NewsWindow(PublisherServices& services, QWidget* parent = nullptr);
 
     // Builds the rows once: title, then date and id; no row selected, no text shown.
-    void FormShow();
+    void BuildRows();
 
     // Where a clicked link in the news text goes (the main window passes OpenInBrowser). Without
     // one, links do nothing.
@@ -46,11 +46,11 @@ public:
     // Closing while a text is being fetched cancels that request first.
     void done(int result) override;
 
-    QTreeWidget* lvwItems = nullptr;
-    QTextBrowser* prfEditorNews = nullptr;
-    QPushButton* btnExit = nullptr;
+    QTreeWidget* itemList = nullptr;
+    QTextBrowser* newsText = nullptr;
+    QPushButton* closeButton = nullptr;
 
-    // Columns of lvwItems; the id column is never shown.
+    // Columns of itemList; the id column is never shown.
     static constexpr int kTitleColumn = 0;
     static constexpr int kPublishedColumn = 1;
     static constexpr int kIdColumn = 2;
@@ -61,8 +61,8 @@ protected:
 
 private:
     void BuildWindow();
-    void lvwItemsChange();
-    void btnExitClick();
+    void onItemSelected();
+    void onCloseClicked();
     void SetWaitCursor(bool waiting);
 
     const NewsList& newsList_;

@@ -53,42 +53,42 @@ ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, QWidget* paren
     for (int level = 0; level < kLevelCount; ++level) {
         auto* radio = new QRadioButton(Q(kLevelCaptions[level]), this);
         radio->setObjectName(QStringLiteral("rbtPerc%1").arg(level));
-        rbtPerc[static_cast<std::size_t>(level)] = radio;
+        levelRadios_[static_cast<std::size_t>(level)] = radio;
         levelGroup_->addButton(radio, level);
         layout->addWidget(radio);
     }
-    rbtPerc[1]->setChecked(true);
+    levelRadios_[1]->setChecked(true);
     auto* copies = new QHBoxLayout;
-    edtCopies = CountSpin("edtCopies", this);
-    copies->addWidget(LabelFor("Copies to Make:", edtCopies, this));
-    copies->addWidget(edtCopies);
+    copiesSpin_ = CountSpin("edtCopies", this);
+    copies->addWidget(LabelFor("Copies to Make:", copiesSpin_, this));
+    copies->addWidget(copiesSpin_);
     copies->addStretch(1);
     layout->addSpacing(8);
     layout->addLayout(copies);
     // A fresh window keeps capitals; a settings file written before the box existed unticks it.
-    chkKeepCase = new QCheckBox(Q("Keep capitals of replaced words"), this);
-    chkKeepCase->setObjectName(QStringLiteral("chkKeepCase"));
-    chkKeepCase->setChecked(true);
-    layout->addWidget(chkKeepCase);
+    keepCaseBox_ = new QCheckBox(Q("Keep capitals of replaced words"), this);
+    keepCaseBox_->setObjectName(QStringLiteral("chkKeepCase"));
+    keepCaseBox_->setChecked(true);
+    layout->addWidget(keepCaseBox_);
 
     auto* source = new QHBoxLayout;
-    cmbSynonymSource = Named(new QComboBox(this), "cmbSynonymSource");
+    synonymSourceCombo_ = Named(new QComboBox(this), "cmbSynonymSource");
     for (const char* caption : kSynonymSourceCaptions) {
-        cmbSynonymSource->addItem(Q(caption));
+        synonymSourceCombo_->addItem(Q(caption));
     }
-    cmbSynonymSource->setCurrentIndex(
+    synonymSourceCombo_->setCurrentIndex(
         static_cast<int>(wordNetInstalled ? SynonymSource::Dictionary : SynonymSource::List));
-    source->addWidget(LabelFor("Synonyms from:", cmbSynonymSource, this));
-    source->addWidget(cmbSynonymSource);
+    source->addWidget(LabelFor("Synonyms from:", synonymSourceCombo_, this));
+    source->addWidget(synonymSourceCombo_);
     source->addStretch(1);
     layout->addSpacing(8);
     layout->addLayout(source);
-    lblSynonymSourceHint = Named(new QLabel(QString::fromStdString(WordNetMissingMessage()), this),
-                                 "lblSynonymSourceHint");
-    lblSynonymSourceHint->setWordWrap(true);
-    lblSynonymSourceHint->setVisible(!wordNetInstalled);
-    layout->addWidget(lblSynonymSourceHint);
-    connect(cmbSynonymSource, &QComboBox::currentIndexChanged, this,
+    synonymSourceHint_ = Named(new QLabel(QString::fromStdString(WordNetMissingMessage()), this),
+                               "lblSynonymSourceHint");
+    synonymSourceHint_->setWordWrap(true);
+    synonymSourceHint_->setVisible(!wordNetInstalled);
+    layout->addWidget(synonymSourceHint_);
+    connect(synonymSourceCombo_, &QComboBox::currentIndexChanged, this,
             [this] { UpdateSynonymSourceEnabled(); });
     UpdateSynonymSourceEnabled();
     layout->addStretch(1);
@@ -97,29 +97,29 @@ ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, QWidget* paren
 void ReplacementLevelPage::UpdateSynonymSourceEnabled() {
     // Without WordNet only the list can be used. A settings file that chose the dictionary
     // still shows its choice, and the user can still go back to the list from it.
-    cmbSynonymSource->setEnabled(wordNetInstalled_ ||
-                                 SynonymSourceValue() != static_cast<int>(SynonymSource::List));
+    synonymSourceCombo_->setEnabled(wordNetInstalled_ ||
+                                    SynonymSourceValue() != static_cast<int>(SynonymSource::List));
 }
 
 int ReplacementLevelPage::SynonymSourceValue() const {
-    return cmbSynonymSource->currentIndex();
+    return synonymSourceCombo_->currentIndex();
 }
 
 void ReplacementLevelPage::SetSynonymSourceValue(int value) {
     if (value >= 0 && value < kSynonymSourceCount) {
-        cmbSynonymSource->setCurrentIndex(value);
+        synonymSourceCombo_->setCurrentIndex(value);
     }
 }
 
 bool ReplacementLevelPage::LevelRadio(int level) const {
-    return IsLevel(level) && rbtPerc[static_cast<std::size_t>(level)]->isChecked();
+    return IsLevel(level) && levelRadios_[static_cast<std::size_t>(level)]->isChecked();
 }
 
 void ReplacementLevelPage::SetLevelRadio(int level, bool checked) {
     if (!IsLevel(level)) {
         return;
     }
-    QRadioButton* radio = rbtPerc[static_cast<std::size_t>(level)];
+    QRadioButton* radio = levelRadios_[static_cast<std::size_t>(level)];
     if (checked) {
         radio->setChecked(true);  // the exclusive group clears the other five
     } else if (radio->isChecked()) {
@@ -138,8 +138,8 @@ void ReplacementLevelPage::ReadInto(JobSettings& settings) const {
             settings.ReplacementLevel = level;
         }
     }
-    settings.Copies = edtCopies->value();
-    settings.KeepCase = chkKeepCase->isChecked();
+    settings.Copies = copiesSpin_->value();
+    settings.KeepCase = keepCaseBox_->isChecked();
     settings.Source = static_cast<SynonymSource>(SynonymSourceValue());
 }
 

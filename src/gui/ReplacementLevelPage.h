@@ -32,9 +32,9 @@ public:
     // box may be checked at all.
     void SetLevelRadio(int level, bool checked);
 
-    QSpinBox& CopiesSpin() const { return *edtCopies; }
+    QSpinBox& CopiesSpin() const { return *copiesSpin_; }
     // "Keep capitals of replaced words".
-    QCheckBox& KeepCaseBox() const { return *chkKeepCase; }
+    QCheckBox& KeepCaseBox() const { return *keepCaseBox_; }
     // "Synonyms from:", as the numbers of pf::SynonymSource.
     int SynonymSourceValue() const;
     // Any other value is ignored.
@@ -42,12 +42,12 @@ public:
     void ReadInto(JobSettings& settings) const;
 
 private:
-    std::array<QRadioButton*, kLevelCount> rbtPerc{};
+    std::array<QRadioButton*, kLevelCount> levelRadios_{};
     QButtonGroup* levelGroup_ = nullptr;
-    QSpinBox* edtCopies = nullptr;
-    QCheckBox* chkKeepCase = nullptr;
-    QComboBox* cmbSynonymSource = nullptr;
-    QLabel* lblSynonymSourceHint = nullptr;
+    QSpinBox* copiesSpin_ = nullptr;
+    QCheckBox* keepCaseBox_ = nullptr;
+    QComboBox* synonymSourceCombo_ = nullptr;
+    QLabel* synonymSourceHint_ = nullptr;
     bool wordNetInstalled_ = false;
 
     void UpdateSynonymSourceEnabled();

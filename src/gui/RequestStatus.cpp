@@ -11,17 +11,17 @@ namespace pf {
 RequestStatus::RequestStatus(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    lblWaiting = Named(new QLabel(this), "lblWaiting");
-    btnCancelRequest = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancelRequest");
-    btnCancelRequest->setAccessibleName(QStringLiteral("Cancel the waiting request"));
-    layout->addWidget(lblWaiting);
-    layout->addWidget(btnCancelRequest);
-    connect(btnCancelRequest, &QPushButton::clicked, this, &RequestStatus::cancelClicked);
+    waitingLabel_ = Named(new QLabel(this), "lblWaiting");
+    cancelButton_ = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancelRequest");
+    cancelButton_->setAccessibleName(QStringLiteral("Cancel the waiting request"));
+    layout->addWidget(waitingLabel_);
+    layout->addWidget(cancelButton_);
+    connect(cancelButton_, &QPushButton::clicked, this, &RequestStatus::cancelClicked);
     hide();
 }
 
 void RequestStatus::ShowWaiting(const QString& text) {
-    lblWaiting->setText(text);
+    waitingLabel_->setText(text);
     setVisible(!text.isEmpty());
 }
 

@@ -21,8 +21,8 @@ signals:
     void cancelClicked();
 
 private:
-    QLabel* lblWaiting = nullptr;
-    QPushButton* btnCancelRequest = nullptr;
+    QLabel* waitingLabel_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace pf

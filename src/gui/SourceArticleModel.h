@@ -1,8 +1,8 @@
 #pragma once
 
-// The source article list behind lvwItems: one row per SourceArticle in scan order, three
-// columns and a check box per row. Rows are added in batches so that a scan of a hundred
-// thousand files does not redraw the view for every file.
+// The source article list behind the welcome page's article list view: one row per SourceArticle in
+// scan order, three columns and a check box per row. Rows are added in batches so that a scan of a
+// hundred thousand files does not redraw the view for every file.
 
 #include <QAbstractTableModel>
 #include <vector>

@@ -16,22 +16,22 @@ SwapPage::SwapPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Heading("Swap Articles", this));
     auto* grid = new QGridLayout;
-    edtKeyword = Named(new ByteLineEdit(this), "edtKeyword");
+    keywordEdit_ = Named(new ByteLineEdit(this), "edtKeyword");
     const QString keywordHint =
         Q("Enter the keyword for the articles into the keyword box. This is used as the file "
           "name of the resulting articles.");
-    edtKeyword->setToolTip(keywordHint);
-    speNumParag = CountSpin("speNumParag", this);
-    speNumArt = CountSpin("speNumArt", this);
-    grid->addWidget(LabelFor("Prefix keyword:", edtKeyword, this), 0, 0);
-    grid->addWidget(edtKeyword, 0, 1);
+    keywordEdit_->setToolTip(keywordHint);
+    paragraphsSpin_ = CountSpin("speNumParag", this);
+    articlesSpin_ = CountSpin("speNumArt", this);
+    grid->addWidget(LabelFor("Prefix keyword:", keywordEdit_, this), 0, 0);
+    grid->addWidget(keywordEdit_, 0, 1);
     auto* hint = new QLabel(keywordHint, this);
     hint->setWordWrap(true);
     grid->addWidget(hint, 1, 1);
-    grid->addWidget(LabelFor("Paragraphs per File:", speNumParag, this), 2, 0);
-    grid->addWidget(speNumParag, 2, 1, Qt::AlignLeft);
-    grid->addWidget(LabelFor("Articles to Create:", speNumArt, this), 3, 0);
-    grid->addWidget(speNumArt, 3, 1, Qt::AlignLeft);
+    grid->addWidget(LabelFor("Paragraphs per File:", paragraphsSpin_, this), 2, 0);
+    grid->addWidget(paragraphsSpin_, 2, 1, Qt::AlignLeft);
+    grid->addWidget(LabelFor("Articles to Create:", articlesSpin_, this), 3, 0);
+    grid->addWidget(articlesSpin_, 3, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     layout->addStretch(1);
@@ -39,19 +39,19 @@ SwapPage::SwapPage(QWidget* parent) : QWidget(parent) {
 
 QSpinBox* SwapPage::Spin(SettingsCount which) const {
     switch (which) {
-        case SettingsCount::NumParag:
-            return speNumParag;
-        case SettingsCount::NumArt:
-            return speNumArt;
+        case SettingsCount::ParagraphsPerArticle:
+            return paragraphsSpin_;
+        case SettingsCount::ArticlesToWrite:
+            return articlesSpin_;
         default:
             return nullptr;
     }
 }
 
 void SwapPage::ReadInto(JobSettings& settings) const {
-    settings.Keyword = edtKeyword->Bytes();
-    settings.NumParag = speNumParag->value();
-    settings.NumArt = speNumArt->value();
+    settings.Keyword = keywordEdit_->Bytes();
+    settings.ParagraphsPerArticle = paragraphsSpin_->value();
+    settings.ArticlesToWrite = articlesSpin_->value();
 }
 
 }  // namespace pf

@@ -18,15 +18,16 @@ class SwapPage : public QWidget {
 public:
     explicit SwapPage(QWidget* parent = nullptr);
 
-    ByteLineEdit& KeywordEdit() const { return *edtKeyword; }
-    // NumParag or NumArt; nullptr for Copies, which the replacement level page holds.
+    ByteLineEdit& KeywordEdit() const { return *keywordEdit_; }
+    // ParagraphsPerArticle or ArticlesToWrite; nullptr for Copies, which the replacement level page
+    // holds.
     QSpinBox* Spin(SettingsCount which) const;
     void ReadInto(JobSettings& settings) const;
 
 private:
-    ByteLineEdit* edtKeyword = nullptr;
-    QSpinBox* speNumParag = nullptr;
-    QSpinBox* speNumArt = nullptr;
+    ByteLineEdit* keywordEdit_ = nullptr;
+    QSpinBox* paragraphsSpin_ = nullptr;
+    QSpinBox* articlesSpin_ = nullptr;
 };
 
 }  // namespace pf

@@ -15,8 +15,8 @@
 #include "common/TextFile.h"
 #include "common/UserMessages.h"
 #include "gui/ByteTextWidgets.h"
-#include "gui/FEditSyn.h"
 #include "gui/FileDialogs.h"
+#include "gui/GroupEditor.h"
 #include "gui/ModalRunner.h"
 #include "lexicon/ThesaurusSenses.h"
 #include "wordlists/SynonymList.h"
@@ -49,64 +49,64 @@ SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* pathRow = new QHBoxLayout;
-    edtSynonymList = new ByteLineEdit(this);
-    edtSynonymList->setObjectName(QStringLiteral("edtSynonymList"));
-    edtSynonymList->setAccessibleName(QStringLiteral("Synonym List"));
+    synonymListEdit_ = new ByteLineEdit(this);
+    synonymListEdit_->setObjectName(QStringLiteral("edtSynonymList"));
+    synonymListEdit_->setAccessibleName(QStringLiteral("Synonym List"));
     auto* pathLabel = new QLabel(QStringLiteral("Synonym List:"), this);
-    pathLabel->setBuddy(edtSynonymList);
-    btnBrowseSynonym = NewNamedButton("Browse", "btnBrowseSynonym", this);
+    pathLabel->setBuddy(synonymListEdit_);
+    browseButton_ = NewNamedButton("Browse", "btnBrowseSynonym", this);
     pathRow->addWidget(pathLabel);
-    pathRow->addWidget(edtSynonymList, 1);
-    pathRow->addWidget(btnBrowseSynonym);
+    pathRow->addWidget(synonymListEdit_, 1);
+    pathRow->addWidget(browseButton_);
     layout->addLayout(pathRow);
 
     model_ = new SortedCheckListModel(list_.Groups(), this);
-    lbxSynonyms = NewCheckListView(*model_, "lbxSynonyms", QStringLiteral("Synonyms Groups"), this);
+    groupList_ = NewCheckListView(*model_, "lbxSynonyms", QStringLiteral("Synonyms Groups"), this);
     auto* groupsLabel = new QLabel(QStringLiteral("Synonyms Groups:"), this);
-    groupsLabel->setBuddy(lbxSynonyms);
+    groupsLabel->setBuddy(groupList_);
     layout->addWidget(groupsLabel);
-    layout->addWidget(lbxSynonyms, 1);
-    binding_ = new CheckListBinding(*lbxSynonyms, *model_);
+    layout->addWidget(groupList_, 1);
+    binding_ = new CheckListBinding(*groupList_, *model_);
 
     auto* buttonRow = new QHBoxLayout;
-    btnSelectAll = NewNamedButton("Select All", "btnSelectAll", this);
-    btnUnselectAll = NewNamedButton("Unselect All", "btnUnselectAll", this);
-    btnNewGroup = NewNamedButton("Add Group", "btnNewGroup", this);
-    bsSkinButton2 = NewNamedButton("Edit Group", "bsSkinButton2", this);
-    btnRemove = NewNamedButton("Remove Selected Groups", "btnRemove", this);
-    btnImportThesaurus = NewNamedButton("Import Thesaurus...", "btnImportThesaurus", this);
-    prfImport = new QProgressBar(this);
-    prfImport->setObjectName(QStringLiteral("prfImport"));
-    prfImport->setRange(0, 100);
-    prfImport->setVisible(false);
-    buttonRow->addWidget(btnSelectAll);
-    buttonRow->addWidget(btnUnselectAll);
-    buttonRow->addWidget(btnImportThesaurus);
-    buttonRow->addWidget(prfImport);
+    selectAllButton_ = NewNamedButton("Select All", "btnSelectAll", this);
+    unselectAllButton_ = NewNamedButton("Unselect All", "btnUnselectAll", this);
+    newGroupButton_ = NewNamedButton("Add Group", "btnNewGroup", this);
+    editGroupButton_ = NewNamedButton("Edit Group", "bsSkinButton2", this);
+    removeButton_ = NewNamedButton("Remove Selected Groups", "btnRemove", this);
+    importButton_ = NewNamedButton("Import Thesaurus...", "btnImportThesaurus", this);
+    importProgress_ = new QProgressBar(this);
+    importProgress_->setObjectName(QStringLiteral("prfImport"));
+    importProgress_->setRange(0, 100);
+    importProgress_->setVisible(false);
+    buttonRow->addWidget(selectAllButton_);
+    buttonRow->addWidget(unselectAllButton_);
+    buttonRow->addWidget(importButton_);
+    buttonRow->addWidget(importProgress_);
     buttonRow->addStretch(1);
-    buttonRow->addWidget(btnNewGroup);
-    buttonRow->addWidget(bsSkinButton2);
-    buttonRow->addWidget(btnRemove);
+    buttonRow->addWidget(newGroupButton_);
+    buttonRow->addWidget(editGroupButton_);
+    buttonRow->addWidget(removeButton_);
     layout->addLayout(buttonRow);
 
-    connect(btnBrowseSynonym, &QPushButton::clicked, this, [this] { btnBrowseSynonymClick(); });
-    connect(btnNewGroup, &QPushButton::clicked, this, [this] { btnNewGroupClick(); });
-    connect(bsSkinButton2, &QPushButton::clicked, this, [this] { bsSkinButton2Click(); });
-    connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
-    connect(btnSelectAll, &QPushButton::clicked, this, [this] { btnSelectAllClick(); });
-    connect(btnUnselectAll, &QPushButton::clicked, this, [this] { btnUnselectAllClick(); });
-    connect(btnImportThesaurus, &QPushButton::clicked, this, [this] { btnImportThesaurusClick(); });
+    connect(browseButton_, &QPushButton::clicked, this, [this] { onBrowseClicked(); });
+    connect(newGroupButton_, &QPushButton::clicked, this, [this] { onNewGroupClicked(); });
+    connect(editGroupButton_, &QPushButton::clicked, this, [this] { onEditGroupClicked(); });
+    connect(removeButton_, &QPushButton::clicked, this, [this] { onRemoveClicked(); });
+    connect(selectAllButton_, &QPushButton::clicked, this, [this] { onSelectAllClicked(); });
+    connect(unselectAllButton_, &QPushButton::clicked, this, [this] { onUnselectAllClicked(); });
+    connect(importButton_, &QPushButton::clicked, this, [this] { onImportThesaurusClicked(); });
 
     ShowCurrentList();
 }
 
 void SynonymManagerPage::ShowCurrentList() {
-    edtSynonymList->SetBytes(list_.SynonymListPath());
+    synonymListEdit_->SetBytes(list_.SynonymListPath());
     binding_->Reload();
 }
 
 void SynonymManagerPage::SwitchSynonymList(const std::string& path) {
-    edtSynonymList->SetBytes(path);
+    synonymListEdit_->SetBytes(path);
     try {
         list_.SwitchSynonymList(path);
     } catch (...) {
@@ -134,17 +134,17 @@ void SynonymManagerPage::SaveAndReport() {
     ReportingErrors([this] { list_.SaveSynonymList(); });
 }
 
-void SynonymManagerPage::btnBrowseSynonymClick() {
-    const auto chosen = dialogs_.OpenFile(this, kSynonymListFilter, edtSynonymList->Bytes());
+void SynonymManagerPage::onBrowseClicked() {
+    const auto chosen = dialogs_.OpenFile(this, kSynonymListFilter, synonymListEdit_->Bytes());
     if (!chosen) {
         return;
     }
     ReportingErrors([&] { SwitchSynonymList(*chosen); });
 }
 
-void SynonymManagerPage::btnNewGroupClick() {
+void SynonymManagerPage::onNewGroupClicked() {
     {
-        TfrmSynonym dialog(window());
+        GroupEditor dialog(window());
         dialog.setWindowTitle(QStringLiteral("Add Group"));
         if (modal_.Run(dialog) == QDialog::Accepted) {
             ReportingErrors([&] {
@@ -157,13 +157,13 @@ void SynonymManagerPage::btnNewGroupClick() {
     SaveAndReport();
 }
 
-void SynonymManagerPage::bsSkinButton2Click() {
+void SynonymManagerPage::onEditGroupClicked() {
     auto& groups = list_.Groups();
     if (groups.SelectedIndex() < 0) {
         return;  // there is no group to fill the dialog with
     }
     {
-        TfrmSynonym dialog(window());
+        GroupEditor dialog(window());
         dialog.setWindowTitle(QStringLiteral("Edit Group"));
         dialog.LoadGroup(groups.Item(groups.SelectedIndex()));
         if (modal_.Run(dialog) == QDialog::Accepted && groups.SelectedIndex() >= 0) {
@@ -179,7 +179,7 @@ void SynonymManagerPage::bsSkinButton2Click() {
     SaveAndReport();
 }
 
-void SynonymManagerPage::btnRemoveClick() {
+void SynonymManagerPage::onRemoveClicked() {
     auto& groups = list_.Groups();
     for (const int index : groups.CheckedFromLast()) {
         groups.Delete(index);
@@ -188,17 +188,17 @@ void SynonymManagerPage::btnRemoveClick() {
     SaveAndReport();
 }
 
-void SynonymManagerPage::btnSelectAllClick() {
+void SynonymManagerPage::onSelectAllClicked() {
     list_.Groups().SetAllChecked(true);
     model_->ChecksChanged();
 }
 
-void SynonymManagerPage::btnUnselectAllClick() {
+void SynonymManagerPage::onUnselectAllClicked() {
     list_.Groups().SetAllChecked(false);
     model_->ChecksChanged();
 }
 
-void SynonymManagerPage::btnImportThesaurusClick() {
+void SynonymManagerPage::onImportThesaurusClicked() {
     const auto chosen = dialogs_.OpenFile(this, kThesaurusFilter, ThesaurusStartFolder());
     if (!chosen) {
         return;
@@ -206,15 +206,15 @@ void SynonymManagerPage::btnImportThesaurusClick() {
     // The import runs here, painting the bar as it goes but taking no clicks or keys until it
     // is done (a few seconds for the largest thesaurus), so no edit of the list can cross the
     // file it writes.
-    btnImportThesaurus->setEnabled(false);
-    prfImport->setValue(0);
-    prfImport->setVisible(true);
+    importButton_->setEnabled(false);
+    importProgress_->setValue(0);
+    importProgress_->setVisible(true);
     ThesaurusImportRequest request;
     request.thesaurus = *chosen;
     request.list = list_.SynonymListPath();
     request.preferredSense = EnglishPreferredSense(request.thesaurus);
     request.progress = [this](double done) {
-        prfImport->setValue(static_cast<int>(done * 100));
+        importProgress_->setValue(static_cast<int>(done * 100));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     ThesaurusImportResult result;
@@ -225,8 +225,8 @@ void SynonymManagerPage::btnImportThesaurusClick() {
         failure = error.what();
     }
     // The bar goes before any message, so the message is the last word on the import.
-    prfImport->setVisible(false);
-    btnImportThesaurus->setEnabled(true);
+    importProgress_->setVisible(false);
+    importButton_->setEnabled(true);
     if (!failure.empty()) {
         messages_.Error(failure);
         return;

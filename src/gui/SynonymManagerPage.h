@@ -28,22 +28,22 @@ public:
     // Shows the list's current path and groups (after its start-up load).
     void ShowCurrentList();
 
-    // Makes another file the current list, as Browse does: edtSynonymList shows path, the
+    // Makes another file the current list, as Browse does: the list field shows path, the
     // list switches and the groups show. Throws what the switch throws (FileError), with the
     // page showing the list's state.
     void SwitchSynonymList(const std::string& path);
 
-    // edtSynonymList: the settings files store and restore its text.
-    ByteLineEdit& SynonymListEdit() { return *edtSynonymList; }
+    // The synonym list field: the settings files store and restore its text.
+    ByteLineEdit& SynonymListEdit() { return *synonymListEdit_; }
 
 private:
-    void btnBrowseSynonymClick();
-    void btnNewGroupClick();
-    void bsSkinButton2Click();
-    void btnRemoveClick();
-    void btnSelectAllClick();
-    void btnUnselectAllClick();
-    void btnImportThesaurusClick();
+    void onBrowseClicked();
+    void onNewGroupClicked();
+    void onEditGroupClicked();
+    void onRemoveClicked();
+    void onSelectAllClicked();
+    void onUnselectAllClicked();
+    void onImportThesaurusClicked();
 
     // A group typed in the editor as the list's file stores it (its code page).
     std::string GroupForList(const std::string& typed) const;
@@ -60,16 +60,16 @@ private:
     SortedCheckListModel* model_ = nullptr;
     CheckListBinding* binding_ = nullptr;
 
-    ByteLineEdit* edtSynonymList = nullptr;
-    QPushButton* btnBrowseSynonym = nullptr;
-    QListView* lbxSynonyms = nullptr;
-    QPushButton* btnSelectAll = nullptr;
-    QPushButton* btnUnselectAll = nullptr;
-    QPushButton* btnNewGroup = nullptr;
-    QPushButton* bsSkinButton2 = nullptr;
-    QPushButton* btnRemove = nullptr;
-    QPushButton* btnImportThesaurus = nullptr;
-    QProgressBar* prfImport = nullptr;
+    ByteLineEdit* synonymListEdit_ = nullptr;
+    QPushButton* browseButton_ = nullptr;
+    QListView* groupList_ = nullptr;
+    QPushButton* selectAllButton_ = nullptr;
+    QPushButton* unselectAllButton_ = nullptr;
+    QPushButton* newGroupButton_ = nullptr;
+    QPushButton* editGroupButton_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
+    QPushButton* importButton_ = nullptr;
+    QProgressBar* importProgress_ = nullptr;
 };
 
 }  // namespace pf

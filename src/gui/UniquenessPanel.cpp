@@ -24,22 +24,22 @@ UniquenessPanel::UniquenessPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("panUniqueness"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    lblUniqueness = new QLabel(this);
-    lblUniqueness->setObjectName(QStringLiteral("lblUniqueness"));
-    lblUniqueness->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lblUniqueness, 1);
-    btnReport = new QPushButton(QStringLiteral("Report..."), this);
-    btnReport->setObjectName(QStringLiteral("btnReport"));
-    layout->addWidget(btnReport);
-    connect(btnReport, &QPushButton::clicked, this, [this] { btnReportClick(); });
+    summaryLabel_ = new QLabel(this);
+    summaryLabel_->setObjectName(QStringLiteral("lblUniqueness"));
+    summaryLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(summaryLabel_, 1);
+    reportButton_ = new QPushButton(QStringLiteral("Report..."), this);
+    reportButton_->setObjectName(QStringLiteral("btnReport"));
+    layout->addWidget(reportButton_);
+    connect(reportButton_, &QPushButton::clicked, this, [this] { onReportClicked(); });
 
     job_.onProgress = [this](const std::string& stage, int percent) {
-        lblUniqueness->setText(
+        summaryLabel_->setText(
             Text("Uniqueness: " + stage + "... " + std::to_string(percent) + " %"));
     };
     job_.onFinished = [this](UniquenessJob::Report report) { ShowReport(std::move(report)); };
     job_.onFailed = [this](const std::string& message) {
-        lblUniqueness->setText(Text("Uniqueness could not be worked out: " + message));
+        summaryLabel_->setText(Text("Uniqueness could not be worked out: " + message));
     };
     Clear();
 }
@@ -54,8 +54,8 @@ void UniquenessPanel::Clear() {
         window_->close();  // it shows a run that is over
     }
     report_.reset();
-    btnReport->setEnabled(false);
-    lblUniqueness->clear();
+    reportButton_->setEnabled(false);
+    summaryLabel_->clear();
     setVisible(false);
 }
 
@@ -70,18 +70,18 @@ void UniquenessPanel::Measure(const std::vector<std::string>& outputs,
     folder_ = outputFolder;
     launcher_ = &launcher;
     messages_ = &messages;
-    lblUniqueness->setText(QStringLiteral("Uniqueness: working it out..."));
+    summaryLabel_->setText(QStringLiteral("Uniqueness: working it out..."));
     setVisible(true);
     job_.Start(Paths(outputs), Paths(sources));
 }
 
 void UniquenessPanel::ShowReport(UniquenessJob::Report report) {
     report_ = std::move(report);
-    lblUniqueness->setText(Text(SummaryLine(*report_)));
-    btnReport->setEnabled(true);
+    summaryLabel_->setText(Text(SummaryLine(*report_)));
+    reportButton_->setEnabled(true);
 }
 
-void UniquenessPanel::btnReportClick() {
+void UniquenessPanel::onReportClicked() {
     if (!report_ || launcher_ == nullptr || messages_ == nullptr) {
         return;
     }

@@ -39,15 +39,15 @@ public:
 
 private:
     void ShowReport(UniquenessJob::Report report);
-    void btnReportClick();
+    void onReportClicked();
 
     UniquenessJob job_;
     UniquenessJob::Report report_;
     std::filesystem::path folder_;
     ProgramLauncher* launcher_ = nullptr;
     UserMessages* messages_ = nullptr;
-    QLabel* lblUniqueness = nullptr;
-    QPushButton* btnReport = nullptr;
+    QLabel* summaryLabel_ = nullptr;
+    QPushButton* reportButton_ = nullptr;
     QPointer<ReportWindow> window_;
 };
 

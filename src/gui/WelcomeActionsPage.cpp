@@ -33,64 +33,68 @@ WelcomeActionsPage::WelcomeActionsPage(QWidget* parent) : QWidget(parent) {
 
     auto* folders = new QGridLayout;
     // Created in reading order, which is the Tab order: each field, then its Browse.
-    edtInputFolder = Named(new ByteLineEdit(this), "edtInputFolder");
-    btnInput = Named(new QPushButton(QStringLiteral("Browse"), this), "btnInput");
-    edtOutputFolder = Named(new ByteLineEdit(this), "edtOutputFolder");
-    btnOutput = Named(new QPushButton(QStringLiteral("Browse"), this), "btnOutput");
-    btnInput->setAccessibleName(QStringLiteral("Browse for the input folder"));
-    btnOutput->setAccessibleName(QStringLiteral("Browse for the output folder"));
-    folders->addWidget(LabelFor("Input Folder:", edtInputFolder, this), 0, 0);
-    folders->addWidget(edtInputFolder, 0, 1);
-    folders->addWidget(btnInput, 0, 2);
-    folders->addWidget(LabelFor("Output Folder:", edtOutputFolder, this), 1, 0);
-    folders->addWidget(edtOutputFolder, 1, 1);
-    folders->addWidget(btnOutput, 1, 2);
+    inputFolderEdit_ = Named(new ByteLineEdit(this), "edtInputFolder");
+    browseInputButton_ = Named(new QPushButton(QStringLiteral("Browse"), this), "btnInput");
+    outputFolderEdit_ = Named(new ByteLineEdit(this), "edtOutputFolder");
+    browseOutputButton_ = Named(new QPushButton(QStringLiteral("Browse"), this), "btnOutput");
+    browseInputButton_->setAccessibleName(QStringLiteral("Browse for the input folder"));
+    browseOutputButton_->setAccessibleName(QStringLiteral("Browse for the output folder"));
+    folders->addWidget(LabelFor("Input Folder:", inputFolderEdit_, this), 0, 0);
+    folders->addWidget(inputFolderEdit_, 0, 1);
+    folders->addWidget(browseInputButton_, 0, 2);
+    folders->addWidget(LabelFor("Output Folder:", outputFolderEdit_, this), 1, 0);
+    folders->addWidget(outputFolderEdit_, 1, 1);
+    folders->addWidget(browseOutputButton_, 1, 2);
     layout->addLayout(folders);
 
     auto* lower = new QHBoxLayout;
     auto* listColumn = new QVBoxLayout;
     articleModel_ = new SourceArticleModel(this);
-    lvwItems = Named(new QTreeView(this), "lvwItems");
-    lvwItems->setModel(articleModel_);
-    lvwItems->setRootIsDecorated(false);
-    lvwItems->setUniformRowHeights(true);
-    lvwItems->setItemsExpandable(false);
-    lvwItems->setSortingEnabled(false);
-    lvwItems->setAllColumnsShowFocus(true);
-    lvwItems->setSelectionBehavior(QAbstractItemView::SelectRows);
+    articleList_ = Named(new QTreeView(this), "lvwItems");
+    articleList_->setModel(articleModel_);
+    articleList_->setRootIsDecorated(false);
+    articleList_->setUniformRowHeights(true);
+    articleList_->setItemsExpandable(false);
+    articleList_->setSortingEnabled(false);
+    articleList_->setAllColumnsShowFocus(true);
+    articleList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     // The full path takes the width the first two columns leave.
-    lvwItems->header()->setStretchLastSection(true);
-    lvwItems->setColumnWidth(SourceArticleModel::kFileName, 140);
-    lvwItems->setColumnWidth(SourceArticleModel::kFirstLine, 180);
-    lvwItems->setColumnWidth(SourceArticleModel::kFullPath, 150);
-    listColumn->addWidget(LabelFor("Select Articles (checked will be processed)", lvwItems, this));
-    listColumn->addWidget(lvwItems, 1);
+    articleList_->header()->setStretchLastSection(true);
+    articleList_->setColumnWidth(SourceArticleModel::kFileName, 140);
+    articleList_->setColumnWidth(SourceArticleModel::kFirstLine, 180);
+    articleList_->setColumnWidth(SourceArticleModel::kFullPath, 150);
+    listColumn->addWidget(
+        LabelFor("Select Articles (checked will be processed)", articleList_, this));
+    listColumn->addWidget(articleList_, 1);
     auto* listButtons = new QHBoxLayout;
-    bsSkinButton3 = Named(new QPushButton(QStringLiteral("Select All"), this), "bsSkinButton3");
-    bsSkinButton4 = Named(new QPushButton(QStringLiteral("Unselect All"), this), "bsSkinButton4");
-    listButtons->addWidget(bsSkinButton3);
-    listButtons->addWidget(bsSkinButton4);
+    selectAllButton_ = Named(new QPushButton(QStringLiteral("Select All"), this), "bsSkinButton3");
+    unselectAllButton_ =
+        Named(new QPushButton(QStringLiteral("Unselect All"), this), "bsSkinButton4");
+    listButtons->addWidget(selectAllButton_);
+    listButtons->addWidget(unselectAllButton_);
     listButtons->addStretch(1);
     listColumn->addLayout(listButtons);
     lower->addLayout(listColumn, 1);
 
     auto* actions = new QGroupBox(QStringLiteral("Actions"), this);
     auto* actionsLayout = new QVBoxLayout(actions);
-    chkSwap = Named(new QCheckBox(QStringLiteral("Swap Articles"), actions), "chkSwap");
-    chkSynonym = Named(new QCheckBox(QStringLiteral("Replace Synonyms"), actions), "chkSynonym");
-    chkInsert = Named(new QCheckBox(QStringLiteral("Insert Custom Text"), actions), "chkInsert");
-    actionsLayout->addWidget(chkSwap);
-    actionsLayout->addWidget(chkSynonym);
-    actionsLayout->addWidget(chkInsert);
+    swapBox_ = Named(new QCheckBox(QStringLiteral("Swap Articles"), actions), "chkSwap");
+    synonymBox_ = Named(new QCheckBox(QStringLiteral("Replace Synonyms"), actions), "chkSynonym");
+    insertBox_ = Named(new QCheckBox(QStringLiteral("Insert Custom Text"), actions), "chkInsert");
+    actionsLayout->addWidget(swapBox_);
+    actionsLayout->addWidget(synonymBox_);
+    actionsLayout->addWidget(insertBox_);
     actionsLayout->addStretch(1);
     lower->addWidget(actions);
     layout->addLayout(lower, 1);
 
-    connect(btnInput, &QPushButton::clicked, this, &WelcomeActionsPage::browseInputClicked);
-    connect(btnOutput, &QPushButton::clicked, this, &WelcomeActionsPage::browseOutputClicked);
-    connect(bsSkinButton3, &QPushButton::clicked, this,
+    connect(browseInputButton_, &QPushButton::clicked, this,
+            &WelcomeActionsPage::browseInputClicked);
+    connect(browseOutputButton_, &QPushButton::clicked, this,
+            &WelcomeActionsPage::browseOutputClicked);
+    connect(selectAllButton_, &QPushButton::clicked, this,
             [this] { articleModel_->SetAllChecked(true); });
-    connect(bsSkinButton4, &QPushButton::clicked, this,
+    connect(unselectAllButton_, &QPushButton::clicked, this,
             [this] { articleModel_->SetAllChecked(false); });
     for (const auto which :
          {SettingsCheckBox::Swap, SettingsCheckBox::Synonym, SettingsCheckBox::Insert}) {
@@ -100,17 +104,17 @@ WelcomeActionsPage::WelcomeActionsPage(QWidget* parent) : QWidget(parent) {
 }
 
 WizardActions WelcomeActionsPage::Actions() const {
-    return {chkSwap->isChecked(), chkSynonym->isChecked(), chkInsert->isChecked()};
+    return {swapBox_->isChecked(), synonymBox_->isChecked(), insertBox_->isChecked()};
 }
 
 QCheckBox* WelcomeActionsPage::ActionBox(SettingsCheckBox which) const {
     switch (which) {
         case SettingsCheckBox::Swap:
-            return chkSwap;
+            return swapBox_;
         case SettingsCheckBox::Synonym:
-            return chkSynonym;
+            return synonymBox_;
         case SettingsCheckBox::Insert:
-            return chkInsert;
+            return insertBox_;
         default:
             return nullptr;
     }
@@ -122,11 +126,11 @@ void WelcomeActionsPage::ActionBoxClicked(SettingsCheckBox which) {
 }
 
 void WelcomeActionsPage::ReadInto(JobSettings& settings) const {
-    settings.InputFolder = edtInputFolder->Bytes();
-    settings.OutputFolder = edtOutputFolder->Bytes();
-    settings.Swap = chkSwap->isChecked();
-    settings.Synonym = chkSynonym->isChecked();
-    settings.Insert = chkInsert->isChecked();
+    settings.InputFolder = inputFolderEdit_->Bytes();
+    settings.OutputFolder = outputFolderEdit_->Bytes();
+    settings.Swap = swapBox_->isChecked();
+    settings.Synonym = synonymBox_->isChecked();
+    settings.Insert = insertBox_->isChecked();
 }
 
 }  // namespace pf

@@ -23,8 +23,8 @@ class WelcomeActionsPage : public QWidget {
 public:
     explicit WelcomeActionsPage(QWidget* parent = nullptr);
 
-    ByteLineEdit& InputFolderEdit() const { return *edtInputFolder; }
-    ByteLineEdit& OutputFolderEdit() const { return *edtOutputFolder; }
+    ByteLineEdit& InputFolderEdit() const { return *inputFolderEdit_; }
+    ByteLineEdit& OutputFolderEdit() const { return *outputFolderEdit_; }
     SourceArticleModel& Articles() const { return *articleModel_; }
     WizardActions Actions() const;
 
@@ -43,17 +43,17 @@ signals:
     void actionNoteWanted(bool withNotePrefix);
 
 private:
-    ByteLineEdit* edtInputFolder = nullptr;
-    ByteLineEdit* edtOutputFolder = nullptr;
-    QPushButton* btnInput = nullptr;
-    QPushButton* btnOutput = nullptr;
-    QTreeView* lvwItems = nullptr;
+    ByteLineEdit* inputFolderEdit_ = nullptr;
+    ByteLineEdit* outputFolderEdit_ = nullptr;
+    QPushButton* browseInputButton_ = nullptr;
+    QPushButton* browseOutputButton_ = nullptr;
+    QTreeView* articleList_ = nullptr;
     SourceArticleModel* articleModel_ = nullptr;
-    QPushButton* bsSkinButton3 = nullptr;
-    QPushButton* bsSkinButton4 = nullptr;
-    QCheckBox* chkSwap = nullptr;
-    QCheckBox* chkSynonym = nullptr;
-    QCheckBox* chkInsert = nullptr;
+    QPushButton* selectAllButton_ = nullptr;
+    QPushButton* unselectAllButton_ = nullptr;
+    QCheckBox* swapBox_ = nullptr;
+    QCheckBox* synonymBox_ = nullptr;
+    QCheckBox* insertBox_ = nullptr;
 };
 
 }  // namespace pf

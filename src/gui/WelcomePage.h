@@ -22,8 +22,8 @@ signals:
     void leaveClicked();
 
 private:
-    QTextBrowser* prfWelcome = nullptr;
-    QPushButton* bsSkinButton1 = nullptr;
+    QTextBrowser* welcomeText_ = nullptr;
+    QPushButton* leaveButton_ = nullptr;
 };
 
 }  // namespace pf

@@ -27,7 +27,7 @@ struct GaugeBarState {
 };
 GaugeBarState MapGauge(std::int64_t maximum, std::int64_t position);
 
-// The gauge bsSkinGauge1 as the run sees it: starts at maximum 100, position 0.
+// The finish page's progress bar as the run sees it: starts at maximum 100, position 0.
 struct RunGauge {
     std::int64_t maximum = 100;
     std::int64_t position = 0;
@@ -47,7 +47,7 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-// Log lines to memLog, gauge to the progress bar.
+// Log lines to the finish page's log, gauge to the progress bar.
 class WindowRunObserver : public RunObserver {
 public:
     // gauge holds the run gauge's values across runs, since a run does not reset it.

@@ -35,12 +35,12 @@ PublisherServices::PublisherServices(AppFolders folders, BrandingInfo branding, 
       update_(std::move(folders), std::move(updateBaseUrl), client, messages, launcher,
               callbacks_.closeMainWindow) {}
 
-void PublisherServices::Timer1Tick() {
+void PublisherServices::CheckNewsAndUpdates() {
     // The tick comes once per run, also if the timer fires again while this one waits.
-    if (timerTicked_) {
+    if (startupChecked_) {
         return;
     }
-    timerTicked_ = true;
+    startupChecked_ = true;
 
     if (const auto row = requester_.Row()) {
         std::string latestId;
@@ -65,7 +65,7 @@ void PublisherServices::Timer1Tick() {
     update_.CheckForUpdates(true);
 }
 
-void PublisherServices::NewsButtonClick() {
+void PublisherServices::ShowNewsList() {
     // A second click while the list request waits does not start it twice.
     if (listingNews_) {
         return;

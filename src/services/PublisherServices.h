@@ -66,10 +66,10 @@ public:
 
     // The one tick of the start-up timer: announce a newer news item, then the silent update
     // check. Failures show nothing.
-    void Timer1Tick();
+    void CheckNewsAndUpdates();
 
     // The news button: fetch the list and show the news window, or say there is no news.
-    void NewsButtonClick();
+    void ShowNewsList();
 
     void CheckForUpdates(bool silent) { update_.CheckForUpdates(silent); }
     bool DownloadFile(const std::string& url, const std::filesystem::path& path) {
@@ -90,7 +90,7 @@ private:
     NewsRequester requester_;
     LiveUpdate update_;
     NewsList newsList_;
-    bool timerTicked_ = false;
+    bool startupChecked_ = false;
     bool listingNews_ = false;
 };
 

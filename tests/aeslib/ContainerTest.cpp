@@ -42,7 +42,7 @@ SaltGenerator::EntropySource FixedEntropy() {
     };
 }
 
-std::string EncryptInMemory(TEncryption& encryption, const std::string& plain) {
+std::string EncryptInMemory(ContainerCipher& encryption, const std::string& plain) {
     std::istringstream source(plain);
     std::ostringstream destination;
     EXPECT_EQ(encryption.Encrypt(source, destination), CipherResult::Ok);
@@ -207,7 +207,7 @@ TEST(AesFile, RefusesPassPhrasesLongerThan128Bytes) {
     EXPECT_THROW(AesEncryptFile(plainPath, dir / "box.dat", tooLong), std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(dir / "box.dat"));
 
-    TEncryption encryption(tooLong, 16);
+    ContainerCipher encryption(tooLong, 16);
     std::istringstream source("x");
     std::ostringstream destination;
     EXPECT_FALSE(encryption.EncryptStream(source, destination));
@@ -262,16 +262,16 @@ TEST(AesFile, FifosAndDevicesAreRefusedBeforeTheyAreOpened) {
 
 // --- the stream classes ------------------------------------------------------------------------
 
-TEST(TEncryption, PieceSizeDoesNotChangeTheContainer) {
+TEST(ContainerCipher, PieceSizeDoesNotChangeTheContainer) {
     const std::string plain = RandomBytes(1000, 11);
-    TEncryption reference("kqzvmtrwpa", kContainerBufferSize, FixedEntropy());
+    ContainerCipher reference("kqzvmtrwpa", kContainerBufferSize, FixedEntropy());
     const std::string expected = EncryptInMemory(reference, plain);
     for (const std::uint32_t bufferSize : {1u, 7u, 16u, 17u, 999u, 1000u, 1001u}) {
         SCOPED_TRACE(bufferSize);
-        TEncryption encryption("kqzvmtrwpa", bufferSize, FixedEntropy());
+        ContainerCipher encryption("kqzvmtrwpa", bufferSize, FixedEntropy());
         EXPECT_TRUE(EncryptInMemory(encryption, plain) == expected);
 
-        TEncryption decryption("kqzvmtrwpa", bufferSize);
+        ContainerCipher decryption("kqzvmtrwpa", bufferSize);
         std::istringstream source(expected);
         std::ostringstream destination;
         EXPECT_TRUE(decryption.DecryptStream(source, &destination,
@@ -280,15 +280,15 @@ TEST(TEncryption, PieceSizeDoesNotChangeTheContainer) {
     }
 }
 
-TEST(TEncryption, OneObjectGivesEachContainerItsOwnSalt) {
-    TEncryption encryption("kqzvmtrwpa", 64);
+TEST(ContainerCipher, OneObjectGivesEachContainerItsOwnSalt) {
+    ContainerCipher encryption("kqzvmtrwpa", 64);
     const std::string first = EncryptInMemory(encryption, "abc");
     const std::string second = EncryptInMemory(encryption, "abc");
     EXPECT_NE(first.substr(0, 8), second.substr(0, 8));
 }
 
-TEST(TEncryption, ReadsOneContainerAndNotAByteMore) {
-    TEncryption encryption("kqzvmtrwpa", 5);
+TEST(ContainerCipher, ReadsOneContainerAndNotAByteMore) {
+    ContainerCipher encryption("kqzvmtrwpa", 5);
     const std::string first = EncryptInMemory(encryption, "first document");
     const std::string second = EncryptInMemory(encryption, "second");
     std::istringstream source(first + second);
@@ -303,8 +303,8 @@ TEST(TEncryption, ReadsOneContainerAndNotAByteMore) {
     EXPECT_EQ(out2.str(), "second");
 }
 
-TEST(TEncryption, LengthBeyondTheSourceIsDamagedNotAnOverread) {
-    TEncryption encryption("kqzvmtrwpa", 4);
+TEST(ContainerCipher, LengthBeyondTheSourceIsDamagedNotAnOverread) {
+    ContainerCipher encryption("kqzvmtrwpa", 4);
     const std::string container = EncryptInMemory(encryption, "0123456789");
     for (const std::int64_t extra : {1, 10, 1000000}) {
         std::istringstream source(container);
@@ -315,8 +315,8 @@ TEST(TEncryption, LengthBeyondTheSourceIsDamagedNotAnOverread) {
     }
 }
 
-TEST(TEncryption, CheckingWithoutADestinationWritesNothing) {
-    TEncryption encryption("kqzvmtrwpa", 64);
+TEST(ContainerCipher, CheckingWithoutADestinationWritesNothing) {
+    ContainerCipher encryption("kqzvmtrwpa", 64);
     std::string container = EncryptInMemory(encryption, "check me");
     std::istringstream source(container);
     EXPECT_TRUE(
@@ -328,10 +328,11 @@ TEST(TEncryption, CheckingWithoutADestinationWritesNothing) {
         encryption.DecryptStream(tampered, nullptr, static_cast<std::int64_t>(container.size())));
 }
 
-TEST(TEncryption, ReportsProgressByStage) {
+TEST(ContainerCipher, ReportsProgressByStage) {
     std::vector<std::pair<int, std::int64_t>> seen;
-    TEncryption encryption("kqzvmtrwpa", 4);
-    encryption.OnProgress = [&](const TEncryption& sender, std::uint8_t stage, std::int64_t count) {
+    ContainerCipher encryption("kqzvmtrwpa", 4);
+    encryption.OnProgress = [&](const ContainerCipher& sender, std::uint8_t stage,
+                                std::int64_t count) {
         EXPECT_EQ(&sender, &encryption);
         seen.emplace_back(stage, count);
     };
@@ -389,12 +390,12 @@ private:
     char byte_ = 0;
 };
 
-TEST(TEncryption, StreamFailuresBecomeFalse) {
+TEST(ContainerCipher, StreamFailuresBecomeFalse) {
     const std::string plain = RandomBytes(100, 5);
     for (const bool throws : {false, true}) {
         for (const std::size_t limit : {0u, 9u, 10u, 50u, 110u}) {
             SCOPED_TRACE(testing::Message() << "throws " << throws << " limit " << limit);
-            TEncryption encryption("kqzvmtrwpa", 16);
+            ContainerCipher encryption("kqzvmtrwpa", 16);
             std::istringstream source(plain);
             FailingBuffer failing(limit, throws);
             std::ostream destination(&failing);
@@ -402,7 +403,7 @@ TEST(TEncryption, StreamFailuresBecomeFalse) {
         }
     }
 
-    TEncryption encryption("kqzvmtrwpa", 16);
+    ContainerCipher encryption("kqzvmtrwpa", 16);
     FailingBuffer failingSource(40, true);
     std::istream source(&failingSource);
     std::ostringstream destination;

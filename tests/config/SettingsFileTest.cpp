@@ -22,8 +22,9 @@ public:
     std::map<SettingsText, std::string> texts;
     std::map<SettingsCheckBox, bool> boxes;
     std::array<bool, 6> levels{false, true, false, false, false, false};
-    std::map<SettingsCount, int> counts{
-        {SettingsCount::NumParag, 1}, {SettingsCount::NumArt, 1}, {SettingsCount::Copies, 1}};
+    std::map<SettingsCount, int> counts{{SettingsCount::ParagraphsPerArticle, 1},
+                                        {SettingsCount::ArticlesToWrite, 1},
+                                        {SettingsCount::Copies, 1}};
     int synonymSource = 0;
     std::vector<std::string> calls;
 
@@ -193,11 +194,11 @@ TEST(SettingsFileTest, SavedFileHoldsTheEntriesInOrderWithTheirEncodings) {
     target.texts[SettingsText::InputFolder] = "in";
     target.texts[SettingsText::SynonymList] = "typed.syn";
     target.texts[SettingsText::Header] = "line1\r\nline2\r\n";
-    target.texts[SettingsText::TB3] = "block\r\n\r\n";
+    target.texts[SettingsText::TextBlock3] = "block\r\n\r\n";
     target.boxes[SettingsCheckBox::Insert] = true;
     target.boxes[SettingsCheckBox::InsertFooter] = true;
     target.levels = {false, false, false, true, false, false};
-    target.counts[SettingsCount::NumArt] = 250;
+    target.counts[SettingsCount::ArticlesToWrite] = 250;
     target.synonymSource = 2;
     const auto path = dir / "job.set";
     SaveSettingsFile(path, target);
@@ -240,8 +241,8 @@ TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
     const SettingsText allTexts[] = {
         SettingsText::InputFolder, SettingsText::OutputFolder, SettingsText::Keyword,
         SettingsText::SynonymList, SettingsText::Header,       SettingsText::Middle,
-        SettingsText::Footer,      SettingsText::TB1,          SettingsText::TB2,
-        SettingsText::TB3,         SettingsText::TB4,          SettingsText::TB5};
+        SettingsText::Footer,      SettingsText::TextBlock1,   SettingsText::TextBlock2,
+        SettingsText::TextBlock3,  SettingsText::TextBlock4,   SettingsText::TextBlock5};
     int n = 0;
     for (const auto which : allTexts) {
         saved.texts[which] = "v" + std::to_string(n++) + "\xE9";  // bytes of any encoding
@@ -253,8 +254,9 @@ TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
         saved.boxes[which] = true;
     }
     saved.levels = {false, false, false, false, false, true};
-    saved.counts = {
-        {SettingsCount::NumParag, 7}, {SettingsCount::NumArt, 1000000}, {SettingsCount::Copies, 3}};
+    saved.counts = {{SettingsCount::ParagraphsPerArticle, 7},
+                    {SettingsCount::ArticlesToWrite, 1000000},
+                    {SettingsCount::Copies, 3}};
     saved.synonymSource = 1;
     const auto path = dir / "round.set";
     SaveSettingsFile(path, saved);
@@ -461,8 +463,8 @@ TEST(SettingsFileTest, BadValueStopsTheLoadAtThatEntry) {
         std::string entry;     // the entry the error names
         std::size_t line;      // and its line, 0 where the load did not find it
     };
-    auto withoutNumArt = DefaultEntries();
-    withoutNumArt.erase(withoutNumArt.begin() + 7);
+    auto withoutArticleCount = DefaultEntries();
+    withoutArticleCount.erase(withoutArticleCount.begin() + 7);
     auto reordered = DefaultEntries();
     std::swap(reordered[2], reordered[3]);  // Synonym before Swap
     auto twoLineKeyword = With("Keyword", "a\r\nb");
@@ -472,7 +474,8 @@ TEST(SettingsFileTest, BadValueStopsTheLoadAtThatEntry) {
          3},
         {Document(With("Copies", "two")), "'two' is not a valid integer value", "switch list.syn",
          "Copies", 10},
-        {Document(withoutNumArt), "'' is not a valid integer value", "count 0=3", "NumArt", 0},
+        {Document(withoutArticleCount), "'' is not a valid integer value", "count 0=3", "NumArt",
+         0},
         // Swap is found on line 4, after Synonym: Synonym is then looked for after it.
         {Document(reordered), "'' is not a valid boolean value", "box 0=0", "Synonym", 0},
         {Document(With("chkFooter", "")), "'' is not a valid boolean value", "box 5=0", "chkFooter",
@@ -504,8 +507,8 @@ TEST(SettingsFileTest, CountsAreClampedWhenLoaded) {
     entries[9].second = "-99999999999999999999";  // Copies
     RecordingTarget target;
     LoadSettingsFile(dir.Write("c.set", Document(entries)), target);
-    EXPECT_EQ(target.counts.at(SettingsCount::NumParag), 1);
-    EXPECT_EQ(target.counts.at(SettingsCount::NumArt), 1000000);
+    EXPECT_EQ(target.counts.at(SettingsCount::ParagraphsPerArticle), 1);
+    EXPECT_EQ(target.counts.at(SettingsCount::ArticlesToWrite), 1000000);
     EXPECT_EQ(target.counts.at(SettingsCount::Copies), 1);
 }
 
@@ -606,7 +609,7 @@ TEST(SettingsFileTest, AValueThatWouldCutOrAddEntriesIsRefusedAndTheFileKept) {
         {SettingsText::Keyword, "dog<%%/Keyword%%><%%NumParag%%>9", "Keyword", "<%%"},
         {SettingsText::SynonymList, "list<%%Swap%%>-1", "SynonymList", "<%%"},
         {SettingsText::Header, std::string("line one\r\n\0rest", 16), "Header", "NUL"},
-        {SettingsText::TB5, "text<%%/TB5%%>", "TB5", "<%%"},
+        {SettingsText::TextBlock5, "text<%%/TB5%%>", "TB5", "<%%"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -633,7 +636,7 @@ TEST(SettingsFileTest, MemosKeepTheirLineBreaksAsCrLf) {
     test::TempDir dir;
     RecordingTarget saved;
     saved.texts[SettingsText::Header] = "one\ntwo\rthree\r\nfour\n";
-    saved.texts[SettingsText::TB1] = "\n\nend";
+    saved.texts[SettingsText::TextBlock1] = "\n\nend";
     SaveSettingsFile(dir / "job.set", saved);
     const std::string bytes = test::ReadBytes(dir / "job.set");
     EXPECT_NE(bytes.find("<%%Header%%>one\r\ntwo\r\nthree\r\nfour<%%/Header%%>\r\n"),
@@ -643,7 +646,7 @@ TEST(SettingsFileTest, MemosKeepTheirLineBreaksAsCrLf) {
     RecordingTarget loaded;
     LoadSettingsFile(dir / "job.set", loaded);
     EXPECT_EQ(loaded.texts[SettingsText::Header], "one\r\ntwo\r\nthree\r\nfour");
-    EXPECT_EQ(loaded.texts[SettingsText::TB1], "\r\n\r\nend");
+    EXPECT_EQ(loaded.texts[SettingsText::TextBlock1], "\r\n\r\nend");
 }
 
 }  // namespace

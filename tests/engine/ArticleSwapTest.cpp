@@ -44,8 +44,8 @@ TEST_F(ArticleSwapTest, WritesNumberedArticlesOfDrawnParagraphsAndLogsEachStep) 
         Source("skipped.txt", "X\r\n", false),
         Source("two.txt", "C  \n\t\nD\rE"),
     };
-    settings.NumArt = 3;
-    settings.NumParag = 3;
+    settings.ArticlesToWrite = 3;
+    settings.ParagraphsPerArticle = 3;
     // Ranks into the working copy, which loses each drawn entry and is whole again for every
     // article. The pool is A, B, "C  ", D, E.
     TestRun run(dir.path(), std::make_unique<ScriptedRandom>(std::vector<std::uint64_t>{
@@ -74,9 +74,37 @@ TEST_F(ArticleSwapTest, WritesNumberedArticlesOfDrawnParagraphsAndLogsEachStep) 
     EXPECT_EQ(run.observer.gauge, expected);
 }
 
+TEST_F(ArticleSwapTest, AnArticleOfUtf8AndWindows1252ParagraphsIsWrittenInUtf8Whole) {
+    // This file is UTF-8; "F\374\337e \200" is "Füße €" in Windows-1252.
+    const std::vector<SourceArticle> articles = {
+        Source("utf8.txt", "Grüße\r\n"),
+        Source("windows.txt", "F\374\337e \200\r\nplain\r\n"),
+    };
+    settings.ArticlesToWrite = 3;
+    settings.ParagraphsPerArticle = 2;
+    // The pool is Grüße (UTF-8), "Füße €" (Windows-1252), plain.
+    TestRun run(dir.path(), std::make_unique<ScriptedRandom>(std::vector<std::uint64_t>{
+                                0, 0,     // Grüße, "Füße €": both encodings
+                                1, 1,     // "Füße €", plain: Windows-1252 stays
+                                0, 1}));  // Grüße, plain: UTF-8 stays
+    ArticleSwap(settings, articles, run.context);
+
+    EXPECT_EQ(Out("dogs1.txt"), "Grüße\r\n\r\nFüße €\r\n");
+    EXPECT_EQ(Out("dogs2.txt"), "F\374\337e \200\r\n\r\nplain\r\n");
+    EXPECT_EQ(Out("dogs3.txt"), "Grüße\r\n\r\nplain\r\n");
+    EXPECT_EQ(run.Messages(),
+              (Strings{": Preparing to swap articles.", ": Creating article 1 of 3",
+                       ": Saving article dogs1.txt",
+                       ": dogs1.txt is written in UTF-8: its paragraphs come from articles in "
+                       "UTF-8 and in Windows-1252",
+                       ": Creating article 2 of 3", ": Saving article dogs2.txt",
+                       ": Creating article 3 of 3", ": Saving article dogs3.txt",
+                       ": Process completed"}));
+}
+
 TEST_F(ArticleSwapTest, OneParagraphArticlesAndAnEmptyKeyword) {
     settings.Keyword = "";
-    settings.NumArt = 2;
+    settings.ArticlesToWrite = 2;
     TestRun run(dir.path());
     ArticleSwap(settings, {Source("a.txt", "only line")}, run.context);
     EXPECT_EQ(Out("1.txt"), "only line\r\n");
@@ -91,8 +119,8 @@ TEST_F(ArticleSwapTest, ExistingArticlesOfTheSameNameAreReplaced) {
 }
 
 TEST_F(ArticleSwapTest, TooFewParagraphsGiveEveryArticleAllThereAreAndSayItOnce) {
-    settings.NumArt = 2;
-    settings.NumParag = 5;
+    settings.ArticlesToWrite = 2;
+    settings.ParagraphsPerArticle = 5;
     TestRun run(dir.path());
     ArticleSwap(settings, {Source("a.txt", "A\r\nB\r\n")}, run.context);
     EXPECT_EQ(Out("dogs1.txt"), "A\r\n\r\nB\r\n");
@@ -112,8 +140,8 @@ TEST_F(ArticleSwapTest, NoCheckedArticleGivesEmptyArticles) {
 }
 
 TEST_F(ArticleSwapTest, StopWhileDrawingWritesTheArticleSoFarAndBeginsNoOther) {
-    settings.NumArt = 3;
-    settings.NumParag = 3;
+    settings.ArticlesToWrite = 3;
+    settings.ParagraphsPerArticle = 3;
     TestRun run(dir.path());
     // Service calls of the first article: 1 preparing, 2 creating, 3 gauge reset, 4 and 5 the
     // first two paragraphs. Stop arrives while the second paragraph is being drawn.
@@ -131,7 +159,7 @@ TEST_F(ArticleSwapTest, StopWhileDrawingWritesTheArticleSoFarAndBeginsNoOther) {
 }
 
 TEST_F(ArticleSwapTest, StopRightAfterTheCreatingLineWritesAnEmptyArticle) {
-    settings.NumArt = 2;
+    settings.ArticlesToWrite = 2;
     TestRun run(dir.path());
     run.observer.onService = [&] {
         if (run.observer.lines.size() == 2) {  // ": Creating article 1 of 2" is shown
@@ -145,7 +173,7 @@ TEST_F(ArticleSwapTest, StopRightAfterTheCreatingLineWritesAnEmptyArticle) {
 }
 
 TEST_F(ArticleSwapTest, AFileErrorEndsTheSwapAndKeepsTheArticlesWritten) {
-    settings.NumArt = 3;
+    settings.ArticlesToWrite = 3;
     // A folder where the second article should go: its file cannot be put in place.
     std::filesystem::create_directory(dir / "out" / "dogs2.txt");
     TestRun run(dir.path());

@@ -20,7 +20,7 @@ TEST(InsertTexts, PlacesEveryTextAsTheRulesCountItems) {
     const Strings sixLines = {"L0", "L1", "L2", "L3", "L4", "L5"};
     JobSettings all = WithTexts();
     all.InsertHeader = all.InsertMiddle = all.InsertFooter = true;
-    all.TB = {"B1", "  \r\n\t", "B2", "", ""};  // the blank block neither goes in nor counts
+    all.TextBlocks = {"B1", "  \r\n\t", "B2", "", ""};  // the blank block neither goes in nor counts
 
     JobSettings below = WithTexts();
     below.InsertHeader = below.PlaceHeader = true;
@@ -28,9 +28,9 @@ TEST(InsertTexts, PlacesEveryTextAsTheRulesCountItems) {
     belowAndMiddle.InsertMiddle = true;
 
     JobSettings fiveBlocks;
-    fiveBlocks.TB = {"1", "2", "3", "4", "5"};
+    fiveBlocks.TextBlocks = {"1", "2", "3", "4", "5"};
     JobSettings oneBlock;
-    oneBlock.TB = {"", "", " B ", "", ""};  // kept as it stands, not trimmed
+    oneBlock.TextBlocks = {"", "", " B ", "", ""};  // kept as it stands, not trimmed
 
     JobSettings longHeader = WithTexts();
     longHeader.InsertHeader = longHeader.InsertMiddle = true;
@@ -122,6 +122,61 @@ TEST_F(InsertCustomTextTest, AFailedWriteLeavesTheArticleWhole) {
     settings.OutputFolder = (dir / "other").string();
     EXPECT_THROW(InsertCustomText(settings, article.string(), run.context), FileError);
     EXPECT_EQ(ReadBytes(article), "text\r\n");
+}
+
+// "Füße" and "Grüße €" in both encodings (this file is UTF-8; the euro sign is byte 80 in
+// Windows-1252), and letters Windows-1252 lacks: an arrow and a Polish l.
+constexpr const char* kFuesseUtf8 = "Füße";
+constexpr const char* kFuesse1252 = "F\374\337e";
+constexpr const char* kGruesseUtf8 = "Grüße €";
+constexpr const char* kGruesse1252 = "Gr\374\337e \200";
+constexpr const char* kArrowUtf8 = "→ ł";
+
+TEST_F(InsertCustomTextTest, TheTextGoesInInTheArticlesEncodingOrTheArticleBecomesUtf8) {
+    const std::string utf8 = std::string(kFuesseUtf8) + "\r\n";
+    const std::string windows1252 = std::string(kFuesse1252) + "\r\n";
+    const struct {
+        const char* what;
+        std::string article;
+        std::string footer;
+        std::string block;  // a text block, not blank when given
+        std::string expected;
+        bool loggedUtf8;
+    } cases[] = {
+        {"UTF-8 article, ASCII text", utf8, "F", "", utf8 + "F\r\n", false},
+        {"UTF-8 article, UTF-8 text", utf8, kGruesseUtf8, "", utf8 + kGruesseUtf8 + "\r\n", false},
+        {"UTF-8 article, text of a Windows-1252 settings file", utf8, kGruesse1252, "",
+         utf8 + kGruesseUtf8 + "\r\n", false},
+        {"Windows-1252 article, UTF-8 text that fits", windows1252, kGruesseUtf8, "",
+         windows1252 + kGruesse1252 + "\r\n", false},
+        {"Windows-1252 article, Windows-1252 text", windows1252, kGruesse1252, "",
+         windows1252 + kGruesse1252 + "\r\n", false},
+        {"Windows-1252 article, text with letters it lacks", windows1252, kArrowUtf8, "",
+         utf8 + kArrowUtf8 + "\r\n", true},
+        {"Windows-1252 article, a text block with letters it lacks", windows1252 + "x\r\n",
+         kGruesseUtf8, kArrowUtf8, utf8 + kArrowUtf8 + "\r\nx\r\n" + kGruesseUtf8 + "\r\n", true},
+        {"ASCII article, Windows-1252 text", "plain\r\n", kGruesse1252, "",
+         std::string("plain\r\n") + kGruesse1252 + "\r\n", false},
+        {"ASCII article, texts of both encodings", "plain\r\n", kGruesse1252, kFuesseUtf8,
+         std::string("plain\r\n") + kFuesseUtf8 + "\r\n" + kGruesseUtf8 + "\r\n", false},
+    };
+    for (const auto& c : cases) {
+        TestRun caseRun(dir.path());
+        JobSettings job = settings;
+        job.InsertFooter = true;
+        job.Footer = c.footer;
+        job.Middle = kArrowUtf8;  // not chosen: its letters do not count
+        job.TextBlocks[0] = c.block;
+        InsertCustomText(job, dir.Write("in/a.txt", c.article).string(), caseRun.context);
+        EXPECT_EQ(ReadBytes(dir / "out" / "a.txt"), c.expected) << c.what;
+        Strings expectedLog = {": Inserting Footer in a.txt"};
+        if (c.loggedUtf8) {
+            expectedLog.push_back(
+                ": a.txt is written in UTF-8: the text put into it has letters that Windows-1252 "
+                "lacks");
+        }
+        EXPECT_EQ(caseRun.Messages(), expectedLog) << c.what;
+    }
 }
 
 }  // namespace

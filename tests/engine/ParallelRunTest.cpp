@@ -59,8 +59,8 @@ protected:
         job.OutputFolder = out.string();
         job.Swap = swap;
         job.Keyword = "s";
-        job.NumArt = 30;
-        job.NumParag = 3;
+        job.ArticlesToWrite = 30;
+        job.ParagraphsPerArticle = 3;
         TestRun run(dir / "app", nullptr);
         if (seed) {
             run.context.UseSeed(*seed);

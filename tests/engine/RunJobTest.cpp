@@ -21,8 +21,8 @@ protected:
         settings.InputFolder = (dir / "in").string();
         settings.OutputFolder = (dir / "out").string();
         settings.Keyword = "k";
-        settings.NumParag = 2;
-        settings.NumArt = 2;
+        settings.ParagraphsPerArticle = 2;
+        settings.ArticlesToWrite = 2;
         settings.SynonymListPath =
             dir.Write("app/synonyms.syn", "large/big\r\nquick/fast\r\n").string();
         settings.ReplacementLevel = 3;
@@ -237,7 +237,7 @@ TEST_F(RunJobTest, AFileErrorEndsTheRunAndKeepsWhatWasWritten) {
 TEST_F(RunJobTest, ChangesToTheSettingsDuringARunDoNotReachIt) {
     settings.Swap = true;
     run.observer.onService = [&] {
-        settings.NumArt = 5;
+        settings.ArticlesToWrite = 5;
         settings.Keyword = "changed";
         articles.clear();
     };

@@ -18,7 +18,7 @@ constexpr std::size_t kOverhead = 20;        // salt, verification value, code
 CipherResult Decrypt(std::string_view container, std::int64_t length, std::string& plain) {
     std::istringstream source{std::string(container)};
     std::ostringstream destination;
-    TEncryption encryption{kPassPhrase, kBufferSize};
+    ContainerCipher encryption{kPassPhrase, kBufferSize};
     const CipherResult result = encryption.Decrypt(source, &destination, length);
     plain = std::move(destination).str();
     return result;
@@ -46,7 +46,7 @@ int FuzzContainer(const std::uint8_t* data, std::size_t size) {
     // The bytes as plain data: they come back exactly, and one changed byte is caught.
     std::istringstream source{std::string(bytes)};
     std::ostringstream written;
-    TEncryption encryption{kPassPhrase, kBufferSize};
+    ContainerCipher encryption{kPassPhrase, kBufferSize};
     Require(encryption.Encrypt(source, written) == CipherResult::Ok, "encrypting succeeds");
     std::string container = std::move(written).str();
     Require(container.size() == size + kOverhead, "a container is 20 bytes longer");

@@ -19,8 +19,9 @@ public:
     std::map<SettingsText, std::string> texts;
     std::map<SettingsCheckBox, bool> boxes;
     std::array<bool, 6> levels{};
-    std::map<SettingsCount, int> counts{
-        {SettingsCount::NumParag, 1}, {SettingsCount::NumArt, 1}, {SettingsCount::Copies, 1}};
+    std::map<SettingsCount, int> counts{{SettingsCount::ParagraphsPerArticle, 1},
+                                        {SettingsCount::ArticlesToWrite, 1},
+                                        {SettingsCount::Copies, 1}};
 
     std::string Text(SettingsText which) const override {
         const auto it = texts.find(which);

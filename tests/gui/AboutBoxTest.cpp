@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "gui/FAbout.h"
+#include "gui/AboutBox.h"
 
 namespace pf {
 namespace {
@@ -26,7 +26,7 @@ std::string LabelText(QWidget& box, const char* name) {
 }
 
 TEST(AboutBox, WithoutBrandingShowsOnlyTheFixedTexts) {
-    TfrmAbout box{BrandingInfo{}};
+    AboutBox box{BrandingInfo{}};
     EXPECT_EQ(box.windowTitle().toStdString(), "About ...");
     EXPECT_EQ(LabelText(box, "lblProductName"), "");
     EXPECT_EQ(LabelText(box, "lblProductVersion"), "Product Version: 2.0");
@@ -40,7 +40,7 @@ TEST(AboutBox, ShowsThePublishersTextsAsTheyStand) {
     info.CopyrightYears = "2005-2026";
     info.CopyrightCompany = "Example & Sons";
     info.AboutText = "First line\r\nSecond line\rThird line\nFourth \xE9";  // last byte not UTF-8
-    TfrmAbout box{info};
+    AboutBox box{info};
 
     EXPECT_EQ(box.windowTitle().toStdString(), "About Example <b>Writer</b>...");
     EXPECT_EQ(LabelText(box, "lblProductName"), "Example <b>Writer</b>");
@@ -60,7 +60,7 @@ TEST(AboutBox, TheTextCanBeScrolledButNotEdited) {
     for (int i = 1; i <= 30; ++i) {
         info.AboutText += "Line " + std::to_string(i) + "\r\n";
     }
-    TfrmAbout box{info};
+    AboutBox box{info};
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     auto* memo = Child<QPlainTextEdit>(box, "memAbout");
@@ -74,7 +74,7 @@ TEST(AboutBox, TheTextCanBeScrolledButNotEdited) {
 }
 
 TEST(AboutBox, KeepsItsSizeAndPlacesOk) {
-    TfrmAbout box{BrandingInfo{}};
+    AboutBox box{BrandingInfo{}};
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     EXPECT_EQ(box.size(), QSize(368, 211));
@@ -96,7 +96,7 @@ TEST(AboutBox, KeepsItsSizeAndPlacesOk) {
 }
 
 TEST(AboutBox, OkAndEnterCloseTheBox) {
-    TfrmAbout box{BrandingInfo{}};
+    AboutBox box{BrandingInfo{}};
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     QTest::mouseClick(Child<QAbstractButton>(box, "editAbout"), Qt::LeftButton);

@@ -18,12 +18,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "gui/BrandingDisplay.h"
-#include "gui/FMain.h"
 #include "aeslib/BrandingPassPhrase.h"
 #include "branding/Branding.h"
 #include "common/AesFile.h"
 #include "config/TagDocument.h"
+#include "gui/BrandingDisplay.h"
+#include "gui/MainWindow.h"
 #include "helpers/FakeUi.h"
 #include "support/TempDir.h"
 
@@ -60,7 +60,7 @@ protected:
     void StartWindow() {
         auto options = test::MakeWindowOptions(appFolder.path(), fakes);
         options.timerAllowed = true;  // the test ends long before its first tick
-        window = std::make_unique<TfrmMain>(std::move(options));
+        window = std::make_unique<MainWindow>(std::move(options));
         display = window->findChild<BrandingDisplay*>();
         if (display == nullptr) {
             display = new BrandingDisplay(*window, LoadBranding(appFolder.path()));
@@ -98,7 +98,7 @@ protected:
 
     test::TempDir appFolder;
     test::FakeUi fakes;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
     BrandingDisplay* display = nullptr;
 };
 
@@ -108,7 +108,7 @@ TEST_F(BrandingDisplayTest, WithoutBrandingFileTheWindowKeepsItsDesign) {
     EXPECT_TRUE(Shown("btnNews"));
     EXPECT_EQ(Find<QAbstractButton>("btnMakeMoney")->text(), QStringLiteral("Make Money"));
     EXPECT_EQ(CurrentMainPage(), Find<QWidget>("stsMain"));
-    EXPECT_TRUE(window->Timer1()->isActive());
+    EXPECT_TRUE(window->NewsTimer()->isActive());
     EXPECT_TRUE(Shown("panBanner"));
     EXPECT_EQ(Find<QFrame>("panBanner")->height(), 65);
     EXPECT_TRUE(Shown("panLinks"));
@@ -155,15 +155,15 @@ TEST_F(BrandingDisplayTest, APublishersCopyOpensOnItsWelcomePageWithItsNamesAndG
     EXPECT_EQ(Find<QAbstractButton>("btnMakeMoney")->text(), QStringLiteral("Earn && Learn"));
     EXPECT_EQ(display->Branding().SynonymListPath, (appFolder / "publisher.syn").string());
 
-    // The welcome page first; Timer1 waits until it is left.
+    // The welcome page first; the news timer waits until it is left.
     EXPECT_EQ(CurrentMainPage(), Find<QWidget>("stsWelcome"));
     EXPECT_TRUE(Find<QTextBrowser>("prfWelcome")
                     ->toPlainText()
                     .contains(QStringLiteral("Welcome to Example Writer")));
-    EXPECT_FALSE(window->Timer1()->isActive());
+    EXPECT_FALSE(window->NewsTimer()->isActive());
     Click("bsSkinButton1");
     EXPECT_EQ(CurrentMainPage(), Find<QWidget>("stsMain"));
-    EXPECT_TRUE(window->Timer1()->isActive());
+    EXPECT_TRUE(window->NewsTimer()->isActive());
     EXPECT_TRUE(Shown("btnNews"));
 
     // The animated banner in place of the still one, the bar 10 pixels higher.
@@ -232,7 +232,7 @@ TEST_F(BrandingDisplayTest, AStillBannerTakesItsPicturesSizeAndAnEmptyAddressOpe
     EXPECT_FALSE(Shown("btnNews"));
     EXPECT_EQ(Find<QAbstractButton>("btnMakeMoney")->text(), QStringLiteral("Make Money"));
     EXPECT_EQ(CurrentMainPage(), Find<QWidget>("stsMain"));
-    EXPECT_TRUE(window->Timer1()->isActive());
+    EXPECT_TRUE(window->NewsTimer()->isActive());
 
     auto* picture = Find<QLabel>("imgBanner");
     EXPECT_TRUE(Shown("imgBanner"));

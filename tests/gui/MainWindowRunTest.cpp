@@ -91,9 +91,9 @@ protected:
         Click("chkSwap");
         Click("btnNext");
         ASSERT_EQ(PageIndex(), kPageSwap);
-        auto* edtKeyword = Find<QLineEdit>("edtKeyword");
-        edtKeyword->setFocus();
-        QTest::keyClicks(edtKeyword, QString::fromStdString(keyword));
+        auto* keywordEdit_ = Find<QLineEdit>("edtKeyword");
+        keywordEdit_->setFocus();
+        QTest::keyClicks(keywordEdit_, QString::fromStdString(keyword));
         Find<QSpinBox>("speNumParag")->setValue(paragraphs);
         Find<QSpinBox>("speNumArt")->setValue(articles);
         Click("btnNext");
@@ -316,8 +316,8 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
     Click("chkSynonym");
     Click("chkInsert");
     window->SetText(SettingsText::Keyword, "dogs");
-    window->SetCount(SettingsCount::NumParag, 7);
-    window->SetCount(SettingsCount::NumArt, 1000000);
+    window->SetCount(SettingsCount::ParagraphsPerArticle, 7);
+    window->SetCount(SettingsCount::ArticlesToWrite, 1000000);
     window->SetCount(SettingsCount::Copies, 3);
     window->SwitchSynonymList((data.path() / "lists/my.syn").string());
     window->SetLevelRadio(4, true);
@@ -327,7 +327,7 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
     window->SetText(SettingsText::Header, "Head line 1\r\nHead line 2");
     window->SetText(SettingsText::Middle, "Caf\xE9");
     window->SetText(SettingsText::Footer, "foot\r\n");
-    window->SetText(SettingsText::TB3, "block three");
+    window->SetText(SettingsText::TextBlock3, "block three");
     const JobSettings saved = window->CurrentJobSettings();
 
     const fs::path file = data.path() / "job.set";
@@ -360,8 +360,8 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
     EXPECT_EQ(loaded.OutputFolder, expected.OutputFolder);
     EXPECT_TRUE(loaded.Swap && loaded.Synonym && loaded.Insert);
     EXPECT_EQ(loaded.Keyword, "dogs");
-    EXPECT_EQ(loaded.NumParag, 7);
-    EXPECT_EQ(loaded.NumArt, 1000000);
+    EXPECT_EQ(loaded.ParagraphsPerArticle, 7);
+    EXPECT_EQ(loaded.ArticlesToWrite, 1000000);
     EXPECT_EQ(loaded.Copies, 3);
     EXPECT_EQ(loaded.SynonymListPath, (data.path() / "lists/my.syn").string());
     EXPECT_EQ(loaded.ReplacementLevel, 4);
@@ -370,7 +370,7 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
     EXPECT_EQ(loaded.Header, expected.Header);
     EXPECT_EQ(loaded.Middle, "Caf\xE9");
     EXPECT_EQ(loaded.Footer, expected.Footer);
-    EXPECT_EQ(loaded.TB, expected.TB);
+    EXPECT_EQ(loaded.TextBlocks, expected.TextBlocks);
     // The scan of the input folder, the enabled states and the note came with it.
     EXPECT_EQ(ListRows().size(), 1u);
     EXPECT_TRUE(Find<QWidget>("memHeader")->isEnabled());
@@ -474,7 +474,7 @@ TEST_F(WindowWork, MemosOfAWindows1252SettingsFileShowItsLettersAndSaveTypedText
     fakes.dialogs->openAnswers.push_back(blank.string());
     Click("btnLoad");
     TypeAtEnd(*block, QStringLiteral("\u03A9"));
-    EXPECT_EQ(window->Text(SettingsText::TB1), "\xCE\xA9");
+    EXPECT_EQ(window->Text(SettingsText::TextBlock1), "\xCE\xA9");
 }
 
 TEST_F(WindowWork, LoadWithNoLevelLeavesEveryLevelBoxClear) {
@@ -498,8 +498,8 @@ TEST_F(WindowWork, LoadWithNoLevelLeavesEveryLevelBoxClear) {
         EXPECT_FALSE(Find<QRadioButton>(("rbtPerc" + std::to_string(level)).c_str())->isChecked());
     }
     EXPECT_EQ(window->CurrentJobSettings().ReplacementLevel, std::nullopt);
-    EXPECT_EQ(window->Count(SettingsCount::NumParag), 1);
-    EXPECT_EQ(window->Count(SettingsCount::NumArt), 1000000);
+    EXPECT_EQ(window->Count(SettingsCount::ParagraphsPerArticle), 1);
+    EXPECT_EQ(window->Count(SettingsCount::ArticlesToWrite), 1000000);
     EXPECT_TRUE(window->CheckBox(SettingsCheckBox::Synonym));
     EXPECT_TRUE(Find<QWidget>("memMiddle")->isEnabled());
     EXPECT_EQ(window->SynonymListPath(), (appFolder.path() / "synonyms.syn").string());

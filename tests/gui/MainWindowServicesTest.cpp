@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "LocalHttpServer.h"
-#include "gui/FMain.h"
 #include "aeslib/BrandingPassPhrase.h"
 #include "branding/Branding.h"
 #include "common/AesFile.h"
 #include "config/TagDocument.h"
+#include "gui/MainWindow.h"
+#include "gui/NewsWindow.h"
 #include "helpers/FakeUi.h"
-#include "gui/FNews.h"
 #include "support/TempDir.h"
 
 namespace pf {
@@ -75,7 +75,7 @@ protected:
         auto options = test::MakeWindowOptions(appFolder.path(), fakes);
         options.updateBaseUrl = UpdateBaseUrl();
         options.timerAllowed = timerAllowed;
-        window = std::make_unique<TfrmMain>(std::move(options));
+        window = std::make_unique<MainWindow>(std::move(options));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -99,15 +99,15 @@ protected:
         return button;
     }
 
-    static void ClickRow(TfrmNews& news, int row) {
-        const QRect rect = news.lvwItems->visualItemRect(news.lvwItems->topLevelItem(row));
-        QTest::mouseClick(news.lvwItems->viewport(), Qt::LeftButton, {}, rect.center());
+    static void ClickRow(NewsWindow& news, int row) {
+        const QRect rect = news.itemList->visualItemRect(news.itemList->topLevelItem(row));
+        QTest::mouseClick(news.itemList->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     test::LocalHttpServer server;
     test::TempDir appFolder;
     test::FakeUi fakes;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowServices,
@@ -115,12 +115,12 @@ TEST_F(MainWindowServices,
     WriteBranding("57");
     server.Reply(kNewsScript, "58^Spring sale\xAFOK");
     StartWindow(true);
-    EXPECT_TRUE(window->Timer1()->isActive());
+    EXPECT_TRUE(window->NewsTimer()->isActive());
     EXPECT_TRUE(server.Requests().empty()) << "nothing is asked before the tick";
 
-    // The real two seconds of Timer1.
+    // The real two seconds of the news timer.
     ASSERT_TRUE(WaitForTickToEnd(0));
-    EXPECT_FALSE(window->Timer1()->isActive());
+    EXPECT_FALSE(window->NewsTimer()->isActive());
 
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -138,8 +138,8 @@ TEST_F(MainWindowServices,
     ASSERT_TRUE(HintShown());
     EXPECT_EQ(Hint()->text(), QStringLiteral("You've Got A Message!\nSpring sale"));
     // Its top right corner lies at the centre of the news button.
-    QToolButton* btnNews = Button("btnNews");
-    const QPoint centre = btnNews->mapToGlobal(btnNews->rect().center());
+    QToolButton* newsButton = Button("btnNews");
+    const QPoint centre = newsButton->mapToGlobal(newsButton->rect().center());
     EXPECT_EQ(Hint()->pos() + QPoint(Hint()->width(), 0), centre);
 
     // The silent check found no newer version, and the check stored nothing.
@@ -165,8 +165,8 @@ TEST_F(MainWindowServices, ANewsItemThatIsNotNewerIsNotAnnounced) {
         const size_t newsBefore = server.RequestsFor(kNewsScript).size();
         const size_t updatesBefore = server.RequestsFor(kUpdateFile).size();
         StartWindow(true);
-        ASSERT_TRUE(window->Timer1()->isActive());
-        window->Timer1()->start(0);  // the first test waits the full two seconds
+        ASSERT_TRUE(window->NewsTimer()->isActive());
+        window->NewsTimer()->start(0);  // the first test waits the full two seconds
         ASSERT_TRUE(WaitForTickToEnd(updatesBefore));
 
         EXPECT_EQ(server.RequestsFor(kNewsScript).size(), newsBefore + 1);
@@ -188,30 +188,30 @@ TEST_F(MainWindowServices, TheNewsButtonListsTheNewsAndTheOpenedItemIsStoredInTh
 
     bool newsWindowDriven = false;
     fakes.modal->handlers.push_back([&](QDialog& dialog) {
-        auto* news = dynamic_cast<TfrmNews*>(&dialog);
+        auto* news = dynamic_cast<NewsWindow*>(&dialog);
         EXPECT_NE(news, nullptr) << "the modal window is not the news window";
         if (news == nullptr) {
             return int(QDialog::Rejected);
         }
         news->show();
-        EXPECT_EQ(news->lvwItems->topLevelItemCount(), 2);
-        if (news->lvwItems->topLevelItemCount() != 2) {
+        EXPECT_EQ(news->itemList->topLevelItemCount(), 2);
+        if (news->itemList->topLevelItemCount() != 2) {
             return int(QDialog::Rejected);
         }
-        EXPECT_EQ(news->lvwItems->topLevelItem(0)->text(TfrmNews::kTitleColumn),
+        EXPECT_EQ(news->itemList->topLevelItem(0)->text(NewsWindow::kTitleColumn),
                   QStringLiteral("Third news"));
-        EXPECT_EQ(news->lvwItems->topLevelItem(1)->text(TfrmNews::kPublishedColumn),
+        EXPECT_EQ(news->itemList->topLevelItem(1)->text(NewsWindow::kPublishedColumn),
                   QStringLiteral("2 March 2025"));
-        EXPECT_TRUE(news->prfEditorNews->toPlainText().isEmpty());
+        EXPECT_TRUE(news->newsText->toPlainText().isEmpty());
 
         // Opening the older item shows its text and lowers the stored id to it.
         ClickRow(*news, 1);
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !news->Busy() && !news->prfEditorNews->toPlainText().isEmpty(); }));
-        EXPECT_EQ(news->prfEditorNews->toPlainText(), QStringLiteral("Big news 50% off"));
+            [&] { return !news->Busy() && !news->newsText->toPlainText().isEmpty(); }));
+        EXPECT_EQ(news->newsText->toPlainText(), QStringLiteral("Big news 50% off"));
         EXPECT_EQ(ReadLastNewsId(appFolder.path()), "2");
 
-        QTest::mouseClick(news->btnExit, Qt::LeftButton);
+        QTest::mouseClick(news->closeButton, Qt::LeftButton);
         newsWindowDriven = true;
         return news->result();
     });

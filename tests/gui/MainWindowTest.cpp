@@ -118,15 +118,15 @@ TEST(FileFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
 // ---------------------------------------------------------------------------------------------
 // The window at start
 
-using MainWindow = WindowFixture;
+using MainWindowAtStart = WindowFixture;
 
-TEST_F(MainWindow, StartsOnTheMainPageWithTheFirstWizardPage) {
+TEST_F(MainWindowAtStart, StartsOnTheMainPageWithTheFirstWizardPage) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Parafold"));
     EXPECT_EQ(window->size(), QSize(796, 656));
-    auto* pgcPrinc = Find<QStackedWidget>("pgcPrinc");
-    EXPECT_EQ(pgcPrinc->currentWidget(), Find<QWidget>("stsMain"));
+    auto* outerPages = Find<QStackedWidget>("pgcPrinc");
+    EXPECT_EQ(outerPages->currentWidget(), Find<QWidget>("stsMain"));
     // Without a welcome page the main page is the only one.
-    EXPECT_EQ(pgcPrinc->count(), 1);
+    EXPECT_EQ(outerPages->count(), 1);
     EXPECT_EQ(PageIndex(), 0);
     EXPECT_FALSE(Find<QPushButton>("btnBack")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("btnNext")->isEnabled());
@@ -149,11 +149,11 @@ TEST_F(MainWindow, StartsOnTheMainPageWithTheFirstWizardPage) {
     EXPECT_EQ(gauge->maximum(), 100);
     EXPECT_EQ(gauge->value(), 0);
     EXPECT_TRUE(Find<QPlainTextEdit>("memLog")->isReadOnly());
-    EXPECT_FALSE(window->Timer1()->isActive());  // the options keep it off in tests
-    EXPECT_EQ(window->Timer1()->interval(), 2000);
+    EXPECT_FALSE(window->NewsTimer()->isActive());  // the options keep it off in tests
+    EXPECT_EQ(window->NewsTimer()->interval(), 2000);
 }
 
-TEST_F(MainWindow, ControlsCarryTheirCaptions) {
+TEST_F(MainWindowAtStart, ControlsCarryTheirCaptions) {
     const std::pair<const char*, const char*> captions[] = {
         {"btnLoad", "Load Configuration"},
         {"btnSave", "Save Configuration"},
@@ -189,7 +189,7 @@ TEST_F(MainWindow, ControlsCarryTheirCaptions) {
     }
 }
 
-TEST_F(MainWindow, ControlsWithoutTextHaveAccessibleNames) {
+TEST_F(MainWindowAtStart, ControlsWithoutTextHaveAccessibleNames) {
     const std::pair<const char*, const char*> names[] = {
         {"btnNews", "Check News"},
         {"btnUpdate", "Check Updates"},
@@ -211,7 +211,7 @@ TEST_F(MainWindow, ControlsWithoutTextHaveAccessibleNames) {
     EXPECT_EQ(Find<QToolButton>("btnNews")->toolTip(), QStringLiteral("Check News"));
 }
 
-TEST_F(MainWindow, ListShowsThreeColumnsWithTheirWidths) {
+TEST_F(MainWindowAtStart, ListShowsThreeColumnsWithTheirWidths) {
     auto* list = Find<QTreeView>("lvwItems");
     auto* model = list->model();
     ASSERT_EQ(model->columnCount(), 3);
@@ -222,7 +222,7 @@ TEST_F(MainWindow, ListShowsThreeColumnsWithTheirWidths) {
     EXPECT_EQ(list->columnWidth(1), 180);
 }
 
-TEST_F(MainWindow, BannerStaysCentredWhenTheWindowIsResized) {
+TEST_F(MainWindowAtStart, BannerStaysCentredWhenTheWindowIsResized) {
     auto* bar = Find<QWidget>("panBanner");
     for (const QSize size : {QSize(796, 656), QSize(1200, 800), QSize(420, 500)}) {
         window->resize(size);
@@ -239,7 +239,7 @@ TEST_F(MainWindow, BannerStaysCentredWhenTheWindowIsResized) {
     EXPECT_EQ(Find<QWidget>("panLinks")->height(), 36);
 }
 
-TEST_F(MainWindow, NewsAndUpdateButtonsAnswerWithoutAServer) {
+TEST_F(MainWindowAtStart, NewsAndUpdateButtonsAnswerWithoutAServer) {
     // No branding file names a news service and no update server is configured, so nothing is
     // requested and each button says so.
     Click("btnNews");
@@ -252,8 +252,8 @@ TEST_F(MainWindow, NewsAndUpdateButtonsAnswerWithoutAServer) {
     EXPECT_FALSE(window->LongWorkUnderWay());
 }
 
-TEST_F(MainWindow, AWelcomePageShowsFirstAndEnterLeavesIt) {
-    TfrmMain welcomed(test::MakeWindowOptions(appFolder.path(), fakes));
+TEST_F(MainWindowAtStart, AWelcomePageShowsFirstAndEnterLeavesIt) {
+    MainWindow welcomed(test::MakeWindowOptions(appFolder.path(), fakes));
     welcomed.SetWelcomeHtml("<p>Hello <b>there</b></p>");
     welcomed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcomed));
@@ -269,15 +269,15 @@ TEST_F(MainWindow, AWelcomePageShowsFirstAndEnterLeavesIt) {
     EXPECT_EQ(welcomed.findChild<QStackedWidget*>(QStringLiteral("pgcMain"))->currentIndex(), 0);
 }
 
-TEST_F(MainWindow, Timer1StartsOnlyWhereTheOptionsAllowIt) {
-    EXPECT_FALSE(window->Timer1()->isActive());
+TEST_F(MainWindowAtStart, NewsTimerStartsOnlyWhereTheOptionsAllowIt) {
+    EXPECT_FALSE(window->NewsTimer()->isActive());
     auto options = test::MakeWindowOptions(appFolder.path(), fakes);
     options.timerAllowed = true;
-    TfrmMain allowed(std::move(options));
+    MainWindow allowed(std::move(options));
     // Without a welcome page the timer starts at creation, once, for one tick.
-    EXPECT_TRUE(allowed.Timer1()->isActive());
-    EXPECT_TRUE(allowed.Timer1()->isSingleShot());
-    EXPECT_EQ(allowed.Timer1()->interval(), 2000);
+    EXPECT_TRUE(allowed.NewsTimer()->isActive());
+    EXPECT_TRUE(allowed.NewsTimer()->isSingleShot());
+    EXPECT_EQ(allowed.NewsTimer()->interval(), 2000);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,7 +475,7 @@ TEST_F(WizardInWindow, MemosKeepLoadedBytesUntilTheUserEdits) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u00F6"));
     QApplication::sendEvent(memo, &press);
     QTest::keyClicks(memo, QStringLiteral("lf"));
-    EXPECT_EQ(window->CurrentJobSettings().TB[1], "one\r\nzw\xC3\xB6lf");
+    EXPECT_EQ(window->CurrentJobSettings().TextBlocks[1], "one\r\nzw\xC3\xB6lf");
 
     window->SetCheckBox(SettingsCheckBox::InsertHeader, true);
     auto* header = Find<ByteMemo>("memHeader");

@@ -111,11 +111,11 @@ protected:
         options.updateBaseUrl = updates.Url("/liveupdate/parafold/");
         options.timerAllowed = true;
         options.httpReadTimeout = readTimeout;
-        window = std::make_unique<TfrmMain>(std::move(options));
+        window = std::make_unique<MainWindow>(std::move(options));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // Each test starts the start-up check itself, when it wants it.
-        window->Timer1()->stop();
+        window->NewsTimer()->stop();
     }
 
     template <typename T>
@@ -157,7 +157,7 @@ protected:
     test::TempDir appFolder;
     test::TempDir data;
     test::FakeUi fakes;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
     bool ranDuringWait = false;
 };
 
@@ -168,8 +168,8 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
     window->SetText(SettingsText::OutputFolder, (data.path() / "out").string());
     window->SetText(SettingsText::Keyword, "saved");
     window->SetCheckBox(SettingsCheckBox::Swap, true);
-    window->SetCount(SettingsCount::NumParag, 2);
-    window->SetCount(SettingsCount::NumArt, 3);
+    window->SetCount(SettingsCount::ParagraphsPerArticle, 2);
+    window->SetCount(SettingsCount::ArticlesToWrite, 3);
     const std::string settings = (data.path() / "run.set").string();
     fakes.dialogs->saveAnswers.push_back(settings);
     Click("btnSave");
@@ -204,7 +204,7 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
         EXPECT_EQ(updates.RequestsFor(kUpdateFile).size(), 1u);
     });
     const auto started = Clock::now();
-    window->Timer1()->start(0);
+    window->NewsTimer()->start(0);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return ranDuringWait && !window->LongWorkUnderWay(); }, 20000));
 
@@ -252,7 +252,7 @@ TEST_F(SilentNewsServer, CancelEndsTheWaitWithoutAMessage) {
     ranDuringWait = false;
     WhileTheRequestWaits([&] {});
     QTimer::singleShot(400, window.get(), [&] { Click("btnCancelRequest"); });
-    window->Timer1()->start(0);
+    window->NewsTimer()->start(0);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return ranDuringWait && !window->LongWorkUnderWay(); }, 10000));
     EXPECT_TRUE(updates.RequestsFor(kUpdateFile).empty());

@@ -14,8 +14,8 @@
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
+#include "gui/NewsWindow.h"
 #include "helpers/FakeUi.h"
-#include "gui/FNews.h"
 #include "services/PublisherServices.h"
 #include "support/TempDir.h"
 
@@ -38,21 +38,21 @@ protected:
         newsList = {"3^Third news^3 March 2025", "2^Second $41^2 March 2025", "1^First"};
     }
 
-    std::unique_ptr<TfrmNews> Window(NewsRequester& requester) {
-        auto window = std::make_unique<TfrmNews>(newsList, requester, store, messages);
-        window->FormShow();
+    std::unique_ptr<NewsWindow> Window(NewsRequester& requester) {
+        auto window = std::make_unique<NewsWindow>(newsList, requester, store, messages);
+        window->BuildRows();
         return window;
     }
 
-    static void ClickRow(TfrmNews& window, int row) {
-        QTreeWidgetItem* item = window.lvwItems->topLevelItem(row);
-        const QRect rect = window.lvwItems->visualItemRect(item);
-        QTest::mouseClick(window.lvwItems->viewport(), Qt::LeftButton, {}, rect.center());
+    static void ClickRow(NewsWindow& window, int row) {
+        QTreeWidgetItem* item = window.itemList->topLevelItem(row);
+        const QRect rect = window.itemList->visualItemRect(item);
+        QTest::mouseClick(window.itemList->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    static int SelectedRow(const TfrmNews& window) {
-        const auto selected = window.lvwItems->selectedItems();
-        return selected.isEmpty() ? -1 : window.lvwItems->indexOfTopLevelItem(selected.front());
+    static int SelectedRow(const NewsWindow& window) {
+        const auto selected = window.itemList->selectedItems();
+        return selected.isEmpty() ? -1 : window.itemList->indexOfTopLevelItem(selected.front());
     }
 
     test::LocalHttpServer server;
@@ -66,21 +66,21 @@ protected:
 TEST_F(NewsWindowTest, RowsShowTitleAndDateWithTheIdHiddenAndNothingChosen) {
     NewsRequester requester(branding, client, messages);
     auto window = Window(requester);
-    window->FormShow();  // the rows are built once
-    ASSERT_EQ(window->lvwItems->topLevelItemCount(), 3);
-    const auto* second = window->lvwItems->topLevelItem(1);
-    EXPECT_EQ(second->text(TfrmNews::kTitleColumn), QStringLiteral("Second $41"));
-    EXPECT_EQ(second->text(TfrmNews::kPublishedColumn), QStringLiteral("2 March 2025"));
-    EXPECT_EQ(second->text(TfrmNews::kIdColumn), QStringLiteral("2"));
-    EXPECT_TRUE(window->lvwItems->isColumnHidden(TfrmNews::kIdColumn));
-    EXPECT_EQ(window->lvwItems->topLevelItem(2)->text(TfrmNews::kPublishedColumn), QString());
+    window->BuildRows();  // the rows are built once
+    ASSERT_EQ(window->itemList->topLevelItemCount(), 3);
+    const auto* second = window->itemList->topLevelItem(1);
+    EXPECT_EQ(second->text(NewsWindow::kTitleColumn), QStringLiteral("Second $41"));
+    EXPECT_EQ(second->text(NewsWindow::kPublishedColumn), QStringLiteral("2 March 2025"));
+    EXPECT_EQ(second->text(NewsWindow::kIdColumn), QStringLiteral("2"));
+    EXPECT_TRUE(window->itemList->isColumnHidden(NewsWindow::kIdColumn));
+    EXPECT_EQ(window->itemList->topLevelItem(2)->text(NewsWindow::kPublishedColumn), QString());
     EXPECT_EQ(SelectedRow(*window), -1);
-    EXPECT_TRUE(window->prfEditorNews->toPlainText().isEmpty());
+    EXPECT_TRUE(window->newsText->toPlainText().isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("News"));
-    EXPECT_EQ(window->btnExit->text(), QStringLiteral("Close"));
+    EXPECT_EQ(window->closeButton->text(), QStringLiteral("Close"));
 
     // Closing without choosing a row stores nothing.
-    QTest::mouseClick(window->btnExit, Qt::LeftButton);
+    QTest::mouseClick(window->closeButton, Qt::LeftButton);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_TRUE(store.stored.empty());
     EXPECT_TRUE(server.RequestsFor(kDetails).empty());
@@ -98,18 +98,18 @@ TEST_F(NewsWindowTest, TheNewsButtonListsTheNewsAndAChosenItemIsShownAndRemember
     PublisherServices::Callbacks callbacks;
     callbacks.showNewsWindow = [&] {
         ++windowsShown;
-        TfrmNews window(*services);
+        NewsWindow window(*services);
         window.show();
-        ASSERT_EQ(window.lvwItems->topLevelItemCount(), 2);
+        ASSERT_EQ(window.itemList->topLevelItemCount(), 2);
         ClickRow(window, 1);
         EXPECT_FALSE(window.Busy());
-        EXPECT_EQ(window.prfEditorNews->toPlainText(), QStringLiteral("Big news 50% off"));
-        QTest::mouseClick(window.btnExit, Qt::LeftButton);
+        EXPECT_EQ(window.newsText->toPlainText(), QStringLiteral("Big news 50% off"));
+        QTest::mouseClick(window.closeButton, Qt::LeftButton);
         EXPECT_FALSE(window.isVisible());
     };
     services = std::make_unique<PublisherServices>(folder.path(), branding, client, messages,
                                                    launcher, store, callbacks, "");
-    services->NewsButtonClick();
+    services->ShowNewsList();
 
     EXPECT_EQ(windowsShown, 1);
     EXPECT_EQ(store.stored, std::vector<std::string>{"2"});
@@ -129,7 +129,7 @@ TEST_F(NewsWindowTest, AFailedTextRequestKeepsTheShownTextAndTheStoredId) {
 
     server.Reply(kDetails, "INVALIDNEWS");
     ClickRow(*window, 1);
-    EXPECT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("first text"));
+    EXPECT_EQ(window->newsText->toPlainText(), QStringLiteral("first text"));
     EXPECT_EQ(store.stored, std::vector<std::string>{"3"});
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{
                                     "There is a trouble with this news. Contact your provider."});
@@ -150,7 +150,7 @@ TEST_F(NewsWindowTest, WhileATextIsFetchedTheSelectionStaysPut) {
         EXPECT_TRUE(window->Busy());
         EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
         ClickRow(*window, 2);
-        QTest::keyClick(window->lvwItems, Qt::Key_Down);
+        QTest::keyClick(window->itemList, Qt::Key_Down);
         EXPECT_EQ(SelectedRow(*window), 0);
         checkedWhileBusy = true;
         release = true;
@@ -161,7 +161,7 @@ TEST_F(NewsWindowTest, WhileATextIsFetchedTheSelectionStaysPut) {
     EXPECT_FALSE(window->Busy());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(SelectedRow(*window), 0);
-    EXPECT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("text of the first row"));
+    EXPECT_EQ(window->newsText->toPlainText(), QStringLiteral("text of the first row"));
     EXPECT_EQ(store.stored, std::vector<std::string>{"3"});
     EXPECT_EQ(server.RequestsFor(kDetails).size(), 1u);
 }
@@ -196,14 +196,14 @@ TEST_F(NewsWindowTest, AClickedLinkGoesToTheLinkHandler) {
     window->SetLinkHandler([&](const std::string& address) { opened.push_back(address); });
     window->show();
     ClickRow(*window, 0);
-    ASSERT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("Offer"));
+    ASSERT_EQ(window->newsText->toPlainText(), QStringLiteral("Offer"));
 
-    QTextCursor cursor(window->prfEditorNews->document());
+    QTextCursor cursor(window->newsText->document());
     cursor.setPosition(2);
-    const QPoint onLink = window->prfEditorNews->cursorRect(cursor).center();
-    QTest::mouseClick(window->prfEditorNews->viewport(), Qt::LeftButton, {}, onLink);
+    const QPoint onLink = window->newsText->cursorRect(cursor).center();
+    QTest::mouseClick(window->newsText->viewport(), Qt::LeftButton, {}, onLink);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.test/offer"});
-    EXPECT_EQ(window->prfEditorNews->toPlainText(), QStringLiteral("Offer"))
+    EXPECT_EQ(window->newsText->toPlainText(), QStringLiteral("Offer"))
         << "the view does not navigate";
 }
 
@@ -213,11 +213,10 @@ TEST_F(NewsWindowTest, TheTextViewLoadsNothingTheNewsNames) {
     NewsRequester requester(branding, client, messages);
     auto window = Window(requester);
     const QUrl local = QUrl::fromLocalFile(QString::fromStdString(picture.string()));
+    EXPECT_FALSE(window->newsText->loadResource(QTextDocument::ImageResource, local).isValid());
     EXPECT_FALSE(
-        window->prfEditorNews->loadResource(QTextDocument::ImageResource, local).isValid());
-    EXPECT_FALSE(
-        window->prfEditorNews->loadResource(QTextDocument::StyleSheetResource, local).isValid());
-    EXPECT_FALSE(window->prfEditorNews->openLinks());
+        window->newsText->loadResource(QTextDocument::StyleSheetResource, local).isValid());
+    EXPECT_FALSE(window->newsText->openLinks());
 }
 
 }  // namespace

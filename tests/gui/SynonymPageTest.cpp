@@ -14,7 +14,7 @@
 
 #include "common/FileError.h"
 #include "gui/ByteTextWidgets.h"
-#include "gui/FEditSyn.h"
+#include "gui/GroupEditor.h"
 #include "gui/SynonymManagerPage.h"
 #include "helpers/FakeUi.h"
 #include "support/TempDir.h"
@@ -81,7 +81,7 @@ protected:
         return dialog.GroupText();
     }
 
-    TfrmSynonym dialog;
+    GroupEditor dialog;
     ByteLineEdit* edit = nullptr;
     QListView* words = nullptr;
 };
@@ -295,7 +295,7 @@ TEST_F(SynonymPageTest, AddGroupAddsTheDialogsGroupAndSavesAtOnce) {
     // The word typed with a "/" comes back as two members when the group is edited.
     Lines loaded;
     fakes.modal->handlers.push_back([&loaded](QDialog& dialog) {
-        loaded = static_cast<TfrmSynonym&>(dialog).Words().Items();
+        loaded = static_cast<GroupEditor&>(dialog).Words().Items();
         return int(QDialog::Rejected);
     });
     Press(*page, "bsSkinButton2");
@@ -346,7 +346,7 @@ TEST_F(SynonymPageTest, EditGroupReplacesTheSelectedGroupAtItsSortedPlace) {
     ShowPage("Zebra/apple/Mango\r\nmiddle\r\n");
     ClickRow(*groups, 1);
     fakes.modal->handlers.push_back([](QDialog& dialog) {
-        auto& editor = static_cast<TfrmSynonym&>(dialog);
+        auto& editor = static_cast<GroupEditor&>(dialog);
         EXPECT_EQ(editor.Words().Items(), (Lines{"apple", "Mango", "Zebra"}));
         dialog.show();
         Press(dialog, "btnOk");

@@ -23,7 +23,7 @@ protected:
         window.reset();
         MainWindowOptions options = MakeWindowOptions(appFolder.path(), fakes);
         options.wordNetInstalled = installed;
-        window = std::make_unique<TfrmMain>(options);
+        window = std::make_unique<MainWindow>(options);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

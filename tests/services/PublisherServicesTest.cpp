@@ -8,8 +8,8 @@
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
-#include "support/RecordingFakes.h"
 #include "common/AesFile.h"
+#include "support/RecordingFakes.h"
 #include "support/TempDir.h"
 
 namespace pf {
@@ -17,10 +17,10 @@ namespace {
 
 using test::CannedReply;
 using test::LocalHttpServer;
-using test::TempDir;
-using test::services::MemoryLastNewsIdStore;
 using test::RecordingLauncher;
 using test::RecordingMessages;
+using test::TempDir;
+using test::services::MemoryLastNewsIdStore;
 
 const std::string kNewsScript = "/news/getlastnews.php";
 const std::string kUpdateFile = "/liveupdate/parafold/mainappupdate.inf";
@@ -78,7 +78,7 @@ TEST_F(PublisherServicesTest, TheTickAnnouncesOnlyANewerItemAndThenChecksForUpda
         messages.messages.clear();
         server.Reply(kNewsScript, c.reply);
         const auto updateChecksBefore = server.RequestsFor(kUpdateFile).size();
-        Services().Timer1Tick();
+        Services().CheckNewsAndUpdates();
         if (c.announced) {
             EXPECT_EQ(hints, std::vector<std::string>{"You've Got A Message!\r\n" +
                                                       LatestNewsFromReply(c.reply).title})
@@ -96,10 +96,10 @@ TEST_F(PublisherServicesTest, WithoutARowTheTickGoesStraightToTheUpdateCheck) {
     for (const std::string type : {"Free", "gold", ""}) {
         branding.BranderType = type;
         server.Reply(kNewsScript, "9^News\xAFOK");
-        Services().Timer1Tick();
+        Services().CheckNewsAndUpdates();
     }
     branding = BrandingInfo{};  // no branding file at all
-    Services().Timer1Tick();
+    Services().CheckNewsAndUpdates();
     EXPECT_TRUE(server.RequestsFor(kNewsScript).empty());
     EXPECT_EQ(server.RequestsFor(kUpdateFile).size(), 4u);
     EXPECT_TRUE(hints.empty());
@@ -108,8 +108,8 @@ TEST_F(PublisherServicesTest, WithoutARowTheTickGoesStraightToTheUpdateCheck) {
 TEST_F(PublisherServicesTest, TheTickComesOnce) {
     server.Reply(kNewsScript, "9^News\xAFOK");
     auto services = Services();
-    services.Timer1Tick();
-    services.Timer1Tick();
+    services.CheckNewsAndUpdates();
+    services.CheckNewsAndUpdates();
     EXPECT_EQ(server.RequestsFor(kNewsScript).size(), 1u);
     EXPECT_EQ(hints.size(), 1u);
 }
@@ -121,14 +121,15 @@ TEST_F(PublisherServicesTest, TheNewsButtonShowsTheWindowWithTheFreshList) {
     auto services = Services();
     services.newsList() = {"stale^record^x"};
     shownList = &services.newsList();
-    services.NewsButtonClick();
+    services.ShowNewsList();
     EXPECT_EQ(windowShownWith, (std::vector<NewsList>{{"2^Two^d2", "1^One^d1"}}));
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(server.RequestsFor(kNewsScript)[0].parts[3].value, "all");
 }
 
 TEST_F(PublisherServicesTest, TheNewsButtonSaysThereIsNoNewsOtherwise) {
-    const RecordingMessages::Message noNews{RecordingMessages::Kind::Information, "There's no news for this application!"};
+    const RecordingMessages::Message noNews{RecordingMessages::Kind::Information,
+                                            "There's no news for this application!"};
     struct Case {
         std::string reply;
         std::vector<RecordingMessages::Message> shown;
@@ -136,7 +137,9 @@ TEST_F(PublisherServicesTest, TheNewsButtonSaysThereIsNoNewsOtherwise) {
     const std::vector<Case> cases{
         {"OK", {noNews}},
         {"INVALIDUSER",
-         {{RecordingMessages::Kind::Warning, "There is a trouble with the Publisher Id. Contact your provider."}, noNews}},
+         {{RecordingMessages::Kind::Warning,
+           "There is a trouble with the Publisher Id. Contact your provider."},
+          noNews}},
         {"<html>error page</html>", {noNews}},
     };
     for (const auto& c : cases) {
@@ -144,13 +147,13 @@ TEST_F(PublisherServicesTest, TheNewsButtonSaysThereIsNoNewsOtherwise) {
         messages.messages.clear();
         auto services = Services();
         services.newsList() = {"stale^record^x"};
-        services.NewsButtonClick();
+        services.ShowNewsList();
         EXPECT_EQ(messages.messages, c.shown) << c.reply;
         EXPECT_TRUE(services.newsList().empty()) << c.reply;
     }
     branding.BranderType = "Free";
     messages.messages.clear();
-    Services().NewsButtonClick();
+    Services().ShowNewsList();
     EXPECT_EQ(messages.messages, std::vector<RecordingMessages::Message>{noNews});
     EXPECT_TRUE(windowShownWith.empty());
 }
@@ -165,7 +168,7 @@ TEST_F(PublisherServicesTest, ClosingTheWindowDuringTheListRequestShowsNothing) 
         }
     });
     auto services = Services();
-    services.NewsButtonClick();
+    services.ShowNewsList();
     services.CheckForUpdates(false);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(windowShownWith.empty());
@@ -177,7 +180,7 @@ TEST_F(PublisherServicesTest, AnUpdateFoundByTheTickClosesTheProgramAfterConsent
     server.Reply(kUpdateFile, "[APPLICATION]\r\nVersion=2.1\r\n");
     folder.Write("Updater.exe", "x");
     messages.questionAnswers = {true, true};
-    Services().Timer1Tick();
+    Services().CheckNewsAndUpdates();
     ASSERT_EQ(launcher.launches.size(), 1u);
     EXPECT_EQ(launcher.launches[0].arguments,
               (std::vector<std::string>{server.Url("/liveupdate/parafold/"), "2.0", "A"}));

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/FMain.h"
 #include "gui/FileDialogs.h"
+#include "gui/MainWindow.h"
 #include "gui/ModalRunner.h"
 #include "support/RecordingFakes.h"
 
@@ -60,7 +60,7 @@ struct FakeUi {
 };
 
 // Options for a window in a temporary app folder, with the fakes, no update server,
-// Timer1 kept off and no WordNet.
+// the news timer kept off and no WordNet.
 MainWindowOptions MakeWindowOptions(const std::filesystem::path& appFolder, const FakeUi& fakes);
 
 // When PARAFOLD_SCREENSHOT_DIR is set, saves the widget as <dir>/<name>.png (run the test

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/FMain.h"
+#include "gui/MainWindow.h"
 #include "helpers/FakeUi.h"
 #include "support/TempDir.h"
 
@@ -22,7 +22,7 @@ protected:
     void TearDown() override { window.reset(); }
 
     void CreateWindow() {
-        window = std::make_unique<TfrmMain>(MakeWindowOptions(appFolder.path(), fakes));
+        window = std::make_unique<MainWindow>(MakeWindowOptions(appFolder.path(), fakes));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -48,7 +48,7 @@ protected:
 
     TempDir appFolder;
     FakeUi fakes;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace pf::test
