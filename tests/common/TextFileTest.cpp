@@ -218,8 +218,8 @@ TEST(AtomicFileWriter, TheTemporaryFilesOfEndedProcessesAreRemovedAndNoOthers) {
     const std::vector<std::string> kept = {
         ".pf-" + running + "-abcdefgh.tmp",  // this process is writing it
         ".pf-" + init + "-abcdefgh.tmp",
-        ".pf-abcdefgh.tmp",                      // no process id: whose it is is not known
-        ".pf-" + ended + "-abc.tmp",             // not a name a writer gives
+        ".pf-abcdefgh.tmp",           // no process id: whose it is is not known
+        ".pf-" + ended + "-abc.tmp",  // not a name a writer gives
         ".pf-" + ended + "-abcdefgh.txt",
         "article.txt",
     };
