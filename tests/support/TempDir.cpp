@@ -55,7 +55,7 @@ std::filesystem::path TestDataFolder() {
     if (const char* folder = std::getenv("PARAFOLD_TEST_DATA")) {
         return folder;
     }
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    return PF_TEST_DATA_FOLDER;
 }
 
 }  // namespace pf::test
