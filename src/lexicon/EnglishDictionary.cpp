@@ -106,7 +106,8 @@ bool StartsWithVowelSound(std::string_view word) {
 EnglishDictionary::EnglishDictionary(std::shared_ptr<const WordNet> net)
     : net_(std::move(net)),
       offerSlots_(
-          std::make_unique<std::atomic<const LemmaOffer*>[]>(net_->EntryCount() * kWordClasses)) {}
+          std::make_unique<std::atomic<const LemmaOffer*>[]>(net_->EntryCount() * kWordClasses)),
+      readingSlots_(std::make_unique<std::atomic<const WordReading*>[]>(net_->EntryCount())) {}
 
 EnglishDictionary::~EnglishDictionary() = default;
 
@@ -207,6 +208,21 @@ std::vector<double> EnglishDictionary::SenseChances(EntryId lemma, WordClass wor
 }
 
 WordReading EnglishDictionary::ReadingOf(const std::string& lowerWord) const {
+    // A form WordNet lists has a slot of its own, read without a lock; the rest (inflected
+    // forms, names) wait in a shared table.
+    if (const EntryId form = net_->Find(lowerWord); form != kNoEntry) {
+        std::atomic<const WordReading*>& slot = readingSlots_[form];
+        if (const WordReading* known = slot.load(std::memory_order_acquire)) {
+            return *known;
+        }
+        auto reading = std::make_unique<const WordReading>(ReadWord(*net_, lowerWord));
+        const std::lock_guard lock(slotsMutex_);
+        if (const WordReading* known = slot.load(std::memory_order_acquire)) {
+            return *known;
+        }
+        slot.store(reading.get(), std::memory_order_release);
+        return *formReadings_.emplace_back(std::move(reading));
+    }
     {
         const std::shared_lock lock(readingsMutex_);
         if (const auto found = readings_.find(lowerWord); found != readings_.end()) {
@@ -269,7 +285,7 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
     offer->anyWords = std::any_of(offer->senses.begin(), offer->senses.end(),
                                   [](const auto& words) { return !words.empty(); });
     // Two threads may work the same lemma out at once: the first to finish keeps its offer.
-    const std::lock_guard lock(offersMutex_);
+    const std::lock_guard lock(slotsMutex_);
     if (const LemmaOffer* known = slot.load(std::memory_order_acquire)) {
         return *known;
     }
@@ -356,9 +372,6 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
         const std::string_view core = tokens_[i].Core(text);
         word.capitals = CapitalsOf(core);
         word.lower = LowerAscii(core);
-        if (word.capitals == Capitals::Lower) {
-            lowerSomewhere_.insert(word.lower);
-        }
         if (word.capitals != Capitals::NotAWord) {
             auto [it, added] = known.try_emplace(word.lower);
             if (added) {
@@ -426,6 +439,14 @@ std::span<const Replacement> TextReplacements::At(std::size_t i) const {
     return choices_[i];
 }
 
+// Asked only of a capitalised word that starts a sentence, so a look through the text is
+// cheaper than keeping a set of all its words.
+bool TextReplacements::WrittenInLowerCase(const std::string& lower) const {
+    return std::any_of(facts_.begin(), facts_.end(), [&](const WordFacts& word) {
+        return word.capitals == Capitals::Lower && word.lower == lower;
+    });
+}
+
 // A word and the next that WordNet knows as one term ("operating system"); both words ask,
 // so the answer is kept (two threads may both look it up: they find the same).
 bool TextReplacements::StartsTerm(std::size_t first) const {
@@ -479,8 +500,8 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
         const bool nameFollows = i + 1 < tokens_.size() && !token.pauseAfter &&
                                  !token.sentenceEnd && facts_[i + 1].capitals != Capitals::Lower &&
                                  facts_[i + 1].capitals != Capitals::NotAWord;
-        if (word.capitals != Capitals::Initial || !token.sentenceStart ||
-            !lowerSomewhere_.contains(word.lower) || nameFollows) {
+        if (word.capitals != Capitals::Initial || !token.sentenceStart || nameFollows ||
+            !WrittenInLowerCase(word.lower)) {
             return {};
         }
     }

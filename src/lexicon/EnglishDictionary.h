@@ -106,12 +106,16 @@ private:
     const LemmaOffer& OfferOf(EntryId lemma, WordClass wordClass) const;
 
     std::shared_ptr<const WordNet> net_;
+    // Slots filled the first time they are asked for, read without a lock: one for each
+    // lemma and part of speech, one for each form WordNet lists. Filling takes slotsMutex_.
+    std::unique_ptr<std::atomic<const LemmaOffer*>[]> offerSlots_;
+    std::unique_ptr<std::atomic<const WordReading*>[]> readingSlots_;
+    mutable std::mutex slotsMutex_;
+    mutable std::vector<std::unique_ptr<const LemmaOffer>> offers_;
+    mutable std::vector<std::unique_ptr<const WordReading>> formReadings_;
+    // The readings of forms WordNet does not list (inflected forms, names).
     mutable std::shared_mutex readingsMutex_;
     mutable std::unordered_map<std::string, WordReading> readings_;
-    // One slot a lemma and part of speech, filled the first time it is asked for.
-    std::unique_ptr<std::atomic<const LemmaOffer*>[]> offerSlots_;
-    mutable std::mutex offersMutex_;
-    mutable std::vector<std::unique_ptr<const LemmaOffer>> offers_;
 };
 
 // The replaceable words of one text and what each may become. The text is read once (its
@@ -145,6 +149,7 @@ private:
 
     std::vector<Replacement> WorkOut(std::size_t i) const;
     bool StartsTerm(std::size_t first) const;
+    bool WrittenInLowerCase(const std::string& lower) const;
     bool LooksUpTerm(std::size_t first) const;
 
     const EnglishDictionary& dictionary_;
@@ -155,8 +160,7 @@ private:
     std::vector<WordFacts> facts_;
     std::vector<Tag> tags_;
     std::vector<std::size_t> sentenceOf_;
-    std::vector<SentenceContext> contexts_;           // the lemmas of each sentence
-    std::unordered_set<std::string> lowerSomewhere_;  // words the text writes in lower case
+    std::vector<SentenceContext> contexts_;                    // the lemmas of each sentence
     mutable std::vector<std::atomic<std::int8_t>> termAfter_;  // -1 not looked up yet
     mutable std::mutex publishing_;
     mutable std::vector<std::atomic<bool>> worked_;
