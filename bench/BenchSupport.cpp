@@ -100,6 +100,14 @@ std::string Fixed(double value, int decimals) {
     return stream.str();
 }
 
+std::string Listed(const std::vector<double>& values) {
+    std::string listed;
+    for (const double value : values) {
+        listed += (listed.empty() ? "" : ", ") + Fixed(value);
+    }
+    return listed;
+}
+
 std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
     BenchOptions options;
     for (int i = 1; i < argc; ++i) {

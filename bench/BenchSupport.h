@@ -37,6 +37,9 @@ std::filesystem::path WorkFolder(std::filesystem::path work, const std::string& 
 
 std::string Fixed(double value, int decimals = 2);
 
+// The values with two decimals, separated by commas: "1.02, 1.10, 0.98".
+std::string Listed(const std::vector<double>& values);
+
 // The middle value (of an even count, the mean of the middle two); 0 for none.
 double Median(std::vector<double> values);
 

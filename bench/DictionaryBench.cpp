@@ -119,14 +119,6 @@ Measured Spawn(const std::string& self, const std::string& step, const BenchOpti
     return measured;
 }
 
-std::string Listed(const std::vector<double>& values) {
-    std::string text;
-    for (const double value : values) {
-        text += (text.empty() ? "" : ", ") + Fixed(value);
-    }
-    return text;
-}
-
 int Parent(const std::string& self, const BenchOptions& options) {
     if (!WordNetInstalled() || !std::filesystem::exists(kThesaurus)) {
         std::cerr << "needs WordNet (wordnet-base, wordnet-sense-index) and " << kThesaurus

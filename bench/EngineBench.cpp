@@ -316,15 +316,6 @@ void Line(const std::string& text) {
     std::cout << text << std::endl;
 }
 
-// "1.02, 1.10, 0.98"
-std::string Listed(const std::vector<double>& values) {
-    std::string listed;
-    for (const double value : values) {
-        listed += (listed.empty() ? "" : ", ") + Fixed(value);
-    }
-    return listed;
-}
-
 int RunParent(const std::string& self, std::filesystem::path work, bool keep, bool small) {
     work = WorkFolder(work, "parafold-bench");
     const Scale scale = ScaleFor(small);
