@@ -518,7 +518,12 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     }
     const auto substitutes =
         dictionary_.SubstitutesInContext(lemma, *wordClass, contexts_[sentenceOf_[i]]);
-    const WordForm form = FormOf(word.lower, net.Text(lemma), *wordClass);
+    WordForm form = FormOf(word.lower, net.Text(lemma), *wordClass);
+    // "is set", "has put": a base form that is also the participle, after "be" or "have".
+    if (form == WordForm::Base && word.reading.alsoParticiple && *wordClass == WordClass::Verb &&
+        i > 0 && (tags_[i - 1] == Tag::Be || tags_[i - 1] == Tag::Have)) {
+        form = WordForm::PastParticiple;
+    }
     const CasePattern pattern =
         keepCase_ ? CasePatternOf(token.Core(text_), TextEncoding::Utf8) : CasePattern::AsListed;
     std::vector<Replacement> choices;

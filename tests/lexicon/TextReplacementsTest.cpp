@@ -120,6 +120,17 @@ TEST(TextReplacements, KeepsTheFormThePunctuationAndTheCapitals) {
     }
 }
 
+// "set" after "is" is the participle, whose form the replacement takes ("fixed", not "fix").
+TEST(TextReplacements, ABaseFormThatIsTheParticipleGivesAParticiple) {
+    PF_REQUIRE_WORDNET();
+    const Reading reading = Read("The value is set by the program.");
+    ASSERT_FALSE(reading.Of("set").empty());
+    for (const std::string& choice : reading.Of("set")) {
+        EXPECT_TRUE(choice.ends_with("ed") || choice.ends_with("t") || choice.ends_with("n"))
+            << choice;
+    }
+}
+
 TEST(TextReplacements, WithoutKeepCaseAReplacementIsWrittenAsListed) {
     PF_REQUIRE_WORDNET();
     const Reading reading = Read("Large dogs bark. They like large yards.", {}, false);
