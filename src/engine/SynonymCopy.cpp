@@ -26,13 +26,15 @@ bool IsLevelZero(const std::optional<int>& level) {
 
 // The dictionary's words: the runs between blanks and line breaks, each with what it may
 // become in its sentence; a keyword to ignore is kept as the list's look-up would keep it.
-void ReadLanguage(ArticleWords& article, const EnglishDictionary& dictionary,
-                  const IgnoredKeywords& ignored, bool keepCase) {
-    const TextEncoding encoding = article.encoding;
+void ReadLanguage(ArticleWords& article, std::shared_ptr<const EnglishDictionary> dictionary,
+                  std::shared_ptr<const IgnoredKeywords> ignored, bool keepCase) {
+    // The words' replacements are worked out when copies draw them, later and on other
+    // threads: what that needs is held by value.
+    article.dictionary = std::move(dictionary);
     article.language = std::make_shared<const TextReplacements>(
-        dictionary, article.text,
-        [&](std::string_view word) {
-            return ignored.IsIgnoredWord(CleanWord(word, encoding), encoding);
+        *article.dictionary, article.text,
+        [ignored = std::move(ignored), encoding = article.encoding](std::string_view word) {
+            return ignored->IsIgnoredWord(CleanWord(word, encoding), encoding);
         },
         keepCase);
     article.words.clear();
@@ -84,7 +86,7 @@ std::shared_ptr<const ArticleWords> SynonymArticle::Words() const {
         article->text = WithCrLfLineEnds(ReadFileBytes(path_));
         article->encoding = DetectEncoding(article->text);
         if (dictionary_) {
-            ReadLanguage(*article, *dictionary_, *ignored_, keepCase_);
+            ReadLanguage(*article, dictionary_, ignored_, keepCase_);
         } else {
             article->words = SplitWords(article->text);
         }

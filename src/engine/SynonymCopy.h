@@ -35,7 +35,9 @@ struct ArticleWords {
     // Views into `text`. From the synonym list, the pieces between single spaces; from the
     // dictionary, the runs of characters between blanks and line breaks.
     std::vector<std::string_view> words;
-    // What the dictionary may put in place of each word; null when it is not used.
+    // What the dictionary may put in place of each word, and the dictionary it reads; null
+    // when it is not used.
+    std::shared_ptr<const EnglishDictionary> dictionary;
     std::shared_ptr<const TextReplacements> language;
 };
 
