@@ -48,6 +48,10 @@ FinishPage::FinishPage(QWidget* parent) : QWidget(parent) {
     connect(stopButton_, &QPushButton::clicked, this, &FinishPage::stopClicked);
 }
 
+void FinishPage::FocusProcessButton() {
+    processButton_->setFocus(Qt::OtherFocusReason);
+}
+
 void FinishPage::ShowStatus(const QString& text) {
     statusLabel_->setText(text);
 }

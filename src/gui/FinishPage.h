@@ -22,6 +22,8 @@ public:
     explicit FinishPage(QWidget* parent = nullptr);
 
     void ShowStatus(const QString& text);
+    // Where the keyboard starts on this page: "Process Now!".
+    void FocusProcessButton();
     QPlainTextEdit* Log() const { return logView_; }
     QProgressBar* GaugeBar() const { return progressBar_; }
     // The gauge's values, kept across runs since a run does not reset them.

@@ -411,6 +411,11 @@ void MainWindow::onWizardPageChanged() {
     const int page = wizardPages_->currentIndex();
     backButton_->setEnabled(BackEnabledOn(page));
     nextButton_->setEnabled(NextEnabledOn(page));
+    if (page == kPageFinish) {
+        // Next, which had the focus, is off here: without this the focus would fall on the
+        // next control in the chain, a link, and the user's next Space would open it.
+        finishPage_->FocusProcessButton();
+    }
 }
 
 void MainWindow::onNextClicked() {

@@ -74,6 +74,7 @@ void NewsWindow::BuildWindow() {
     topLayout->setContentsMargins(0, 0, 0, 0);
     itemList = new QTreeWidget;
     itemList->setObjectName(QStringLiteral("lvwItems"));
+    itemList->setAccessibleName(QStringLiteral("News items"));
     itemList->setColumnCount(3);
     itemList->setHeaderLabels(
         {QStringLiteral("News Title"), QStringLiteral("Published"), QStringLiteral("Id")});
@@ -100,6 +101,7 @@ void NewsWindow::BuildWindow() {
 
     newsText = new NewsTextView;
     newsText->setObjectName(QStringLiteral("prfEditorNews"));
+    newsText->setAccessibleName(QStringLiteral("News text"));
     newsText->setReadOnly(true);
     newsText->setOpenLinks(false);
     newsText->setOpenExternalLinks(false);

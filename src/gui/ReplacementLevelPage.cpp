@@ -58,6 +58,8 @@ ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, QWidget* paren
         layout->addWidget(radio);
     }
     levelRadios_[1]->setChecked(true);
+    connect(levelGroup_, &QButtonGroup::buttonToggled, this, [this] { KeepTabStopOnChecked(); });
+    KeepTabStopOnChecked();
     auto* copies = new QHBoxLayout;
     copiesSpin_ = CountSpin("edtCopies", this);
     copies->addWidget(LabelFor("Copies to Make:", copiesSpin_, this));
@@ -92,6 +94,18 @@ ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, QWidget* paren
             [this] { UpdateSynonymSourceEnabled(); });
     UpdateSynonymSourceEnabled();
     layout->addStretch(1);
+}
+
+void ReplacementLevelPage::KeepTabStopOnChecked() {
+    // The levels are one Tab stop, on the checked level, so that Space there keeps the choice;
+    // the arrow keys move between them. With none checked, the stop is on the first.
+    QAbstractButton* stop = levelGroup_->checkedButton();
+    if (stop == nullptr) {
+        stop = levelRadios_[0];
+    }
+    for (QRadioButton* radio : levelRadios_) {
+        radio->setFocusPolicy(radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void ReplacementLevelPage::UpdateSynonymSourceEnabled() {

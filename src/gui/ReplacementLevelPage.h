@@ -51,6 +51,7 @@ private:
     bool wordNetInstalled_ = false;
 
     void UpdateSynonymSourceEnabled();
+    void KeepTabStopOnChecked();
 };
 
 }  // namespace pf

@@ -6,12 +6,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "gui/ElidedLabel.h"
 #include "gui/QtText.h"
 #include "report/ReportText.h"
 
@@ -63,9 +65,9 @@ ReportWindow::ReportWindow(std::shared_ptr<const UniquenessReport> report,
     setObjectName(QStringLiteral("frmReport"));
     setWindowTitle(QStringLiteral("Uniqueness report"));
     auto* layout = new QVBoxLayout(this);
-    auto* summary = new QLabel(Text(SummaryLine(*report_)), this);
+    auto* summary = new ElidedLabel(Qt::ElideMiddle, this);
     summary->setObjectName(QStringLiteral("lblSummary"));
-    summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summary->setText(Text(SummaryLine(*report_)));
     layout->addWidget(summary);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(BuildTable());
@@ -79,6 +81,11 @@ ReportWindow::ReportWindow(std::shared_ptr<const UniquenessReport> report,
 QWidget* ReportWindow::BuildTable() {
     table_ = new QTableWidget(static_cast<int>(report_->outputs.size()), ColumnCount, this);
     table_->setObjectName(QStringLiteral("tblReport"));
+    table_->setAccessibleName(QStringLiteral("Uniqueness of each output"));
+    // Tab goes on to the chart and back out of the window, as from any other control; the
+    // arrow keys move between the rows.
+    table_->setTabKeyNavigation(false);
+    table_->installEventFilter(this);
     table_->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Uniqueness"),
                                        QStringLiteral("Words"), QStringLiteral("Closest output"),
                                        QStringLiteral("Alike")});
@@ -147,9 +154,22 @@ QWidget* ReportWindow::BuildHistogram() {
     series->attachAxis(axisY);
     auto* view = new QChartView(chart, this);
     view->setObjectName(QStringLiteral("chtHistogram"));
+    view->setAccessibleName(QStringLiteral("Outputs by uniqueness"));
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(200);
     return view;
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && table_->currentRow() >= 0) {
+            // Taken here, so the dialog does not read Enter as its own.
+            OpenRow(table_->currentRow());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportWindow::OpenRow(int row) {

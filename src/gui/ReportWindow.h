@@ -1,8 +1,8 @@
 #pragma once
 
 // The uniqueness report of a run's outputs: the summary, a table the user sorts by any column
-// (a double click opens the file in the desktop's program for text files) and a histogram of
-// the uniqueness.
+// (a double click or Enter opens the file in the desktop's program for text files) and a histogram
+// of the uniqueness.
 
 #include <QDialog>
 #include <filesystem>
@@ -31,8 +31,12 @@ public:
     ReportWindow(std::shared_ptr<const UniquenessReport> report, std::filesystem::path folder,
                  ProgramLauncher& launcher, UserMessages& messages, QWidget* parent = nullptr);
 
-    // Opens the output shown in the table's row (in its current order).
+    // Opens the output shown in the table's row (in its current order): on a double click, or
+    // on Enter in the table.
     void OpenRow(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* BuildTable();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "gui/ElidedLabel.h"
 #include "gui/PageWidgets.h"
 
 namespace pf {
@@ -11,7 +12,7 @@ namespace pf {
 RequestStatus::RequestStatus(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    waitingLabel_ = Named(new QLabel(this), "lblWaiting");
+    waitingLabel_ = Named(new ElidedLabel(Qt::ElideRight, this), "lblWaiting");
     cancelButton_ = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancelRequest");
     cancelButton_->setAccessibleName(QStringLiteral("Cancel the waiting request"));
     layout->addWidget(waitingLabel_);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "gui/ElidedLabel.h"
 #include "gui/ReportWindow.h"
 
 namespace pf {
@@ -24,9 +25,9 @@ UniquenessPanel::UniquenessPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("panUniqueness"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    summaryLabel_ = new QLabel(this);
+    // The middle gives way first: the figures at both ends stay in sight.
+    summaryLabel_ = new ElidedLabel(Qt::ElideMiddle, this);
     summaryLabel_->setObjectName(QStringLiteral("lblUniqueness"));
-    summaryLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(summaryLabel_, 1);
     reportButton_ = new QPushButton(QStringLiteral("Report..."), this);
     reportButton_->setObjectName(QStringLiteral("btnReport"));

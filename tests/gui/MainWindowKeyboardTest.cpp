@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -79,6 +80,35 @@ TEST_F(Keyboard, ALinkIsOneTabStopAndOpensOnEnterOrSpace) {
     EXPECT_EQ(opened.count(), 2);
     Press(Qt::Key_Tab);
     EXPECT_EQ(Focused(), "lblLink2URL") << "the link inside the first label took a stop";
+}
+
+TEST_F(Keyboard, ArrivingOnTheLastPageFocusesProcessNow) {
+    window->SetCheckBox(SettingsCheckBox::Swap, true);
+    Find<QStackedWidget>("pgcMain")->setCurrentIndex(kPageSwap);
+    Find<QWidget>("btnNext")->setFocus();
+    Press(Qt::Key_Space);
+    ASSERT_EQ(PageIndex(), kPageFinish);
+    EXPECT_EQ(Focused(), "btnFinish");
+}
+
+TEST_F(Keyboard, TheReplacementLevelsAreOneTabStopOnTheCheckedLevel) {
+    Find<QStackedWidget>("pgcMain")->setCurrentIndex(kPageReplacementLevel);
+    const auto backIntoTheLevels = [&] {
+        Find<QWidget>("edtCopies")->setFocus();
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        return Focused();
+    };
+    EXPECT_EQ(backIntoTheLevels(), "rbtPerc1");  // the level a fresh window checks
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(window->LevelRadio(1));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), "edtCopies") << "Tab stopped on another level";
+
+    window->SetLevelRadio(3, true);
+    EXPECT_EQ(backIntoTheLevels(), "rbtPerc3");
+    Press(Qt::Key_Down);  // moves the choice with the focus
+    ASSERT_TRUE(window->LevelRadio(4));
+    EXPECT_EQ(backIntoTheLevels(), "rbtPerc4");
 }
 
 TEST_F(Keyboard, TheLastColumnOfTheArticleListTakesTheWidthLeft) {

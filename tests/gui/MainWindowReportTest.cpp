@@ -1,13 +1,18 @@
 // The uniqueness summary under the run log once a run completes, and the report window it
 // opens.
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QToolTip>
 
+#include "gui/ElidedLabel.h"
 #include "gui/ReportWindow.h"
+#include "gui/RequestStatus.h"
 #include "gui/UniquenessPanel.h"
 #include "gui/WizardFlow.h"
 #include "helpers/WindowFixture.h"
@@ -22,7 +27,7 @@ namespace fs = std::filesystem;
 class WindowReport : public WindowFixture {
 protected:
     // A swap of whole source paragraphs into `articles` articles; the wizard on its last page.
-    void SetUpSwap(int articles) {
+    void SetUpSwap(int articles, const QString& keywordText = QStringLiteral("pets")) {
         data.Write("in/dogs.txt",
                    "Dogs are loyal companions and love long walks in the park.\r\n\r\n"
                    "A dog needs fresh water and a warm place to sleep.\r\n");
@@ -36,7 +41,7 @@ protected:
         Click("btnNext");
         auto* keyword = Find<QLineEdit>("edtKeyword");
         keyword->setFocus();
-        QTest::keyClicks(keyword, QStringLiteral("pets"));
+        QTest::keyClicks(keyword, keywordText);
         Find<QSpinBox>("speNumParag")->setValue(2);
         Find<QSpinBox>("speNumArt")->setValue(articles);
         Click("btnNext");
@@ -75,6 +80,38 @@ TEST_F(WindowReport, ACompletedRunShowsTheSummaryAndTheReportWindow) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Panel()->OpenReportWindow() == nullptr; }, 2000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Summary().startsWith(QStringLiteral("Uniqueness: median")); }, 10000));
+}
+
+TEST_F(WindowReport, LongTextsAreCutSoNeitherWindowGrowsWider) {
+    const QString keyword(150, QLatin1Char('k'));
+    SetUpSwap(2, keyword);
+    QApplication::processEvents();
+    const int minimumWidth = window->minimumSizeHint().width();
+    const int width = window->width();
+
+    Click("btnFinish");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Summary().contains(keyword); }, 10000))
+        << Summary().toStdString();
+    window->findChild<RequestStatus*>()->ShowWaiting(
+        QStringLiteral("Checking for news and updates...  Waiting for the update server...  ") +
+        keyword);
+    QApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().width(), minimumWidth);
+    EXPECT_EQ(window->width(), width);
+
+    // The label keeps the whole text and shows it as its tooltip.
+    auto* summary = Find<ElidedLabel>("lblUniqueness");
+    ASSERT_TRUE(summary->IsElided());
+    QHelpEvent help(QEvent::ToolTip, summary->rect().center(),
+                    summary->mapToGlobal(summary->rect().center()));
+    QApplication::sendEvent(summary, &help);
+    EXPECT_EQ(QToolTip::text(), Summary());
+
+    Click("btnReport");
+    ReportWindow* report = Panel()->OpenReportWindow();
+    ASSERT_NE(report, nullptr);
+    QApplication::processEvents();
+    EXPECT_LT(report->minimumSizeHint().width(), 500);
 }
 
 TEST_F(WindowReport, ClosingTheWindowWhileTheSummaryIsWorkedOutEndsIt) {

@@ -78,6 +78,8 @@ TEST_F(NewsWindowTest, RowsShowTitleAndDateWithTheIdHiddenAndNothingChosen) {
     EXPECT_TRUE(window->newsText->toPlainText().isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("News"));
     EXPECT_EQ(window->closeButton->text(), QStringLiteral("Close"));
+    EXPECT_EQ(window->itemList->accessibleName(), QStringLiteral("News items"));
+    EXPECT_EQ(window->newsText->accessibleName(), QStringLiteral("News text"));
 
     // Closing without choosing a row stores nothing.
     QTest::mouseClick(window->closeButton, Qt::LeftButton);

@@ -99,6 +99,28 @@ TEST_F(ReportWindowTest, DoubleClickOpensTheRowsFileWithTheDesktopsProgram) {
     EXPECT_NE(messages.messages[0].text.find("/out/dogs3.txt"), std::string::npos);
 }
 
+TEST_F(ReportWindowTest, EnterOpensTheCurrentRowAndTabLeavesTheTable) {
+    table->sortByColumn(ReportWindow::ColUniqueness, Qt::DescendingOrder);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table->setFocus();
+    table->setCurrentCell(1, ReportWindow::ColWords);
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].arguments, std::vector<std::string>{"/out/dogs4.txt"});
+    EXPECT_TRUE(window.isVisible()) << "Enter reached the dialog and closed it";
+
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_EQ(window.focusWidget(), window.findChild<QWidget*>(QStringLiteral("chtHistogram")));
+}
+
+TEST_F(ReportWindowTest, TableAndChartHaveAccessibleNames) {
+    EXPECT_EQ(table->accessibleName(), QStringLiteral("Uniqueness of each output"));
+    EXPECT_EQ(window.findChild<QChartView*>(QStringLiteral("chtHistogram"))->accessibleName(),
+              QStringLiteral("Outputs by uniqueness"));
+}
+
 TEST_F(ReportWindowTest, HistogramCountsTheOutputsByTenths) {
     auto* view = window.findChild<QChartView*>(QStringLiteral("chtHistogram"));
     ASSERT_NE(view, nullptr);
