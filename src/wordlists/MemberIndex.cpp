@@ -355,4 +355,15 @@ std::optional<std::uint32_t> MemberIndex::Find(std::string_view text,
     return std::nullopt;
 }
 
+std::vector<std::size_t> PieceStarts(std::string_view line) {
+    std::vector<std::size_t> starts;
+    starts.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), '/')) + 1);
+    starts.push_back(0);
+    for (std::size_t slash = line.find('/'); slash != std::string_view::npos;
+         slash = line.find('/', slash + 1)) {
+        starts.push_back(slash + 1);
+    }
+    return starts;
+}
+
 }  // namespace pf

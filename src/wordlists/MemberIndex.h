@@ -14,8 +14,10 @@
 // table of its own, going through all the members in file order and keeping those whose hash
 // falls in its shard.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -140,6 +142,48 @@ private:
     // Lines whose framed key holds "//": the lines an empty word matches, and the only ones a
     // word made of slashes alone can match.
     std::vector<std::uint32_t> slashedLines_;
+};
+
+// Where the pieces of a line start, as SplitByChar('/') cuts it: at 0 and one past every "/".
+// The last start belongs to no member when the line is empty or ends with "/".
+std::vector<std::size_t> PieceStarts(std::string_view line);
+
+// A value for each line of a list, made the first time the line asks for it: a list that is
+// loaded and hardly drawn from pays only for an empty slot a line. Several threads read one
+// list at once; the first value made for a line is published once, and is read from then on
+// without a lock (two threads that both miss make the same value, and one is dropped).
+template <typename Value>
+class OncePerLine {
+public:
+    OncePerLine() = default;
+    explicit OncePerLine(std::size_t lines) : slots_(std::make_unique<Slot[]>(lines)) {}
+
+    // The value of `line`, made by `make` when it has none yet. `make` must give the same
+    // value for a line at every call.
+    template <typename Make>
+    const Value& Get(std::size_t line, Make&& make) const {
+        std::atomic<const Value*>& slot = slots_[line].value;
+        if (const Value* made = slot.load(std::memory_order_acquire)) {
+            return *made;
+        }
+        auto mine = std::make_unique<const Value>(make());
+        const Value* theirs = nullptr;
+        if (slot.compare_exchange_strong(theirs, mine.get(), std::memory_order_acq_rel,
+                                         std::memory_order_acquire)) {
+            return *mine.release();
+        }
+        return *theirs;
+    }
+
+private:
+    struct Slot {
+        std::atomic<const Value*> value{nullptr};
+        Slot() = default;
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot() { delete value.load(std::memory_order_relaxed); }
+    };
+    std::unique_ptr<Slot[]> slots_;
 };
 
 }  // namespace pf

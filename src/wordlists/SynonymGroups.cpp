@@ -200,6 +200,8 @@ void SynonymGroups::Assemble(std::vector<Part>& parts, std::size_t threads) {
     }
     // A list too large for the index to number (lines or bytes) is searched instead.
     scanOnly_ = tooLarge || lines >= kNoLine || !index_.Build(text_, starts_, indexed, threads);
+    memberStarts_ = OncePerLine<std::vector<std::size_t>>(lines);
+    convertedMembers_ = OncePerLine<ConvertedMembers>(lines);
 }
 
 std::size_t SynonymGroups::size() const {
@@ -278,6 +280,46 @@ std::optional<std::string> ConvertMember(std::string_view member, TextEncoding f
     return EncodeFromUtf8(DecodeToUtf8(member, from), to);
 }
 
+// Lines up to this long are drawn from by stepping over their slashes: as fast as a table of
+// where their members start, and without its memory for each of the many short groups drawn.
+constexpr std::size_t kLongestLineWalked = 256;
+
+// The members of a line as SplitByChar('/') gives them: found through where they start, or, for
+// a short line without that table, by walking the line.
+class LineMembers {
+public:
+    LineMembers(std::string_view line, const std::vector<std::size_t>* starts)
+        : line_(line), starts_(starts) {}
+
+    std::size_t size() const {
+        // One member before every "/" and one after the last, unless the line ends there.
+        const std::size_t pieces =
+            starts_ != nullptr
+                ? starts_->size()
+                : static_cast<std::size_t>(std::count(line_.begin(), line_.end(), '/')) + 1;
+        return line_.empty() || line_.back() == '/' ? pieces - 1 : pieces;
+    }
+
+    std::string_view operator[](std::size_t k) const {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        if (starts_ != nullptr) {
+            begin = (*starts_)[k];
+            end = k + 1 < starts_->size() ? (*starts_)[k + 1] - 1 : line_.size();
+        } else {
+            for (; k > 0; --k) {
+                begin = line_.find('/', begin) + 1;
+            }
+            end = std::min(line_.find('/', begin), line_.size());
+        }
+        return line_.substr(begin, end - begin);
+    }
+
+private:
+    std::string_view line_;
+    const std::vector<std::size_t>* starts_;
+};
+
 }  // namespace
 
 std::optional<std::string> SynonymGroups::PickSynonym(std::string_view w,
@@ -287,42 +329,42 @@ std::optional<std::string> SynonymGroups::PickSynonym(std::string_view w,
     if (!found) {
         return std::nullopt;
     }
-    const std::string_view l = WrittenLine(*found);
-    const auto ascii = [l] {
-        return std::all_of(l.begin(), l.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (encoding_ != articleEncoding && !ascii()) {
-        // Only the members the article can hold take part in the draw.
-        std::vector<std::string> members;
-        for (const auto& member : SplitByChar('/', l)) {
-            if (auto converted = ConvertMember(member, encoding_, articleEncoding)) {
-                members.push_back(std::move(*converted));
+    const std::size_t line = *found;
+    const std::string_view l = WrittenLine(line);
+    const bool walked = l.size() <= kLongestLineWalked;
+    const LineMembers members(
+        l, walked ? nullptr : &memberStarts_.Get(line, [l] { return PieceStarts(l); }));
+    if (encoding_ != articleEncoding) {
+        const auto convert = [&] {
+            ConvertedMembers made;
+            made.asWritten = std::all_of(
+                l.begin(), l.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            if (made.asWritten) {
+                return made;
             }
+            for (const auto& member : SplitByChar('/', l)) {
+                if (auto converted = ConvertMember(member, encoding_, articleEncoding)) {
+                    made.members.push_back(std::move(*converted));
+                }
+            }
+            return made;
+        };
+        std::optional<ConvertedMembers> madeNow;
+        const ConvertedMembers& converted =
+            walked ? madeNow.emplace(convert()) : convertedMembers_.Get(line, convert);
+        if (!converted.asWritten) {
+            // Only the members the article can hold take part in the draw.
+            if (converted.members.empty()) {
+                return std::nullopt;
+            }
+            return converted
+                .members[static_cast<std::size_t>(random.Below(converted.members.size()))];
         }
-        if (members.empty()) {
-            return std::nullopt;
-        }
-        return std::move(members[static_cast<std::size_t>(random.Below(members.size()))]);
     }
-    // As many members as SplitByChar gives: one per "/", plus a last one when l does not end
-    // with "/". Counted without splitting, so only the drawn member is copied.
-    std::size_t count = static_cast<std::size_t>(std::count(l.begin(), l.end(), '/'));
-    if (!l.empty() && l.back() != '/') {
-        ++count;
-    }
-    if (count == 0) {
+    if (members.size() == 0) {
         return std::nullopt;
     }
-    std::size_t wanted = static_cast<std::size_t>(random.Below(count));
-    std::size_t begin = 0;
-    while (wanted > 0) {
-        begin = l.find('/', begin) + 1;
-        --wanted;
-    }
-    const std::size_t end = l.find('/', begin);
-    return std::string(
-        l.substr(begin, end == std::string_view::npos ? l.size() - begin : end - begin));
+    return std::string(members[static_cast<std::size_t>(random.Below(members.size()))]);
 }
 
 }  // namespace pf

@@ -95,6 +95,16 @@ private:
     // Where each framed line starts in text_, plus one entry for the end.
     std::vector<std::size_t> starts_{0};
     MemberIndex index_;
+    // For a draw that costs the same whatever the size of the group: where the members of a
+    // long line start, and the members of a long line beyond ASCII in the other encoding (a
+    // list has one encoding, an article the other: there are two), both made on the line's
+    // first draw.
+    struct ConvertedMembers {
+        bool asWritten = false;            // the line is ASCII: every member reads the same
+        std::vector<std::string> members;  // else those the other encoding can hold, in order
+    };
+    OncePerLine<std::vector<std::size_t>> memberStarts_;
+    OncePerLine<ConvertedMembers> convertedMembers_;
     // Set when a list too large for the index to number (lines or bytes) has to be searched
     // instead.
     bool scanOnly_ = false;

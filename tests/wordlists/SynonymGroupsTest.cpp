@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 #include "common/CaseFolding.h"
 #include "common/FileError.h"
@@ -330,6 +331,122 @@ TEST(SynonymGroupsTest, DrawIsUniformOverMembers) {
     for (const auto& [member, n] : counts) {
         EXPECT_NEAR(n, 10000, 600) << member;
     }
+}
+
+// Answers every draw with one chosen number, and remembers how many members it was asked to
+// draw among.
+class ChosenNumber : public RandomSource {
+public:
+    explicit ChosenNumber(std::uint64_t number) : number_(number) {}
+    std::uint64_t Below(std::uint64_t count) override {
+        asked = count;
+        return number_;
+    }
+    void ReseedFromClock() override {}
+    std::uint64_t asked = 0;
+
+private:
+    std::uint64_t number_;
+};
+
+// The draw as the rule words it, walking the lower-cased line: count the members, then step
+// over `number` slashes to the one drawn.
+std::string ReferenceWalk(std::string_view l, std::size_t number) {
+    std::size_t begin = 0;
+    for (; number > 0; --number) {
+        begin = l.find('/', begin) + 1;
+    }
+    const std::size_t end = l.find('/', begin);
+    return std::string(
+        l.substr(begin, end == std::string_view::npos ? l.size() - begin : end - begin));
+}
+
+// One group of 50,000 members, capitals and empty members among them; with `trailingSlash`
+// the line ends with "/", which adds no member.
+std::string HugeGroup(bool trailingSlash) {
+    std::string line;
+    for (int i = 0; i < 50000; ++i) {
+        if (i > 0) {
+            line += '/';
+        }
+        if (i % 9973 != 5) {
+            line += (i % 3 == 0 ? "W" : "w") + std::to_string(i);
+        }
+    }
+    return trailingSlash ? line + "/" : line;
+}
+
+TEST(SynonymGroupsTest, ADrawFromAHugeGroupGivesTheWalksMemberForEveryNumber) {
+    for (const bool trailingSlash : {false, true}) {
+        const std::string line = HugeGroup(trailingSlash);
+        const std::string lowered = LookupKey(line, TextEncoding::Utf8);
+        const std::vector<std::string> members = SplitByChar('/', lowered);
+        ASSERT_EQ(members.size(), 50000u);
+        const SynonymGroups groups(std::vector<std::string>{"a/b", line, "w1/other"});
+        for (std::size_t number = 0; number < members.size(); ++number) {
+            ChosenNumber random(number);
+            ASSERT_EQ(groups.PickSynonym("w1", random), members[number]) << number;
+            ASSERT_EQ(random.asked, members.size());
+        }
+        for (std::size_t number = 0; number < members.size(); number += 997) {
+            ChosenNumber random(number);
+            EXPECT_EQ(groups.PickSynonym("w49999", random), ReferenceWalk(lowered, number))
+                << number;
+        }
+    }
+}
+
+TEST(SynonymGroupsTest, AHugeGroupDrawnForAnArticleInTheOtherEncodingKeepsOnlyWhatItCanHold) {
+    // A UTF-8 list for a Windows-1252 article: Greek letters are left out of the draw, accented
+    // Latin ones are turned into the article's code page.
+    std::string line;
+    std::vector<std::string> held;
+    for (int i = 0; i < 50000; ++i) {
+        const std::string number = std::to_string(i);
+        const std::string member = i % 3 == 0   ? "w" + number
+                                   : i % 3 == 1 ? "\xC3\xA9" + number
+                                                : "\xCE\xB1" + number;
+        line += (i > 0 ? "/" : "") + member;
+        if (i % 3 == 0) {
+            held.push_back(member);
+        } else if (i % 3 == 1) {
+            held.push_back("\xE9" + number);
+        }
+    }
+    const SynonymGroups groups(std::vector<std::string>{line});
+    ASSERT_EQ(groups.Encoding(), TextEncoding::Utf8);
+    for (std::size_t number = 0; number < held.size(); ++number) {
+        ChosenNumber random(number);
+        ASSERT_EQ(groups.PickSynonym("w0", TextEncoding::Windows1252, random), held[number])
+            << number;
+        ASSERT_EQ(random.asked, held.size());
+    }
+    // The same list for a UTF-8 article draws among every member.
+    ChosenNumber random(2);
+    EXPECT_EQ(groups.PickSynonym("w0", random),
+              "\xCE\xB1"
+              "2");
+    EXPECT_EQ(random.asked, 50000u);
+}
+
+TEST(SynonymGroupsTest, ThreadsDrawingFromALineForTheFirstTimeTogetherGetTheSameMembers) {
+    const std::string line = HugeGroup(false);
+    const std::vector<std::string> members = SplitByChar('/', LookupKey(line, TextEncoding::Utf8));
+    const SynonymGroups groups(std::vector<std::string>{line});
+    std::vector<std::size_t> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t number = t; number < members.size(); number += 61) {
+                ChosenNumber random(number);
+                mismatches[t] += groups.PickSynonym("w3", random) != members[number] ? 1 : 0;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<std::size_t>(mismatches.size(), 0));
 }
 
 TEST(SynonymGroupsTest, FileIsReadByTheTextFileRules) {
