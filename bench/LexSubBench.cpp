@@ -18,11 +18,11 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/Random.h"
+#include "common/StringUtils.h"
 #include "lexicon/EnglishDictionary.h"
 #include "lexicon/Morphology.h"
 
@@ -39,24 +39,6 @@ struct Item {
     std::set<std::string> gold;
 };
 
-std::vector<std::string> SplitOn(const std::string& text, char separator) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    std::istringstream in(text);
-    while (std::getline(in, piece, separator)) {
-        pieces.push_back(piece);
-    }
-    return pieces;
-}
-
-std::string Trim(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
-        text.pop_back();
-    while (!text.empty() && text.front() == ' ')
-        text.erase(text.begin());
-    return text;
-}
-
 std::vector<Item> ReadItems(const std::string& folder) {
     std::vector<Item> items;
     std::map<std::string, std::size_t> byKey;
@@ -67,7 +49,7 @@ std::vector<Item> ReadItems(const std::string& folder) {
     }
     std::string line;
     while (std::getline(sentences, line)) {
-        const auto fields = SplitOn(line, '\t');
+        const auto fields = pf::SplitByChar('\t', line);
         if (fields.size() < 4)
             continue;
         Item item;
@@ -76,7 +58,7 @@ std::vector<Item> ReadItems(const std::string& folder) {
         item.pos = fields[0][dot + 1];
         item.id = fields[1];
         item.index = std::stoul(fields[2]);
-        item.words = SplitOn(Trim(fields[3]), ' ');
+        item.words = pf::SplitByChar(' ', pf::TrimBlanks(fields[3]));
         byKey[fields[0] + " " + item.id] = items.size();
         items.push_back(std::move(item));
     }
@@ -85,12 +67,12 @@ std::vector<Item> ReadItems(const std::string& folder) {
         const std::size_t colons = line.find(" :: ");
         if (colons == std::string::npos)
             continue;
-        const auto key = Trim(line.substr(0, colons));
+        const auto key = pf::TrimBlanks(line.substr(0, colons));
         const auto found = byKey.find(key);
         if (found == byKey.end())
             continue;
-        for (const auto& entry : SplitOn(line.substr(colons + 4), ';')) {
-            const std::string substitute = Trim(entry);
+        for (const auto& entry : pf::SplitByChar(';', line.substr(colons + 4))) {
+            const std::string substitute = pf::TrimBlanks(entry);
             const std::size_t blank = substitute.rfind(' ');
             if (blank == std::string::npos)
                 continue;

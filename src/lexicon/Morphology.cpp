@@ -146,7 +146,7 @@ bool DoublesFinalConsonant(std::string_view word) {
     }
     const char last = word[n - 1];
     return !IsVowel(last) && last != 'w' && last != 'x' && last != 'y' && IsVowel(word[n - 2]) &&
-           !IsVowel(word[n - 3]) && !(n >= 4 && IsVowel(word[n - 3]));
+           !IsVowel(word[n - 3]);
 }
 
 bool EndsWithConsonantY(std::string_view word) {

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <unordered_map>
 
@@ -96,14 +93,12 @@ private:
 };
 
 std::string ReadWordNetFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    try {
+        return ReadFileBytes(file);
+    } catch (const FileError&) {
         throw LexiconError(file, "The WordNet file " + file.string() + " cannot be read. " +
                                      WordNetMissingMessage());
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
 }
 
 template <typename Visit>
@@ -193,9 +188,7 @@ constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '6'};
 // The state of the files the compact form was made from: name, size and modification time.
 std::string StampOfFolder(const std::filesystem::path& folder) {
     std::string stamp;
-    for (const char* name :
-         {"index.noun", "index.verb", "index.adj", "index.adv", "data.noun", "data.verb",
-          "data.adj", "data.adv", "noun.exc", "verb.exc", "adj.exc", "adv.exc", "index.sense"}) {
+    for (const char* name : WordNetFileNames()) {
         std::error_code error;
         const auto size = std::filesystem::file_size(folder / name, error);
         const auto time = std::filesystem::last_write_time(folder / name, error);

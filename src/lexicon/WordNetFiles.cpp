@@ -7,14 +7,16 @@ namespace pf {
 
 namespace {
 
-// The files the dictionary reads; the rest of the packages (cntlist, the verb frames) it does
-// without.
 constexpr const char* kWordNetFileNames[] = {
     "index.noun", "index.verb", "index.adj", "index.adv", "data.noun", "data.verb",   "data.adj",
     "data.adv",   "noun.exc",   "verb.exc",  "adj.exc",   "adv.exc",   "index.sense",
 };
 
 }  // namespace
+
+std::span<const char* const> WordNetFileNames() {
+    return kWordNetFileNames;
+}
 
 std::filesystem::path DefaultWordNetFolder() {
     return "/usr/share/wordnet";

@@ -5,6 +5,7 @@
 // program makes of it is kept between runs.
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "common/FileError.h"
@@ -24,6 +25,10 @@ std::filesystem::path DefaultWordNetFolder();
 
 // $XDG_CACHE_HOME/parafold, or ~/.cache/parafold when that is not set.
 std::filesystem::path DefaultLexiconCacheFolder();
+
+// The files of the folder the dictionary reads; the rest of the packages (cntlist, the verb
+// frames) it does without.
+std::span<const char* const> WordNetFileNames();
 
 // Whether every file the dictionary reads is in the folder.
 bool WordNetInstalled(const std::filesystem::path& folder = DefaultWordNetFolder());

@@ -8,16 +8,10 @@
 #include "engine/ReplaceSynonyms.h"
 #include "engine/SynonymCopy.h"
 #include "lexicon/WordNetFiles.h"
+#include "support/RequireWordNet.h"
 
 namespace pf::test {
 namespace {
-
-#define PF_REQUIRE_WORDNET()                                            \
-    do {                                                                \
-        if (!WordNetInstalled()) {                                      \
-            GTEST_SKIP() << "WordNet is not installed on this machine"; \
-        }                                                               \
-    } while (false)
 
 // The blank-separated words of a text, with what separates them.
 std::vector<std::string> WordsOf(const std::string& text) {

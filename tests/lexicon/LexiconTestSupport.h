@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lexicon/EnglishDictionary.h"
+#include "support/RequireWordNet.h"
 #include "support/TempDir.h"
 
 namespace pf::test {
@@ -16,13 +17,6 @@ namespace pf::test {
 // The installed WordNet's dictionary, opened once for the test program; skips the test when
 // WordNet is not installed.
 const EnglishDictionary& InstalledDictionary();
-
-#define PF_REQUIRE_WORDNET()                                            \
-    do {                                                                \
-        if (!::pf::WordNetInstalled()) {                                \
-            GTEST_SKIP() << "WordNet is not installed on this machine"; \
-        }                                                               \
-    } while (false)
 
 // Writes a WordNet of a few words into `folder`: "car", "auto" and "automobile" (one noun
 // sense), "run" (a verb and a noun) and "big"/"large" (an adjective), with "ran" as an
