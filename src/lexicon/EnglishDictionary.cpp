@@ -490,7 +490,9 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     const TextToken& token = tokens_[i];
     const WordFacts& word = facts_[i];
     const auto wordClass = ClassOfTag(tags_[i]);
-    if (!wordClass || !word.known || word.lower.size() < kShortestWord ||
+    // A word of a closed class stays even where the sentence reads it as a noun ("this can
+    // affect": the tagger may take "can" for the tin).
+    if (!wordClass || !word.known || word.reading.role || word.lower.size() < kShortestWord ||
         word.lower.find('\'') != std::string::npos || IsRomanNumeral(word.lower)) {
         return {};
     }

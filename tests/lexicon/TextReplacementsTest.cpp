@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeptWord{"a term whose second word is inflected",
                  "Several search engines index large files.", "search", "large"},
         KeptWord{"a numbering", "This covers (iii) large files.", "(iii)", "large"},
-        KeptWord{"a function word", "Each of the other large files.", "other", "large"}));
+        KeptWord{"a function word", "Each of the other large files.", "other", "large"},
+        KeptWord{"a closed-class word the sentence reads as a noun",
+                 "Since this can affect large files, we check them.", "can", "large"}));
 
 TEST(TextReplacements, NeverOffersTheWordItself) {
     PF_REQUIRE_WORDNET();
