@@ -21,5 +21,5 @@ case "$1" in
 esac
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARAFOLD_BUILD_GUI=OFF \
     -DPARAFOLD_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target "$bench"
+cmake --build "$build" --target "$bench"
 exec "$build/bench/$bench" "$@"

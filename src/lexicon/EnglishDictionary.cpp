@@ -1,6 +1,8 @@
 #include "lexicon/EnglishDictionary.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
@@ -74,6 +76,10 @@ bool HoldsWord(std::string_view phrase, std::string_view word) {
 
 std::size_t WordsIn(std::string_view phrase) {
     return static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
+}
+
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 bool IsRomanNumeral(std::string_view lower) {
@@ -158,21 +164,20 @@ std::vector<std::string> EnglishDictionary::MostFrequentSenseSynonyms(
 }
 
 SentenceContext::SentenceContext(const WordNet& net, std::span<const EntryId> lemmas) {
-    for (const EntryId lemma : lemmas) {
-        if (std::none_of(words_.begin(), words_.end(),
-                         [&](const auto& known) { return known.first == lemma; })) {
-            words_.emplace_back(lemma, Information(net, lemma));
-            const std::size_t bit = FilterBit(lemma);
-            filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-        }
+    std::vector<EntryId> distinct(lemmas.begin(), lemmas.end());
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    words_.reserve(distinct.size());
+    for (const EntryId lemma : distinct) {
+        words_.emplace_back(lemma, Information(net, lemma));
+        AddTo(filter_, lemma);
     }
 }
 
 double SentenceContext::SharedWith(std::span<const EntryId> signature, EntryId self) const {
     double shared = 0;
     for (const EntryId lemma : signature) {
-        const std::size_t bit = FilterBit(lemma);
-        if ((filter_[bit / 64] >> (bit % 64) & 1) == 0 || lemma == self) {
+        if (!MayHold(filter_, lemma) || lemma == self) {
             continue;
         }
         for (const auto& [word, information] : words_) {
@@ -187,24 +192,52 @@ double SentenceContext::SharedWith(std::span<const EntryId> signature, EntryId s
 
 std::vector<double> EnglishDictionary::SenseChances(EntryId lemma, WordClass wordClass,
                                                     const SentenceContext& context) const {
+    std::vector<double> chance(net_->SensesOf(lemma, wordClass).size());
+    WeighSenses(lemma, wordClass, OfferOf(lemma, wordClass), context, chance);
+    return chance;
+}
+
+void EnglishDictionary::WeighSenses(EntryId lemma, WordClass wordClass, const LemmaOffer& offer,
+                                    const SentenceContext& context,
+                                    std::span<double> chance) const {
     const WordNet& net = *net_;
     const auto senses = net.SensesOf(lemma, wordClass);
     if (senses.size() <= 1) {
-        return std::vector<double>(senses.size(), 1.0);
+        std::fill(chance.begin(), chance.end(), 1.0);
+        return;
     }
-    std::vector<double> chance(senses.size());
+    // What the sentence shares with each sense's signature. Each sense adds its shared words
+    // in the order of their ids, whichever way they are found, so both ways give the same sums.
+    std::array<double, kIndexedSenses> sharedBySense{};
+    const bool indexed = senses.size() <= kIndexedSenses;
+    if (indexed) {
+        const auto& words = offer.signatureWords;
+        for (const auto& [word, information] : context.Words()) {
+            if (word == lemma || !SentenceContext::MayHold(offer.signatureFilter, word)) {
+                continue;
+            }
+            const auto found = std::lower_bound(words.begin(), words.end(), word);
+            if (found == words.end() || *found != word) {
+                continue;
+            }
+            for (std::uint64_t holding = offer.sensesHolding[found - words.begin()]; holding != 0;
+                 holding &= holding - 1) {
+                sharedBySense[static_cast<std::size_t>(std::countr_zero(holding))] += information;
+            }
+        }
+    }
     double total = 0;
     for (std::size_t s = 0; s < senses.size(); ++s) {
-        const double shared = context.SharedWith(net.Signature(senses[s].synset), lemma);
+        const double shared =
+            indexed ? sharedBySense[s] : context.SharedWith(net.Signature(senses[s].synset), lemma);
         // Untagged senses keep WordNet's order: a little less for each later one.
         const double prior = senses[s].tagCount + 1.0 / (1.0 + static_cast<double>(s));
-        chance[s] = prior * std::exp(kContextPull * shared);
+        chance[s] = shared == 0 ? prior : prior * std::exp(kContextPull * shared);
         total += chance[s];
     }
     for (double& c : chance) {
         c /= total;
     }
-    return chance;
 }
 
 WordReading EnglishDictionary::ReadingOf(const std::string& lowerWord) const {
@@ -284,6 +317,29 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
     }
     offer->anyWords = std::any_of(offer->senses.begin(), offer->senses.end(),
                                   [](const auto& words) { return !words.empty(); });
+    const auto senses = net.SensesOf(lemma, wordClass);
+    if (senses.size() > 1 && senses.size() <= kIndexedSenses) {
+        // Each word of a signature with its sense, packed as word x 64 + sense so that one
+        // sort of plain numbers brings a word's senses together.
+        std::vector<std::uint64_t> held;
+        for (std::size_t s = 0; s < senses.size(); ++s) {
+            for (const EntryId word : net.Signature(senses[s].synset)) {
+                held.push_back(std::uint64_t{word} * kIndexedSenses + s);
+            }
+        }
+        std::sort(held.begin(), held.end());
+        for (const std::uint64_t wordAndSense : held) {
+            const auto word = static_cast<EntryId>(wordAndSense / kIndexedSenses);
+            if (offer->signatureWords.empty() || offer->signatureWords.back() != word) {
+                offer->signatureWords.push_back(word);
+                offer->sensesHolding.push_back(0);
+                SentenceContext::AddTo(offer->signatureFilter, word);
+            }
+            offer->sensesHolding.back() |= std::uint64_t{1} << (wordAndSense % kIndexedSenses);
+        }
+        offer->signatureWords.shrink_to_fit();
+        offer->sensesHolding.shrink_to_fit();
+    }
     // Two threads may work the same lemma out at once: the first to finish keeps its offer.
     const std::lock_guard lock(slotsMutex_);
     if (const LemmaOffer* known = slot.load(std::memory_order_acquire)) {
@@ -304,17 +360,35 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
     if (!offer.anyWords) {
         return {};  // no sense has another word: nothing for the sentence to choose from
     }
-    const std::vector<double> chance = SenseChances(lemma, wordClass, context);
-    std::vector<std::size_t> order(senses.size());
-    for (std::size_t s = 0; s < order.size(); ++s) {
-        order[s] = s;
+    std::array<double, kIndexedSenses> fewChances;
+    std::vector<double> manyChances;
+    std::span<double> chance(fewChances.data(), senses.size());
+    if (senses.size() > kIndexedSenses) {
+        manyChances.resize(senses.size());
+        chance = manyChances;
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return chance[a] > chance[b]; });
+    WeighSenses(lemma, wordClass, offer, context, chance);
+    // The likeliest senses, best first; equal chances in WordNet's order.
+    std::array<std::size_t, kSensesConsidered> order{};
+    std::size_t considered = 0;
+    for (std::size_t s = 0; s < senses.size(); ++s) {
+        std::size_t place = considered;
+        while (place > 0 && chance[s] > chance[order[place - 1]]) {
+            --place;
+        }
+        if (place == kSensesConsidered) {
+            continue;
+        }
+        considered = std::min(considered + 1, kSensesConsidered);
+        for (std::size_t k = considered - 1; k > place; --k) {
+            order[k] = order[k - 1];
+        }
+        order[place] = s;
+    }
 
     std::vector<Substitute> substitutes;
     double coveredChance = 0;
-    for (std::size_t k = 0; k < std::min(order.size(), kSensesConsidered); ++k) {
+    for (std::size_t k = 0; k < considered; ++k) {
         const auto& words = offer.senses[order[k]];
         if (!words.empty()) {
             coveredChance += chance[order[k]];
@@ -365,7 +439,13 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
       keepCase_(keepCase),
       tokens_(SplitTokens(text)) {
     const std::size_t n = tokens_.size();
-    std::unordered_map<std::string, WordReading> known;
+    // Each distinct word's reading, and whether the text writes it in lower case anywhere.
+    struct Known {
+        WordReading reading;
+        bool writtenInLowerCase = false;
+    };
+    std::unordered_map<std::string, Known> known;
+    std::vector<const Known*> knownOf(n, nullptr);
     facts_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         WordFacts& word = facts_[i];
@@ -375,11 +455,16 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
         if (word.capitals != Capitals::NotAWord) {
             auto [it, added] = known.try_emplace(word.lower);
             if (added) {
-                it->second = dictionary.ReadingOf(word.lower);
+                it->second.reading = dictionary.ReadingOf(word.lower);
             }
-            word.reading = it->second;
+            it->second.writtenInLowerCase |= word.capitals == Capitals::Lower;
+            word.reading = it->second.reading;
             word.known = true;
+            knownOf[i] = &it->second;
         }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        facts_[i].writtenInLowerCase = knownOf[i] != nullptr && knownOf[i]->writtenInLowerCase;
     }
 
     // The parts of speech and the lemmas of each sentence, for the senses of its words.
@@ -397,7 +482,7 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
             const std::string_view core = tokens_[i].Core(text);
             sentence.push_back({facts_[i].known ? &facts_[i].reading : nullptr, facts_[i].lower,
                                 facts_[i].capitals, tokens_[i].sentenceStart, tokens_[i].pauseAfter,
-                                core.find_first_of("0123456789") != std::string_view::npos});
+                                std::any_of(core.begin(), core.end(), IsAsciiDigit)});
         }
         const auto tags = TagSentence(sentence);
         std::copy(tags.begin(), tags.end(), tags_.begin() + static_cast<std::ptrdiff_t>(start));
@@ -439,14 +524,6 @@ std::span<const Replacement> TextReplacements::At(std::size_t i) const {
     return choices_[i];
 }
 
-// Asked only of a capitalised word that starts a sentence, so a look through the text is
-// cheaper than keeping a set of all its words.
-bool TextReplacements::WrittenInLowerCase(const std::string& lower) const {
-    return std::any_of(facts_.begin(), facts_.end(), [&](const WordFacts& word) {
-        return word.capitals == Capitals::Lower && word.lower == lower;
-    });
-}
-
 // A word and the next that WordNet knows as one term ("operating system"); both words ask,
 // so the answer is kept (two threads may both look it up: they find the same).
 bool TextReplacements::StartsTerm(std::size_t first) const {
@@ -474,15 +551,22 @@ bool TextReplacements::LooksUpTerm(std::size_t first) const {
     }
     const std::string& firstWord = facts_[first].lower;
     const std::string& second = facts_[first + 1].lower;
-    if (net.Find(firstWord + ' ' + second) != kNoEntry) {
+    std::string term;
+    const auto isTerm = [&](std::string_view one, std::string_view two) {
+        term.assign(one);
+        term += ' ';
+        term += two;
+        return net.Find(term) != kNoEntry;
+    };
+    if (isTerm(firstWord, second)) {
         return true;
     }
     for (const EntryId lemma : LemmasOf(net, second, WordClass::Noun)) {
-        if (net.Find(firstWord + ' ' + std::string(net.Text(lemma))) != kNoEntry) {
+        if (isTerm(firstWord, net.Text(lemma))) {
             return true;
         }
     }
-    return verb != kNoEntry && net.Find(std::string(net.Text(verb)) + ' ' + second) != kNoEntry;
+    return verb != kNoEntry && isTerm(net.Text(verb), second);
 }
 
 std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
@@ -503,7 +587,7 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
                                  !token.sentenceEnd && facts_[i + 1].capitals != Capitals::Lower &&
                                  facts_[i + 1].capitals != Capitals::NotAWord;
         if (word.capitals != Capitals::Initial || !token.sentenceStart || nameFollows ||
-            !WrittenInLowerCase(word.lower)) {
+            !word.writtenInLowerCase) {
             return {};
         }
     }

@@ -41,21 +41,33 @@ struct Replacement {
 };
 
 // The lemmas of a sentence as the senses of its words are weighed against them: each once,
-// with how telling it is (rare in the signatures of WordNet's senses: telling), and a filter
-// that turns most other lemmas away without a search.
+// in the order of their ids, with how telling it is (rare in the signatures of WordNet's
+// senses: telling), and a filter that turns most other lemmas away without a search.
 class SentenceContext {
 public:
     SentenceContext() = default;
     SentenceContext(const WordNet& net, std::span<const EntryId> lemmas);
 
+    std::span<const std::pair<EntryId, double>> Words() const { return words_; }
+
     // What the sentence shares with a sense's signature, `self` (the word weighed) left out.
     double SharedWith(std::span<const EntryId> signature, EntryId self) const;
 
-private:
+    // A filter of 256 bits over lemmas: a lemma whose bit is clear is not in the set.
+    using LemmaFilter = std::array<std::uint64_t, 4>;
     static std::size_t FilterBit(EntryId lemma) { return (lemma * 2654435761u) >> 24; }
+    static void AddTo(LemmaFilter& filter, EntryId lemma) {
+        const std::size_t bit = FilterBit(lemma);
+        filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    static bool MayHold(const LemmaFilter& filter, EntryId lemma) {
+        const std::size_t bit = FilterBit(lemma);
+        return (filter[bit / 64] >> (bit % 64) & 1) != 0;
+    }
 
+private:
     std::vector<std::pair<EntryId, double>> words_;
-    std::array<std::uint64_t, 4> filter_{};
+    LemmaFilter filter_{};
 };
 
 class EnglishDictionary {
@@ -102,8 +114,18 @@ private:
     struct LemmaOffer {
         std::vector<std::vector<OfferedWord>> senses;
         bool anyWords = false;
+        // Every word of the senses' signatures, sorted, with the senses whose signature holds
+        // it (bit s for sense s): a sentence's few words are looked up here, where walking
+        // each sense's signature would touch hundreds. Not made for more senses than bits.
+        std::vector<EntryId> signatureWords;
+        std::vector<std::uint64_t> sensesHolding;
+        SentenceContext::LemmaFilter signatureFilter{};  // over signatureWords
     };
+    static constexpr std::size_t kIndexedSenses = 64;
     const LemmaOffer& OfferOf(EntryId lemma, WordClass wordClass) const;
+    // SenseChances into `chance` (one for each sense), with the lemma's offer at hand.
+    void WeighSenses(EntryId lemma, WordClass wordClass, const LemmaOffer& offer,
+                     const SentenceContext& context, std::span<double> chance) const;
 
     std::shared_ptr<const WordNet> net_;
     // Slots filled the first time they are asked for, read without a lock: one for each
@@ -143,13 +165,13 @@ private:
     struct WordFacts {
         std::string lower;
         Capitals capitals = Capitals::NotAWord;
-        bool known = false;  // an English word: it has a reading
+        bool known = false;               // an English word: it has a reading
+        bool writtenInLowerCase = false;  // the text writes this word in lower case somewhere
         WordReading reading;
     };
 
     std::vector<Replacement> WorkOut(std::size_t i) const;
     bool StartsTerm(std::size_t first) const;
-    bool WrittenInLowerCase(const std::string& lower) const;
     bool LooksUpTerm(std::size_t first) const;
 
     const EnglishDictionary& dictionary_;
