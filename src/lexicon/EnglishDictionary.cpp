@@ -35,6 +35,12 @@ constexpr std::size_t kSensesConsidered = 4;
 constexpr double kRelatedShare = 0.3;
 constexpr double kLeastCoveredChance = 0.1;
 constexpr std::size_t kChoicesKept = 3;
+constexpr double kModifierSenseChance = 0.5;  // a noun before a noun: see WorkOut
+// A noun's sense is weighed against the stretch of text around it: sentences of this many
+// words together at least (an article of a few pages is one stretch).
+constexpr std::size_t kStretchWords = 2500;
+constexpr double kLargestPull = 500;                // exp() of it is still far from overflowing
+constexpr std::uint16_t kCommonInDefinitions = 12;  // definitions using an untagged word
 constexpr double kLeastShareOfBest = 0.08;  // of the best one's weight, to be offered at all
 constexpr double kDrawPower = 3;
 
@@ -113,7 +119,12 @@ EnglishDictionary::EnglishDictionary(std::shared_ptr<const WordNet> net)
     : net_(std::move(net)),
       offerSlots_(
           std::make_unique<std::atomic<const LemmaOffer*>[]>(net_->EntryCount() * kWordClasses)),
-      readingSlots_(std::make_unique<std::atomic<const WordReading*>[]>(net_->EntryCount())) {}
+      readingSlots_(std::make_unique<std::atomic<const WordReading*>[]>(net_->EntryCount())),
+      information_(net_->EntryCount()) {
+    for (EntryId lemma = 0; lemma < information_.size(); ++lemma) {
+        information_[lemma] = Information(*net_, lemma);
+    }
+}
 
 EnglishDictionary::~EnglishDictionary() = default;
 
@@ -193,12 +204,13 @@ double SentenceContext::SharedWith(std::span<const EntryId> signature, EntryId s
 std::vector<double> EnglishDictionary::SenseChances(EntryId lemma, WordClass wordClass,
                                                     const SentenceContext& context) const {
     std::vector<double> chance(net_->SensesOf(lemma, wordClass).size());
-    WeighSenses(lemma, wordClass, OfferOf(lemma, wordClass), context, chance);
+    WeighSenses(lemma, wordClass, OfferOf(lemma, wordClass), context, {}, chance);
     return chance;
 }
 
 void EnglishDictionary::WeighSenses(EntryId lemma, WordClass wordClass, const LemmaOffer& offer,
                                     const SentenceContext& context,
+                                    std::span<const double> textShares,
                                     std::span<double> chance) const {
     const WordNet& net = *net_;
     const auto senses = net.SensesOf(lemma, wordClass);
@@ -210,7 +222,7 @@ void EnglishDictionary::WeighSenses(EntryId lemma, WordClass wordClass, const Le
     // in the order of their ids, whichever way they are found, so both ways give the same sums.
     std::array<double, kIndexedSenses> sharedBySense{};
     const bool indexed = senses.size() <= kIndexedSenses;
-    if (indexed) {
+    if (indexed && textShares.empty()) {
         const auto& words = offer.signatureWords;
         for (const auto& [word, information] : context.Words()) {
             if (word == lemma || !SentenceContext::MayHold(offer.signatureFilter, word)) {
@@ -226,13 +238,24 @@ void EnglishDictionary::WeighSenses(EntryId lemma, WordClass wordClass, const Le
             }
         }
     }
+    double largestPull = 0;
+    for (std::size_t s = 0; s < senses.size(); ++s) {
+        const double shared = !textShares.empty() ? textShares[s]
+                              : indexed
+                                  ? sharedBySense[s]
+                                  : context.SharedWith(net.Signature(senses[s].synset), lemma);
+        chance[s] = kContextPull * shared;  // for now the pull of the context
+        largestPull = std::max(largestPull, chance[s]);
+    }
+    // A long stretch of text may pull a sense further than exp() can go: the pulls are then
+    // taken relative to the largest, which leaves the chances as they are.
+    const double pullShift = largestPull > kLargestPull ? largestPull : 0;
     double total = 0;
     for (std::size_t s = 0; s < senses.size(); ++s) {
-        const double shared =
-            indexed ? sharedBySense[s] : context.SharedWith(net.Signature(senses[s].synset), lemma);
         // Untagged senses keep WordNet's order: a little less for each later one.
         const double prior = senses[s].tagCount + 1.0 / (1.0 + static_cast<double>(s));
-        chance[s] = shared == 0 ? prior : prior * std::exp(kContextPull * shared);
+        const double pull = chance[s] - pullShift;
+        chance[s] = pull == 0 ? prior : prior * std::exp(pull);
         total += chance[s];
     }
     for (double& c : chance) {
@@ -280,39 +303,54 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
     const WordNet& net = *net_;
     const std::string_view lemmaText = net.Text(lemma);
     auto offer = std::make_unique<LemmaOffer>();
-    // The members of a synset that may stand for the lemma, each with `share` of the synset's
-    // weight as the members' tag counts divide it.
-    const auto addMembers = [&](std::vector<OfferedWord>& words, SynsetId synset, double share) {
-        const auto members = net.Members(synset);
+    // A member of a synset that may stand for the lemma: not the lemma itself, no name, no
+    // phrase holding the lemma or starting with a function word, at most two words, and a
+    // common word: tagged somewhere, or used by a few of WordNet's own definitions (the
+    // annotated texts are old: "software" was never tagged).
+    // A verb of one word keeps one: "produces the error" cannot become "gives rise the
+    // error", a phrasal verb often wanting a preposition the sentence does not have.
+    const std::size_t maxWords = wordClass == WordClass::Verb && WordsIn(lemmaText) == 1 ? 1 : 2;
+    const auto mayStandFor = [&](const SynsetMember& member) {
+        const std::string_view text = net.Text(member.lemma);
+        return member.lemma != lemma && !member.capitalised && !HoldsWord(text, lemmaText) &&
+               !StartsWithFunctionWord(text) && WordsIn(text) <= maxWords &&
+               (member.tagCount > 0 || net.Entry(member.lemma).taggedTotal > 0 ||
+                net.Entry(member.lemma).glossUse >= kCommonInDefinitions);
+    };
+    // The members of some synsets, each with `share` of their weight as the members' tag
+    // counts in them divide it: a synset of one rare word lends it little beside synsets of
+    // words annotators used.
+    const auto addMembers = [&](std::vector<OfferedWord>& words, std::span<const SynsetId> synsets,
+                                double share) {
         double memberTotal = 0;
-        for (const SynsetMember& member : members) {
-            memberTotal += member.tagCount + kMemberSmoothing;
+        for (const SynsetId synset : synsets) {
+            for (const SynsetMember& member : net.Members(synset)) {
+                memberTotal += member.tagCount + kMemberSmoothing;
+            }
         }
-        for (const SynsetMember& member : members) {
-            const std::string_view text = net.Text(member.lemma);
-            if (member.lemma == lemma || member.capitalised || HoldsWord(text, lemmaText) ||
-                StartsWithFunctionWord(text) || WordsIn(text) > 2) {
-                continue;
+        for (const SynsetId synset : synsets) {
+            for (const SynsetMember& member : net.Members(synset)) {
+                if (mayStandFor(member)) {
+                    words.push_back(
+                        {member.lemma, share * (member.tagCount + kMemberSmoothing) / memberTotal});
+                }
             }
-            // Rare words: never tagged in this sense, nor in any other.
-            if (member.tagCount == 0 && net.Entry(member.lemma).taggedTotal == 0) {
-                continue;
-            }
-            words.push_back(
-                {member.lemma, share * (member.tagCount + kMemberSmoothing) / memberTotal});
         }
     };
+    std::vector<SynsetId> lenders;
     for (const LemmaSense& sense : net.SensesOf(lemma, wordClass)) {
         std::vector<OfferedWord>& words = offer->senses.emplace_back();
-        addMembers(words, sense.synset, 1.0);
-        const auto related = net.Related(sense.synset);
-        const auto lenders = std::count_if(
-            related.begin(), related.end(),
-            [&](const RelatedSynset& r) { return LendsWords(r.relation, wordClass); });
-        for (const RelatedSynset& r : related) {
+        addMembers(words, std::span(&sense.synset, 1), 1.0);
+        lenders.clear();
+        for (const RelatedSynset& r : net.Related(sense.synset)) {
             if (LendsWords(r.relation, wordClass)) {
-                addMembers(words, r.synset, kRelatedShare / static_cast<double>(lenders));
+                lenders.push_back(r.synset);
             }
+        }
+        // A head adjective stands for its satellites ("rich": wealthy, affluent); a satellite's
+        // one neighbour is its head, a broader word ("brown" is no "chromatic").
+        if (lenders.size() > 1) {
+            addMembers(words, lenders, kRelatedShare);
         }
     }
     offer->anyWords = std::any_of(offer->senses.begin(), offer->senses.end(),
@@ -349,8 +387,40 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
     return *offers_.emplace_back(std::move(offer));
 }
 
+void EnglishDictionary::ShareWithText(EntryId lemma, WordClass wordClass,
+                                      std::span<const std::uint64_t> inText,
+                                      std::span<double> shares) const {
+    const WordNet& net = *net_;
+    const auto senses = net.SensesOf(lemma, wordClass);
+    const auto inStretch = [&](EntryId word) {
+        return word != lemma && (inText[word / 64] >> (word % 64) & 1) != 0;
+    };
+    const LemmaOffer& offer = OfferOf(lemma, wordClass);
+    if (senses.size() <= 1 || senses.size() > kIndexedSenses) {
+        for (std::size_t s = 0; s < senses.size(); ++s) {
+            for (const EntryId word : net.Signature(senses[s].synset)) {
+                if (inStretch(word)) {
+                    shares[s] += information_[word];
+                }
+            }
+        }
+        return;
+    }
+    // Each word of the signatures once, in the order of the ids, as the loop above adds them.
+    for (std::size_t w = 0; w < offer.signatureWords.size(); ++w) {
+        const EntryId word = offer.signatureWords[w];
+        if (!inStretch(word)) {
+            continue;
+        }
+        for (std::uint64_t holding = offer.sensesHolding[w]; holding != 0; holding &= holding - 1) {
+            shares[static_cast<std::size_t>(std::countr_zero(holding))] += information_[word];
+        }
+    }
+}
+
 std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
-    EntryId lemma, WordClass wordClass, const SentenceContext& context) const {
+    EntryId lemma, WordClass wordClass, const SentenceContext& context, double leastSenseChance,
+    std::span<const double> textShares) const {
     const WordNet& net = *net_;
     const auto senses = net.SensesOf(lemma, wordClass);
     if (senses.empty()) {
@@ -367,7 +437,7 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
         manyChances.resize(senses.size());
         chance = manyChances;
     }
-    WeighSenses(lemma, wordClass, offer, context, chance);
+    WeighSenses(lemma, wordClass, offer, context, textShares, chance);
     // The likeliest senses, best first; equal chances in WordNet's order.
     std::array<std::size_t, kSensesConsidered> order{};
     std::size_t considered = 0;
@@ -388,10 +458,12 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
 
     std::vector<Substitute> substitutes;
     double coveredChance = 0;
+    double bestGiving = 0;  // the chance of the likeliest sense that gives a replacement
     for (std::size_t k = 0; k < considered; ++k) {
         const auto& words = offer.senses[order[k]];
         if (!words.empty()) {
             coveredChance += chance[order[k]];
+            bestGiving = std::max(bestGiving, chance[order[k]]);
         }
         for (const OfferedWord& word : words) {
             const auto known =
@@ -404,7 +476,7 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
             }
         }
     }
-    if (coveredChance < kLeastCoveredChance) {
+    if (coveredChance < kLeastCoveredChance || bestGiving < leastSenseChance) {
         return {};
     }
     std::sort(substitutes.begin(), substitutes.end(), [&](const auto& a, const auto& b) {
@@ -500,6 +572,7 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
         contexts_.emplace_back(dictionary.Net(), context);
         start = end;
     }
+    ShareNounsWithText();
     choices_ = std::vector<std::vector<Replacement>>(n);
     worked_ = std::vector<std::atomic<bool>>(n);
     termAfter_ = std::vector<std::atomic<std::int8_t>>(n);
@@ -509,6 +582,60 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
 }
 
 TextReplacements::~TextReplacements() = default;
+
+// A text keeps to its subject, so a noun's sense is the one the text around it speaks of:
+// "package" in a text on software, "bar" in one on drinks. Verbs and adjectives take theirs
+// from their sentence: they follow their subject and object more than the subject of the
+// text. The text is taken in stretches of whole sentences, so that a long text's far parts
+// say nothing of each other.
+void TextReplacements::ShareNounsWithText() {
+    const WordNet& net = dictionary_.Net();
+    const std::size_t n = tokens_.size();
+    textSharesAt_.assign(n, kNoShares);
+    std::vector<std::uint64_t> inStretch((net.EntryCount() + 63) / 64);
+    std::vector<EntryId> marked;
+    std::unordered_map<EntryId, std::uint32_t> sharesOf;  // a noun lemma's, in this stretch
+    const auto nounLemmaAt = [&](std::size_t i) {
+        return tags_[i] == Tag::Noun && facts_[i].known
+                   ? facts_[i].reading.lemma[static_cast<std::size_t>(WordClass::Noun)]
+                   : kNoEntry;
+    };
+    for (std::size_t first = 0; first < n;) {
+        // The stretch: whole sentences, at least kStretchWords words.
+        std::size_t end = first;
+        while (end < n &&
+               (end - first < kStretchWords || sentenceOf_[end] == sentenceOf_[end - 1])) {
+            ++end;
+        }
+        for (std::size_t s = sentenceOf_[first]; s <= sentenceOf_[end - 1]; ++s) {
+            for (const auto& [lemma, information] : contexts_[s].Words()) {
+                inStretch[lemma / 64] |= std::uint64_t{1} << (lemma % 64);
+                marked.push_back(lemma);
+            }
+        }
+        sharesOf.clear();
+        for (std::size_t i = first; i < end; ++i) {
+            const EntryId lemma = nounLemmaAt(i);
+            if (lemma == kNoEntry) {
+                continue;
+            }
+            const auto [known, added] =
+                sharesOf.try_emplace(lemma, static_cast<std::uint32_t>(textShares_.size()));
+            if (added) {
+                const std::size_t senses = net.SensesOf(lemma, WordClass::Noun).size();
+                textShares_.resize(textShares_.size() + senses);
+                dictionary_.ShareWithText(lemma, WordClass::Noun, inStretch,
+                                          std::span(textShares_).subspan(known->second, senses));
+            }
+            textSharesAt_[i] = known->second;
+        }
+        for (const EntryId lemma : marked) {
+            inStretch[lemma / 64] = 0;
+        }
+        marked.clear();
+        first = end;
+    }
+}
 
 std::span<const Replacement> TextReplacements::At(std::size_t i) const {
     // Worked out when a copy first draws the word; copies on other threads may ask at the
@@ -598,12 +725,25 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     if (StartsTerm(i) || (i > 0 && StartsTerm(i - 1))) {
         return {};
     }
+    // A noun before another ("source file", "bug report") mostly makes a term with it: it is
+    // replaced only where its sense is clear, since a sense chosen by a narrow margin turns the
+    // term into nonsense ("configuration file" -> "shape register").
+    const bool modifiesNextNoun = *wordClass == WordClass::Noun && i + 1 < tokens_.size() &&
+                                  !token.pauseAfter && !token.sentenceEnd &&
+                                  tags_[i + 1] == Tag::Noun &&
+                                  facts_[i + 1].capitals == Capitals::Lower;
+    const double leastSenseChance = modifiesNextNoun ? kModifierSenseChance : 0;
     const EntryId lemma = word.reading.lemma[static_cast<std::size_t>(*wordClass)];
     if (lemma == kNoEntry) {
         return {};
     }
-    const auto substitutes =
-        dictionary_.SubstitutesInContext(lemma, *wordClass, contexts_[sentenceOf_[i]]);
+    std::span<const double> textShares;
+    if (*wordClass == WordClass::Noun && textSharesAt_[i] != kNoShares) {
+        textShares = std::span(textShares_)
+                         .subspan(textSharesAt_[i], net.SensesOf(lemma, WordClass::Noun).size());
+    }
+    const auto substitutes = dictionary_.SubstitutesInContext(
+        lemma, *wordClass, contexts_[sentenceOf_[i]], leastSenseChance, textShares);
     WordForm form = FormOf(word.lower, net.Text(lemma), *wordClass);
     // "is set", "has put": a base form that is also the participle, after "be" or "have".
     if (form == WordForm::Base && word.reading.alsoParticiple && *wordClass == WordClass::Verb &&
@@ -614,6 +754,11 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
         keepCase_ ? CasePatternOf(token.Core(text_), TextEncoding::Utf8) : CasePattern::AsListed;
     std::vector<Replacement> choices;
     for (const Substitute& substitute : substitutes) {
+        // "packages" stay packages: a noun WordNet never writes in the plural may have none.
+        if (form == WordForm::Plural && WordsIn(net.Text(substitute.lemma)) == 1 &&
+            net.Entry(substitute.lemma).pluralInDefinitions == 0) {
+            continue;
+        }
         const std::string inflected = Inflect(net, net.Text(substitute.lemma), *wordClass, form);
         if (inflected == word.lower) {
             continue;

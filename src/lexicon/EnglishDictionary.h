@@ -97,11 +97,20 @@ public:
     std::vector<double> SenseChances(EntryId lemma, WordClass wordClass,
                                      const SentenceContext& context) const;
 
+    // What each sense of `lemma` shares with a stretch of text whose lemmas are marked in
+    // `inText` (one bit for each entry), added to `shares` (one for each sense).
+    void ShareWithText(EntryId lemma, WordClass wordClass, std::span<const std::uint64_t> inText,
+                       std::span<double> shares) const;
+
     // The lemmas that may replace `lemma` of the class in a sentence whose other words have
     // the lemmas `context`, the best first, their weights adding up to 1; empty when none is
-    // a confident choice.
+    // a confident choice, or when no sense that gives a replacement has `leastSenseChance`.
+    // `textShares`, when given, is what each sense shares with the text around the sentence
+    // (ShareWithText), and is weighed in place of the sentence.
     std::vector<Substitute> SubstitutesInContext(EntryId lemma, WordClass wordClass,
-                                                 const SentenceContext& context) const;
+                                                 const SentenceContext& context,
+                                                 double leastSenseChance = 0,
+                                                 std::span<const double> textShares = {}) const;
 
 private:
     // A word one sense offers for the lemma, with its share of that sense.
@@ -125,13 +134,15 @@ private:
     const LemmaOffer& OfferOf(EntryId lemma, WordClass wordClass) const;
     // SenseChances into `chance` (one for each sense), with the lemma's offer at hand.
     void WeighSenses(EntryId lemma, WordClass wordClass, const LemmaOffer& offer,
-                     const SentenceContext& context, std::span<double> chance) const;
+                     const SentenceContext& context, std::span<const double> textShares,
+                     std::span<double> chance) const;
 
     std::shared_ptr<const WordNet> net_;
     // Slots filled the first time they are asked for, read without a lock: one for each
     // lemma and part of speech, one for each form WordNet lists. Filling takes slotsMutex_.
     std::unique_ptr<std::atomic<const LemmaOffer*>[]> offerSlots_;
     std::unique_ptr<std::atomic<const WordReading*>[]> readingSlots_;
+    std::vector<double> information_;  // how telling each lemma is: see SentenceContext
     mutable std::mutex slotsMutex_;
     mutable std::vector<std::unique_ptr<const LemmaOffer>> offers_;
     mutable std::vector<std::unique_ptr<const WordReading>> formReadings_;
@@ -182,7 +193,14 @@ private:
     std::vector<WordFacts> facts_;
     std::vector<Tag> tags_;
     std::vector<std::size_t> sentenceOf_;
-    std::vector<SentenceContext> contexts_;                    // the lemmas of each sentence
+    void ShareNounsWithText();
+
+    std::vector<SentenceContext> contexts_;  // the lemmas of each sentence
+    // A noun's senses are weighed against the stretch of text around it (ShareWithText):
+    // for each noun, where its senses' shares start in textShares_ (kNoShares for none).
+    static constexpr std::uint32_t kNoShares = UINT32_MAX;
+    std::vector<std::uint32_t> textSharesAt_;
+    std::vector<double> textShares_;
     mutable std::vector<std::atomic<std::int8_t>> termAfter_;  // -1 not looked up yet
     mutable std::mutex publishing_;
     mutable std::vector<std::atomic<bool>> worked_;

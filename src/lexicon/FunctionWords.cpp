@@ -13,7 +13,8 @@ struct RoleList {
 };
 
 // A word in two lists takes the role of the first: "that" and "so" are mostly conjunctions
-// or particles, "like" stays an open word (to like, alike), "as" a conjunction.
+// or particles, "as" a conjunction. "like" is a preposition: far more often "things like
+// this" than "to like", and a verb "like" is rarely replaced well either.
 constexpr RoleList kRoleLists[] = {
     {FunctionRole::To, "to"},
     {FunctionRole::Negation, "not n't never"},
@@ -27,7 +28,7 @@ constexpr RoleList kRoleLists[] = {
      "fewer little more most less least enough other others own same"},
     {FunctionRole::Pronoun,
      "i you he she it we they me him us them myself yourself himself herself itself ourselves "
-     "yourselves themselves mine yours hers ours theirs who whom whoever one ones someone "
+     "yourselves themselves mine yours hers ours theirs who whom whoever ones someone "
      "somebody something anyone anybody anything everyone everybody everything nobody "
      "nothing none oneself"},
     {FunctionRole::Conjunction,
@@ -37,11 +38,17 @@ constexpr RoleList kRoleLists[] = {
      "of in on at by for with from into onto upon about above across after against along "
      "amid among around before behind below beneath beside besides between beyond despite "
      "during except inside near off out outside over past per through throughout toward "
-     "towards under underneath unlike up down via within without thru vs versus"},
+     "towards under underneath like unlike up down via within without thru vs versus"},
     {FunctionRole::Particle,
      "there here then also too very just only even still already again ever else perhaps "
      "maybe rather quite almost soon now thus hence therefore however instead indeed yes "
      "oh etc ie eg i.e. e.g. otherwise"},
+    // "two" is no "deuce", "first" no "prime": a number says exactly what it says.
+    {FunctionRole::Number,
+     "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+     "sixteen seventeen eighteen nineteen twenty thirty forty fifty sixty seventy eighty ninety "
+     "hundred thousand million billion trillion hundreds thousands millions billions first "
+     "second third fourth fifth sixth seventh eighth ninth tenth twice thrice"},
 };
 
 std::unordered_map<std::string, FunctionRole> BuildRoles() {

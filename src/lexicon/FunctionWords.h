@@ -21,6 +21,7 @@ enum class FunctionRole : unsigned char {
     To,           // to
     Negation,     // not, never
     Particle,     // other words that are never replaced (there, also, very, so)
+    Number,       // numbers written in words: two, hundred, first
 };
 
 // The role of a lower-case word of a closed class, or nothing for an open-class word.

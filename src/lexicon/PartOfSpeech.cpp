@@ -77,6 +77,8 @@ Tag TagOfRole(FunctionRole role) {
             return Tag::Do;
         case FunctionRole::To:
             return Tag::To;
+        case FunctionRole::Number:
+            return Tag::Number;
         case FunctionRole::Negation:
             return Tag::Negation;
         case FunctionRole::Particle:

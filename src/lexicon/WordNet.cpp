@@ -183,7 +183,7 @@ std::uint64_t Checksum(std::string_view bytes) {
 
 constexpr std::uint64_t kMaxCacheBytes = 1u << 30;
 
-constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '6'};
+constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '9'};
 
 // The state of the files the compact form was made from: name, size and modification time.
 std::string StampOfFolder(const std::filesystem::path& folder) {
@@ -545,9 +545,27 @@ private:
         std::vector<std::vector<EntryId>> glossLemmas(t_.synsets.size());
         for (SynsetId id = 0; id < t_.synsets.size(); ++id) {
             for (const std::string& word : GlossWords(glosses_[id])) {
-                if (const EntryId lemma = GlossLemma(word); lemma != kNoEntry) {
+                if (IsFunctionWord(word)) {
+                    continue;
+                }
+                const auto nouns = LemmasOf(*lookup_, word, WordClass::Noun);
+                // "conditions" is a noun of its own and the plural of "condition".
+                for (const EntryId noun : nouns) {
+                    if (TextOf(noun) != word) {
+                        t_.entries[noun].pluralInDefinitions = 1;
+                    }
+                }
+                if (const EntryId lemma = nouns.empty() ? GlossLemma(word) : nouns.front();
+                    lemma != kNoEntry) {
                     glossLemmas[id].push_back(lemma);
                 }
+            }
+            std::vector<EntryId> used = glossLemmas[id];
+            std::sort(used.begin(), used.end());
+            used.erase(std::unique(used.begin(), used.end()), used.end());
+            for (const EntryId lemma : used) {
+                std::uint16_t& glossUse = t_.entries[lemma].glossUse;
+                glossUse = static_cast<std::uint16_t>(std::min<int>(glossUse + 1, UINT16_MAX));
             }
         }
         glosses_.clear();

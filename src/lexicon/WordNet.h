@@ -40,7 +40,13 @@ struct FormEntry {
     std::uint16_t irregularCount = 0;
     std::uint32_t taggedTotal = 0;   // tag counts of all its senses: how common the word is
     std::uint32_t signatureUse = 0;  // the senses whose signature holds it: how telling it is
-    std::uint32_t startsTerm = 0;    // 1 when a lemma of several words starts with it
+    std::uint8_t startsTerm = 0;     // 1 when a lemma of several words starts with it
+    // 1 when WordNet's definitions write this noun in the plural: a noun never seen so may
+    // have none ("software").
+    std::uint8_t pluralInDefinitions = 0;
+    // The definitions and examples that use it (at most 65535): how common a word is that
+    // the annotators of the 1960s texts never met ("software", "internet").
+    std::uint16_t glossUse = 0;
 };
 
 // A lemma in one of its senses.

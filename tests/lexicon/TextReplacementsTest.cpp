@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,7 +81,74 @@ INSTANTIATE_TEST_SUITE_P(
         KeptWord{"a numbering", "This covers (iii) large files.", "(iii)", "large"},
         KeptWord{"a function word", "Each of the other large files.", "other", "large"},
         KeptWord{"a closed-class word the sentence reads as a noun",
-                 "Since this can affect large files, we check them.", "can", "large"}));
+                 "Since this can affect large files, we check them.", "can", "large"},
+        KeptWord{"a number written in words", "We keep two large files.", "two", "large"},
+        KeptWord{"like as a preposition", "Tools like this handle large files.", "like", "large"},
+        KeptWord{"a noun before a noun, its sense unclear",
+                 "Check the version number of large files.", "version", "large"}));
+
+// What a replacement must not be, whatever the sense: each row a word of a sentence and a
+// test every one of its replacements passes.
+struct ReplacementRule {
+    const char* rule;
+    const char* text;
+    const char* word;
+    std::function<bool(const std::string& choice)> holds;
+};
+
+class ReplacementRules : public testing::TestWithParam<ReplacementRule> {};
+
+TEST_P(ReplacementRules, EveryChoiceKeepsTheRule) {
+    PF_REQUIRE_WORDNET();
+    const ReplacementRule& c = GetParam();
+    const Reading reading = Read(c.text);
+    for (const std::string& choice : reading.Of(c.word)) {
+        EXPECT_TRUE(c.holds(choice)) << c.rule << ": " << c.word << " -> " << choice;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReplacementRules,
+    testing::Values(
+        // A satellite adjective's head is a broader word.
+        ReplacementRule{"no head for a satellite", "She wrapped it in brown paper.", "brown",
+                        [](const std::string& choice) { return choice != "chromatic"; }},
+        // A phrasal verb wants a preposition the sentence does not have.
+        ReplacementRule{
+            "a verb of one word stays one word", "This step produces an error in large files.",
+            "produces",
+            [](const std::string& choice) { return choice.find(' ') == std::string::npos; }},
+        ReplacementRule{
+            "a verb of one word stays one word", "The new law takes effect today.", "takes",
+            [](const std::string& choice) { return choice.find(' ') == std::string::npos; }},
+        // "software" has no plural.
+        ReplacementRule{"no plural for a noun WordNet never writes in the plural",
+                        "Install the packages of the program on your computer, then run the "
+                        "software and read the documentation of the programs.",
+                        "packages",
+                        [](const std::string& choice) { return choice != "softwares"; }}));
+
+// A noun takes the sense the text around it speaks of: the same word, two subjects.
+TEST(TextReplacements, ANounTakesTheSenseOfTheTextAroundIt) {
+    PF_REQUIRE_WORDNET();
+    const std::vector<std::string> software =
+        Read(
+            "The program comes as one package. Install the software, then run the program on "
+            "your computer and read its documentation.")
+            .Of("package.");
+    const std::vector<std::string> post =
+        Read(
+            "The postman brought a package. It was wrapped in brown paper and tied with "
+            "string, and we opened it at the door.")
+            .Of("package.");
+    ASSERT_FALSE(software.empty());
+    ASSERT_FALSE(post.empty());
+    EXPECT_EQ(software.front(), "software.");
+    for (const std::string& choice : software) {
+        EXPECT_NE(choice, "parcel.");
+    }
+    EXPECT_NE(std::find(post.begin(), post.end(), "parcel."), post.end());
+}
 
 TEST(TextReplacements, NeverOffersTheWordItself) {
     PF_REQUIRE_WORDNET();
