@@ -1,10 +1,14 @@
 #include "engine/SynonymStage.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "engine/OrderedWork.h"
+#include "engine/OutputPath.h"
+#include "engine/ReplaceSynonyms.h"
 #include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
 #include "engine/SynonymCopy.h"
@@ -17,6 +21,74 @@ namespace {
 // thread writes, few enough that the memory they hold stays small.
 constexpr std::size_t kCopiesPerWorker = 4;
 constexpr std::uintmax_t kBytesPerWorker = 8u << 20;
+
+// Which inputs may lie where an earlier input's copy is written. The output folder can be an
+// input folder: then a later article, or a word list, can be the copy of an earlier one, and a
+// run on one thread reads it only after that copy has replaced it.
+class CopyTargets {
+public:
+    CopyTargets(const std::string& outputFolder, int copies)
+        : output_(Resolved(outputFolder)), copies_(copies) {}
+
+    // The name of the article whose copies may be written at `path`, if any.
+    std::optional<std::string> WrittenBy(const std::string& path) {
+        std::optional<CopyOrigin> origin = CopyOriginOf(FileNameOf(path));
+        if (!origin || origin->copyNumber > copies_ || !InOutputFolder(path)) {
+            return std::nullopt;
+        }
+        return std::move(origin->articleName);
+    }
+
+private:
+    // Two spellings of one folder ("out", "./out/", a link to it) resolve alike.
+    static std::filesystem::path Resolved(const std::filesystem::path& folder) {
+        std::error_code error;
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(folder.empty() ? "." : folder, error);
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+        return error ? absolute.lexically_normal() : resolved;
+    }
+
+    bool InOutputFolder(const std::string& path) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        auto known = folders_.find(folder);
+        if (known == folders_.end()) {
+            known = folders_.emplace(folder, Resolved(folder) == output_).first;
+        }
+        return known->second;
+    }
+
+    const std::filesystem::path output_;
+    const int copies_;
+    std::map<std::string, bool> folders_;
+};
+
+// For each input, whether it must wait, before it is read, until every copy shown ahead of it
+// is in place: an earlier article's copy may replace it, or replace a word list it reads.
+std::vector<char> InputsWaitingForEarlierCopies(const JobSettings& settings,
+                                                const std::vector<std::string>& inputs,
+                                                const std::filesystem::path& ignoredKeywords) {
+    CopyTargets targets(settings.OutputFolder, settings.Copies);
+    std::unordered_set<std::string> listWriters;
+    for (const std::string& list : {settings.SynonymListPath, ignoredKeywords.string()}) {
+        if (std::optional<std::string> writer = targets.WrittenBy(list)) {
+            listWriters.insert(std::move(*writer));
+        }
+    }
+    std::vector<char> waits(inputs.size(), 0);
+    std::unordered_set<std::string> namesBefore;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (i > 0 && listWriters.contains(FileNameOf(inputs[i - 1]))) {
+            waits[i] = 1;
+        }
+        if (!waits[i] && !namesBefore.empty()) {
+            const std::optional<std::string> writer = targets.WrittenBy(inputs[i]);
+            waits[i] = writer && namesBefore.contains(*writer) ? 1 : 0;
+        }
+        namesBefore.insert(FileNameOf(inputs[i]));
+    }
+    return waits;
+}
 
 // One step of the stage in run order.
 struct Step {
@@ -39,6 +111,8 @@ public:
           context_(context),
           maxCopies_(kCopiesPerWorker * context.Workers()),
           maxBytes_(kBytesPerWorker * context.Workers()),
+          waitsForEarlierCopies_(
+              InputsWaitingForEarlierCopies(settings, inputs, context.IgnoredKeywordsFile())),
           work_(context.Workers()) {}
 
     void Run() {
@@ -151,6 +225,9 @@ private:
                 if (next_ >= inputs_.size()) {
                     return;
                 }
+                if (waitsForEarlierCopies_[next_] && work_.Pending() > 0) {
+                    return;  // opened once every step before it has been shown
+                }
                 if (!Open()) {
                     return;
                 }
@@ -230,6 +307,7 @@ private:
     RunContext& context_;
     const std::size_t maxCopies_;
     const std::uintmax_t maxBytes_;
+    const std::vector<char> waitsForEarlierCopies_;
     std::size_t next_ = 0;
     std::shared_ptr<const SynonymArticle> article_;
     std::uint64_t articleNumber_ = 0;

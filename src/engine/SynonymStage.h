@@ -18,6 +18,10 @@ namespace pf {
 // stop logs only its closing line and has no copy. An error (an article or a list that cannot
 // be read, a copy that cannot be written) is raised when its turn comes, after the log lines
 // that come before it; the copies shown before it stay, no later one is written.
+//
+// The output folder may be an input folder, so an earlier article's copy may replace a later
+// article (or a word list): such an article is read only once every copy before it is in
+// place, as on one thread.
 void ReplaceSynonymsOfAll(const JobSettings& settings, const std::vector<std::string>& inputs,
                           RunContext& context);
 
