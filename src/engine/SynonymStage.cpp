@@ -1,5 +1,7 @@
 #include "engine/SynonymStage.h"
 
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -121,31 +123,106 @@ public:
             if (work_.Pending() == 0) {
                 return;
             }
-            Step step = work_.TakeNext([this] { context_.WaitForWork(); });
-            if (step.kind == Step::Kind::Copy) {
-                --copiesInFlight_;
-                bytesInFlight_ -= step.bytes;
-            }
-            if (Show(step)) {
+            Upcoming next = std::move(upcoming_.front());
+            upcoming_.pop_front();
+            if (next.progress ? ShowCopyWhileMade(next) : Show(TakeStep())) {
                 return;
             }
         }
     }
 
 private:
-    // Shows one step; true when a stop ends the stage there.
+    static constexpr std::chrono::milliseconds kWaitSlice{5};
+
+    // A step as the run's thread knows it before its work is done: a copy's progress, so that
+    // the copy is shown while it is being made.
+    struct Upcoming {
+        std::shared_ptr<CopyProgress> progress;  // null for a step that is not a copy
+        std::size_t input = 0;
+        int number = 0;
+        std::shared_ptr<const SynonymArticle> article;
+    };
+
+    Step TakeStep() {
+        Step step = work_.TakeNext([this] { context_.WaitForWork(); });
+        if (step.kind == Step::Kind::Copy) {
+            --copiesInFlight_;
+            bytesInFlight_ -= step.bytes;
+        }
+        return step;
+    }
+
+    void SubmitResult(Step step) {
+        upcoming_.emplace_back();
+        work_.SubmitResult(std::move(step));
+    }
+
+    // Shows a copy as one thread making it would: its first line when its turn comes, its
+    // ": Changing" line once its worker has read the article, the gauge as the worker draws.
+    // A stop before the first line drops the copy; a stop after it writes the copy with what
+    // was drawn. True when a stop ends the stage there.
+    bool ShowCopyWhileMade(const Upcoming& copy) {
+        CopyProgress& progress = *copy.progress;
+        if (context_.Stopped() || !progress.ClaimForShowing()) {
+            CloseStopped(copy.input);
+            return true;
+        }
+        ShowCreatingCopy(copy.number, copy.article->Name(), context_);
+        while (!progress.IsCounted() && !progress.IsDone()) {
+            progress.WaitUntilCounted(kWaitSlice);
+            context_.WaitForWork();
+        }
+        const bool counted = progress.IsCounted();
+        std::int64_t shownTurns = 0;
+        if (counted) {
+            ShowChangingWords(progress.ToChange(), progress.Words(), progress.Percentage(),
+                              context_);
+            shownTurns = FollowTurns(progress);
+        }
+        const Step step = TakeStep();
+        if (step.copy.readError) {
+            std::rethrow_exception(step.copy.readError);
+        }
+        if (!counted) {
+            const DrawnCopy& drawn = step.copy.drawn;
+            ShowChangingWords(drawn.toChange, drawn.wordCount, drawn.percentage, context_);
+        }
+        FinishCopy(step.copy, shownTurns, context_);
+        NoteShortfall(step);
+        return false;
+    }
+
+    // Moves the gauge turn by turn as the worker replaces words, until the copy is made or a
+    // stop comes; returns the turns shown and over (a turn shown when the stop came is under
+    // way: it is left to FinishCopy, which ends it without its word).
+    std::int64_t FollowTurns(CopyProgress& progress) {
+        std::int64_t shown = 0;
+        while (!context_.Stopped()) {
+            const bool done = progress.IsDone();  // before the count, which is final once done
+            const std::int64_t replaced = std::min(progress.ReplacedSoFar(), progress.ToChange());
+            while (shown < replaced) {
+                context_.SetGaugePosition(++shown);
+                context_.ServiceUserInterface();
+                if (context_.Stopped()) {
+                    return shown - 1;
+                }
+            }
+            if (done) {
+                break;
+            }
+            progress.WaitUntilDone(kWaitSlice);
+            context_.WaitForWork();
+        }
+        return shown;
+    }
+
+    // Shows one step that is not a copy; true when a stop ends the stage there.
     bool Show(const Step& step) {
         switch (step.kind) {
             case Step::Kind::Error:
                 std::rethrow_exception(step.error);
             case Step::Kind::Copy:
-                if (context_.Stopped()) {
-                    CloseStopped(step.input);
-                    return true;
-                }
-                ShowCopy(step.copy, step.article->Name(), context_);
-                NoteShortfall(step);
-                return false;
+                return false;  // shown while made
             case Step::Kind::UnusableList:
                 if (!context_.Stopped()) {
                     context_.AddLogLine(
@@ -172,7 +249,7 @@ private:
     // article's words count once, however many of its copies fell short.
     void NoteShortfall(const Step& step) {
         const DrawnCopy& drawn = step.copy.drawn;
-        const auto replaced = static_cast<std::int64_t>(drawn.replacements.size());
+        const std::int64_t replaced = drawn.replaced;
         if (replaced >= drawn.toChange || drawn.abandoned || context_.Stopped()) {
             return;
         }
@@ -205,7 +282,7 @@ private:
             note.kind = Step::Kind::UnusableList;
             note.input = next_;
             note.unusable = *why;
-            work_.SubmitResult(std::move(note));
+            SubmitResult(std::move(note));
         }
     }
 
@@ -242,7 +319,7 @@ private:
             }
             Step closing;
             closing.input = next_;
-            work_.SubmitResult(std::move(closing));
+            SubmitResult(std::move(closing));
             article_.reset();
             ++next_;
         }
@@ -270,34 +347,41 @@ private:
             error.kind = Step::Kind::Error;
             error.input = next_;
             error.error = std::current_exception();
-            work_.SubmitResult(std::move(error));
+            SubmitResult(std::move(error));
             next_ = inputs_.size();
             return false;
         }
         nextCopy_ = 1;
-        // The article's text and words, and the copy: about four times the file.
-        copyBytes_ = article.size * 4;
+        // The article's text and words, and the copy: about four times the file; a long
+        // article is drawn in pieces, each costing about twelve times its size.
+        const bool inPieces = settings_.Source == SynonymSource::List && article.size > kPieceBytes;
+        copyBytes_ = inPieces ? kPieceBytes * 12 : article.size * 4;
         return true;
     }
 
     void SubmitCopy(int n) {
         ++copiesInFlight_;
         bytesInFlight_ += copyBytes_;
+        auto progress = std::make_shared<CopyProgress>();
+        upcoming_.push_back({progress, next_, n, article_});
         work_.Submit([article = article_, input = next_, number = articleNumber_, n,
-                      bytes = copyBytes_, &context = context_](std::size_t) {
+                      bytes = copyBytes_, progress, &context = context_](std::size_t) {
+            // However the work ends, the run's thread stops waiting for it.
+            const std::unique_ptr<CopyProgress, void (*)(CopyProgress*)> done(
+                progress.get(), [](CopyProgress* made) { made->Done(); });
             Step step;
             step.kind = Step::Kind::Copy;
             step.input = input;
             step.bytes = bytes;
             step.article = article;
-            if (context.Stopped()) {
+            if (context.Stopped() && progress->ClaimForDropping()) {
                 step.copy.drawn.abandoned = true;  // never shown: the stop is seen first
                 return step;
             }
             FastRandom own(0);
             RandomSource& random =
                 context.RandomFor(own, kSynonymDraws, number, static_cast<std::uint64_t>(n));
-            step.copy = article->Prepare(n, random, context.StopRequested);
+            step.copy = article->Prepare(n, random, context.StopRequested, progress.get());
             return step;
         });
     }
@@ -317,6 +401,7 @@ private:
     std::uintmax_t bytesInFlight_ = 0;
     bool unusableListSeen_ = false;
     std::optional<std::size_t> lastShortInput_;
+    std::deque<Upcoming> upcoming_;  // in the order of the work's results
     // Last, so that its workers stop before the rest goes.
     OrderedWork<Step> work_;
 };
