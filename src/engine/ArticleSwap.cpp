@@ -29,13 +29,13 @@ public:
         const Letters encoding = DetectEncoding(UpToNul(bytes)) == TextEncoding::Utf8
                                      ? Letters::Utf8
                                      : Letters::Windows1252;
-        for (const std::string& line : SplitLines(bytes)) {
+        ForEachLine(bytes, [this, encoding](std::string_view line) {
             if (!IsBlankText(line)) {
                 starts_.push_back(text_.size());
                 letters_.push_back(IsAscii(line) ? Letters::Ascii : encoding);
                 text_.append(line);
             }
-        }
+        });
     }
 
     std::size_t size() const { return starts_.size(); }
@@ -219,10 +219,14 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
     context.AddLogLine(": Preparing to swap articles.");
     context.ServiceUserInterface();
 
-    // Reading every source can take a while: the window stays responsive meanwhile.
-    const ParagraphPool pool = RunBeside(context, [&articles] {
+    // Reading every source can take a while: the window stays responsive meanwhile. After a
+    // stop no article is begun, so the rest need not be read.
+    const ParagraphPool pool = RunBeside(context, [&articles, &context] {
         ParagraphPool read;
         for (const SourceArticle& article : articles) {
+            if (context.Stopped()) {
+                break;
+            }
             if (article.Checked) {
                 read.AddLinesOf(article.FullPath);
             }
@@ -231,7 +235,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
     });
     const auto paragraphsPerArticle =
         static_cast<std::size_t>(std::max(settings.ParagraphsPerArticle, 0));
-    if (pool.size() < paragraphsPerArticle) {
+    if (pool.size() < paragraphsPerArticle && !context.Stopped()) {
         context.AddLogLine(NotEnoughParagraphsMessage(pool.size(), paragraphsPerArticle));
         context.ServiceUserInterface();
     }
