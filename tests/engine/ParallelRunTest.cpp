@@ -203,7 +203,7 @@ protected:
 
     // The run as the window starts it, on `workers` threads.
     Outcome Run(std::uint64_t seed, std::size_t workers) {
-        const std::string name = "run-" + std::to_string(seed) + "-" + std::to_string(workers);
+        const std::string name = "run-" + std::to_string(++folders);
         const std::vector<std::string> inputs = MakeFolder(name);
         std::vector<SourceArticle> rows;
         for (const std::string& input : inputs) {
@@ -223,7 +223,7 @@ protected:
 
     // The same articles, each copy made and put in place before the next article is read.
     Outcome RunInTurn(std::uint64_t seed) {
-        const std::string name = "turn-" + std::to_string(seed);
+        const std::string name = "turn-" + std::to_string(++folders);
         const std::vector<std::string> inputs = MakeFolder(name);
         JobSettings job = settings;
         job.OutputFolder = (dir / name).string();
@@ -238,10 +238,16 @@ protected:
 
     TempDir dir;
     JobSettings settings;
+    int folders = 0;
 };
 
 TEST_F(CopyOverAnInputTest, TheArticleIsReadOnlyAfterTheCopyThatReplacesItIsInPlace) {
-    for (std::uint64_t seed = 0; seed < 20; ++seed) {
+    // Twenty times the seed of the report, and twenty other seeds.
+    std::vector<std::uint64_t> seeds(20, 7);
+    for (std::uint64_t seed = 100; seed < 120; ++seed) {
+        seeds.push_back(seed);
+    }
+    for (const std::uint64_t seed : seeds) {
         const Outcome inTurn = RunInTurn(seed);
         // The second article read is the first one's copy: its words, not the 11 it had.
         ASSERT_EQ(inTurn.messages[1], ": Changing 14 of 18 words (75%)");
