@@ -143,6 +143,13 @@ private:
         std::shared_ptr<const SynonymArticle> article;
     };
 
+    // However a copy's work ends (an exception included), the run's thread stops waiting for
+    // it.
+    struct DoneWhenLeft {
+        CopyProgress& progress;
+        ~DoneWhenLeft() { progress.Done(); }
+    };
+
     Step TakeStep() {
         Step step = work_.TakeNext([this] { context_.WaitForWork(); });
         if (step.kind == Step::Kind::Copy) {
@@ -366,9 +373,7 @@ private:
         upcoming_.push_back({progress, next_, n, article_});
         work_.Submit([article = article_, input = next_, number = articleNumber_, n,
                       bytes = copyBytes_, progress, &context = context_](std::size_t) {
-            // However the work ends, the run's thread stops waiting for it.
-            const std::unique_ptr<CopyProgress, void (*)(CopyProgress*)> done(
-                progress.get(), [](CopyProgress* made) { made->Done(); });
+            const DoneWhenLeft done{*progress};
             Step step;
             step.kind = Step::Kind::Copy;
             step.input = input;
