@@ -44,6 +44,56 @@ std::string WithCrLfLineEnds(std::string_view bytes) {
 
 namespace {
 
+// The line breaks that are not CR LF: a CR without LF after it, an LF without CR before it.
+std::size_t CountLoneBreaks(std::string_view text) {
+    std::size_t lone = 0;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1)) {
+        lone += at == 0 || text[at - 1] != '\r' ? 1 : 0;
+    }
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos;
+         at = text.find('\r', at + 1)) {
+        lone += at + 1 == text.size() || text[at + 1] != '\n' ? 1 : 0;
+    }
+    return lone;
+}
+
+}  // namespace
+
+void ToCrLfLineEnds(std::string& bytes) {
+    bytes.resize(UpToNul(bytes).size());
+    const bool lastLineOpen = !bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n';
+    const std::size_t lone = CountLoneBreaks(bytes);
+    if (lone == 0) {
+        if (lastLineOpen) {
+            bytes.append("\r\n");
+        }
+        return;
+    }
+    // Every lone break grows by one byte, so the text is rewritten from its end backwards.
+    std::size_t from = bytes.size();
+    std::size_t to = from + lone + (lastLineOpen ? 2 : 0);
+    bytes.resize(to);
+    if (lastLineOpen) {
+        bytes[--to] = '\n';
+        bytes[--to] = '\r';
+    }
+    while (from > 0) {
+        const char c = bytes[--from];
+        if (c == '\n' || c == '\r') {
+            if (c == '\n' && from > 0 && bytes[from - 1] == '\r') {
+                --from;  // CR LF stays one break
+            }
+            bytes[--to] = '\n';
+            bytes[--to] = '\r';
+        } else {
+            bytes[--to] = c;
+        }
+    }
+}
+
+namespace {
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -131,9 +181,10 @@ Bytes ReadAll(const std::filesystem::path& path, std::uint64_t maxBytes) {
         throw TooLarge(path, maxBytes);
     }
     // Read straight into the result, with a byte to spare so that the end is seen without
-    // growing it; a file that grows while it is read gets more room.
+    // growing it, and one more so that a last line break (ToCrLfLineEnds) fits as well; a
+    // file that grows while it is read gets more room.
     Bytes bytes;
-    bytes.resize(static_cast<std::size_t>(size) + 1);
+    bytes.resize(static_cast<std::size_t>(size) + 2);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

@@ -51,6 +51,8 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
 // JoinLinesCrLf(SplitLines(bytes)), without a string for every line.
 std::string WithCrLfLineEnds(std::string_view bytes);
+// The same in place, without a second copy of a large text.
+void ToCrLfLineEnds(std::string& bytes);
 
 // Settings and branding files hold a few kilobytes; anything past this is not one of them and
 // is not read into memory.

@@ -1,5 +1,6 @@
 #include "engine/ArticleSwap.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,13 @@ public:
         const Letters encoding = DetectEncoding(UpToNul(bytes)) == TextEncoding::Utf8
                                      ? Letters::Utf8
                                      : Letters::Windows1252;
-        for (const std::string& line : SplitLines(bytes)) {
+        ForEachLine(bytes, [this, encoding](std::string_view line) {
             if (!IsBlankText(line)) {
                 starts_.push_back(text_.size());
                 letters_.push_back(IsAscii(line) ? Letters::Ascii : encoding);
                 text_.append(line);
             }
-        }
+        });
     }
 
     std::size_t size() const { return starts_.size(); }
@@ -66,37 +67,62 @@ bool MixesEncodings(const ParagraphPool& pool, const std::vector<std::size_t>& d
     return utf8 && windows1252;
 }
 
-// The article of the first `kept` drawn paragraphs, in UTF-8 whole when they mix encodings.
-std::string RenderArticle(const ParagraphPool& pool, const std::vector<std::size_t>& drawn,
-                          std::size_t kept) {
+// The article of the first `kept` drawn paragraphs, in UTF-8 whole when they mix encodings,
+// handed to `append` piece by piece.
+template <typename Append>
+void EmitArticle(const ParagraphPool& pool, const std::vector<std::size_t>& drawn, std::size_t kept,
+                 Append&& append) {
     const bool toUtf8 = MixesEncodings(pool, drawn, kept);
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < kept; ++i) {
-        size += pool.at(drawn[i]).size() + 4;
-    }
-    std::string bytes;
-    bytes.reserve(size);
     for (std::size_t i = 0; i < kept; ++i) {
         if (i > 0) {
-            bytes.append("\r\n\r\n");  // the empty line that separates two paragraphs
+            append("\r\n\r\n");  // the empty line that separates two paragraphs
         }
         if (toUtf8 && pool.letters(drawn[i]) == Letters::Windows1252) {
-            bytes.append(DecodeToUtf8(pool.at(drawn[i]), TextEncoding::Windows1252));
+            append(DecodeToUtf8(pool.at(drawn[i]), TextEncoding::Windows1252));
         } else {
-            bytes.append(pool.at(drawn[i]));
+            append(pool.at(drawn[i]));
         }
     }
     if (kept > 0) {
-        bytes.append("\r\n");
+        append("\r\n");
     }
+}
+
+std::size_t ArticleSize(const ParagraphPool& pool, const std::vector<std::size_t>& drawn) {
+    std::size_t size = 0;
+    for (const std::size_t index : drawn) {
+        size += pool.at(index).size() + 4;
+    }
+    return size;
+}
+
+std::string RenderArticle(const ParagraphPool& pool, const std::vector<std::size_t>& drawn) {
+    std::string bytes;
+    bytes.reserve(ArticleSize(pool, drawn));
+    EmitArticle(pool, drawn, drawn.size(),
+                [&bytes](std::string_view piece) { bytes.append(piece); });
     return bytes;
+}
+
+// The same straight into the file, a long paragraph in slices, so that it is never copied.
+void WriteArticle(AtomicFileWriter& writer, const ParagraphPool& pool,
+                  const std::vector<std::size_t>& drawn, std::size_t kept) {
+    constexpr std::size_t kSlice = 64u << 10;
+    EmitArticle(pool, drawn, kept, [&writer](std::string_view piece) {
+        for (std::size_t at = 0; at < piece.size(); at += kSlice) {
+            writer.Write(piece.substr(at, kSlice));
+        }
+    });
 }
 
 // One swapped article as a worker made it.
 struct DrawnArticle {
     std::vector<std::size_t> drawn;  // pool entries, in the order drawn
-    std::string bytes;               // the article with all of them
-    bool abandoned = false;          // the stop came first; never shown
+    // The article with all of them, made beside the run's thread when it is small: a large
+    // one is written straight from the pool when shown, so that articles waiting to be shown
+    // hold little memory.
+    std::optional<std::string> bytes;
+    bool abandoned = false;  // the stop came first; never shown
 };
 
 // The articles of a swap, made on the run's workers and shown here one by one in order.
@@ -129,6 +155,7 @@ public:
 
 private:
     static constexpr std::size_t kArticlesPerWorker = 8;
+    static constexpr std::size_t kRenderedBytes = 1u << 20;
 
     void Submit(int k) {
         work_.Submit([this, k](std::size_t worker) {
@@ -155,8 +182,8 @@ private:
             for (const std::size_t index : article.drawn) {
                 working.Restore(index);
             }
-            if (!article.abandoned) {
-                article.bytes = RenderArticle(pool_, article.drawn, article.drawn.size());
+            if (!article.abandoned && ArticleSize(pool_, article.drawn) <= kRenderedBytes) {
+                article.bytes = RenderArticle(pool_, article.drawn);
             }
             return article;
         });
@@ -187,10 +214,10 @@ private:
         const std::string name = settings_.Keyword + number + ".txt";
         const std::string path = OutputFilePath(settings_.OutputFolder, name);
         AtomicFileWriter writer(path);
-        if (kept < article.drawn.size() || article.abandoned) {
-            writer.Write(RenderArticle(pool_, article.drawn, kept));
+        if (kept < article.drawn.size() || article.abandoned || !article.bytes) {
+            WriteArticle(writer, pool_, article.drawn, kept);
         } else {
-            writer.Write(article.bytes);
+            writer.Write(*article.bytes);
         }
         writer.Commit();
         context_.SwapOutputs.push_back(path);
@@ -219,10 +246,14 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
     context.AddLogLine(": Preparing to swap articles.");
     context.ServiceUserInterface();
 
-    // Reading every source can take a while: the window stays responsive meanwhile.
-    const ParagraphPool pool = RunBeside(context, [&articles] {
+    // Reading every source can take a while: the window stays responsive meanwhile. After a
+    // stop no article is begun, so the rest need not be read.
+    const ParagraphPool pool = RunBeside(context, [&articles, &context] {
         ParagraphPool read;
         for (const SourceArticle& article : articles) {
+            if (context.Stopped()) {
+                break;
+            }
             if (article.Checked) {
                 read.AddLinesOf(article.FullPath);
             }
@@ -231,7 +262,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
     });
     const auto paragraphsPerArticle =
         static_cast<std::size_t>(std::max(settings.ParagraphsPerArticle, 0));
-    if (pool.size() < paragraphsPerArticle) {
+    if (pool.size() < paragraphsPerArticle && !context.Stopped()) {
         context.AddLogLine(NotEnoughParagraphsMessage(pool.size(), paragraphsPerArticle));
         context.ServiceUserInterface();
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/AtomicFileWriter.h"
 #include "common/Encoding.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
@@ -15,13 +16,13 @@ namespace pf {
 
 namespace {
 
-using Items = std::vector<std::string>;
-
-void InsertAt(Items& items, std::size_t position, const std::string& text) {
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), text);
+template <typename Item>
+void InsertAt(std::vector<Item>& items, std::size_t position, const std::string& text) {
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), Item(text));
 }
 
-void InsertBlocks(Items& items, const JobSettings& settings) {
+template <typename Item>
+void InsertBlocks(std::vector<Item>& items, const JobSettings& settings) {
     std::vector<const std::string*> blocks;
     for (const std::string& block : settings.TextBlocks) {
         if (!IsBlankText(block)) {
@@ -97,9 +98,24 @@ bool ConvertTexts(const std::vector<std::string*>& texts, TextEncoding to) {
     return true;
 }
 
+// The lines, each followed by CR LF; a long line goes to the writer in slices, so that it is
+// never copied whole.
+void WriteLines(const std::string& path, const std::vector<std::string_view>& lines) {
+    constexpr std::size_t kSlice = 64u << 10;
+    AtomicFileWriter writer(path);
+    for (const std::string_view line : lines) {
+        for (std::size_t at = 0; at < line.size(); at += kSlice) {
+            writer.Write(line.substr(at, kSlice));
+        }
+        writer.Write("\r\n");
+    }
+    writer.Commit();
+}
+
 }  // namespace
 
-Items InsertTexts(Items items, const JobSettings& settings) {
+template <typename Item>
+std::vector<Item> InsertTexts(std::vector<Item> items, const JobSettings& settings) {
     if (settings.InsertHeader) {
         InsertAt(items, settings.PlaceHeader && !items.empty() ? 1 : 0, settings.Header);
     }
@@ -113,13 +129,19 @@ Items InsertTexts(Items items, const JobSettings& settings) {
     return items;
 }
 
+template std::vector<std::string> InsertTexts(std::vector<std::string>, const JobSettings&);
+template std::vector<std::string_view> InsertTexts(std::vector<std::string_view>,
+                                                   const JobSettings&);
+
 void InsertCustomText(const JobSettings& settings, const std::string& articlePath,
                       RunContext& context) {
     if (!FileExists(articlePath)) {
         return;
     }
     const std::string bytes = ReadFileBytes(articlePath);
-    Items lines = SplitLines(bytes);
+    // Views into the article: a long one is not held twice.
+    std::vector<std::string_view> lines;
+    ForEachLine(bytes, [&lines](std::string_view line) { lines.push_back(line); });
     if (lines.empty()) {
         return;
     }
@@ -140,17 +162,19 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
     }
     JobSettings inserted = settings;
     const std::vector<std::string*> texts = InsertedTexts(inserted);
+    std::vector<std::string> inUtf8;
     if (!ConvertTexts(texts, WrittenEncoding(UpToNul(bytes), texts))) {
         // Only a Windows-1252 article lacks letters; in UTF-8 it keeps all of its own too.
-        for (std::string& line : lines) {
-            line = DecodeToUtf8(line, TextEncoding::Windows1252);
+        inUtf8.reserve(lines.size());
+        for (std::string_view& line : lines) {
+            line = inUtf8.emplace_back(DecodeToUtf8(line, TextEncoding::Windows1252));
         }
         ConvertTexts(texts, TextEncoding::Utf8);
         context.AddLogLine(InsertedTextNeedsUtf8Message(name));
         context.ServiceUserInterface();
     }
-    WriteTextLines(OutputFilePath(settings.OutputFolder, name),
-                   InsertTexts(std::move(lines), inserted));
+    WriteLines(OutputFilePath(settings.OutputFolder, name),
+               InsertTexts(std::move(lines), inserted));
 }
 
 }  // namespace pf

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/JobSettings.h"
@@ -16,7 +17,9 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
                       RunContext& context);
 
 // The article's lines with the texts inserted; each inserted text is one item, whatever line
-// breaks it holds.
-std::vector<std::string> InsertTexts(std::vector<std::string> items, const JobSettings& settings);
+// breaks it holds. For lines as strings, or as views (the inserted texts are then views into
+// `settings`).
+template <typename Item>
+std::vector<Item> InsertTexts(std::vector<Item> items, const JobSettings& settings);
 
 }  // namespace pf

@@ -122,6 +122,31 @@ std::string CopyFileName(const std::string& fileName, int copyNumber) {
     return fileName.substr(0, dot) + suffix + fileName.substr(dot);
 }
 
+std::optional<CopyOrigin> CopyOriginOf(std::string_view fileName) {
+    // The extension runs from the last dot; the copy's number stands right before it.
+    const std::size_t dot = fileName.rfind('.');
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : fileName.substr(dot);
+    const std::string_view body = fileName.substr(0, fileName.size() - extension.size());
+    std::size_t digits = body.size();
+    while (digits > 0 && body[digits - 1] >= '0' && body[digits - 1] <= '9') {
+        --digits;
+    }
+    const std::string_view number = body.substr(digits);
+    constexpr std::string_view kCopy = " copy ";
+    if (number.empty() || number.size() > 9 || number[0] == '0' ||
+        !body.substr(0, digits).ends_with(kCopy)) {
+        return std::nullopt;
+    }
+    CopyOrigin origin;
+    for (const char c : number) {
+        origin.copyNumber = origin.copyNumber * 10 + (c - '0');
+    }
+    origin.articleName = std::string(body.substr(0, digits - kCopy.size()));
+    origin.articleName.append(extension);
+    return origin;
+}
+
 void ReplaceSynonyms(const JobSettings& settings, const std::string& articlePath,
                      RunContext& context) {
     const std::uint64_t articleNumber = context.NextSynonymArticle();

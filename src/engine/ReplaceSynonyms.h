@@ -45,6 +45,14 @@ std::int64_t WordsToChange(std::int64_t words, int percentage);
 // "name copy n.ext": the copy number goes before the extension (from the last dot).
 std::string CopyFileName(const std::string& fileName, int copyNumber);
 
+// The article name and copy number whose copy CopyFileName names `fileName`, when one does
+// ("x copy 2.txt" is copy 2 of "x.txt"); the number has no leading zero.
+struct CopyOrigin {
+    std::string articleName;
+    int copyNumber = 0;
+};
+std::optional<CopyOrigin> CopyOriginOf(std::string_view fileName);
+
 // The words of a text: the pieces between single spaces (two spaces in a row give an empty
 // word; the text after the last space is a word only when it is not empty).
 std::vector<std::string_view> SplitWords(std::string_view text);

@@ -24,6 +24,21 @@ std::vector<std::string> CheckedPaths(const std::vector<SourceArticle>& articles
     return paths;
 }
 
+// What the run reads of the rows, taken when it starts. The first line stays behind: of an
+// article of one long line it is the whole article.
+std::vector<SourceArticle> SnapshotOf(const std::vector<SourceArticle>& articles) {
+    std::vector<SourceArticle> rows;
+    rows.reserve(articles.size());
+    for (const SourceArticle& article : articles) {
+        SourceArticle row;
+        row.FileName = article.FileName;
+        row.FullPath = article.FullPath;
+        row.Checked = article.Checked;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 // Where the insertion put each article: the output folder under the article's own name. An
 // empty article is skipped, and two articles of the same name end in one file.
 std::vector<std::string> InsertedPaths(const JobSettings& job,
@@ -57,7 +72,7 @@ std::vector<std::string> RunJob(const JobSettings& settings,
                                 const std::vector<SourceArticle>& articles, RunContext& context) {
     RunScope scope(context);
     const JobSettings job = settings;
-    const std::vector<SourceArticle> sources = articles;
+    const std::vector<SourceArticle> sources = SnapshotOf(articles);
     // A run killed mid-write (a second Ctrl-C) leaves its temporary files; they go here.
     RemoveAbandonedTemporaryFiles(job.OutputFolder);
 

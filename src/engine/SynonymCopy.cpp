@@ -46,6 +46,36 @@ void ReadLanguage(ArticleWords& article, std::shared_ptr<const EnglishDictionary
 
 }  // namespace
 
+std::vector<std::size_t> PieceEnds(std::string_view text) {
+    std::vector<std::size_t> ends;
+    std::size_t start = 0;
+    while (text.size() - start > kPieceBytes) {
+        std::size_t space = text.rfind(' ', start + kPieceBytes - 1);
+        if (space == std::string_view::npos || space < start) {
+            space = text.find(' ', start + kPieceBytes);
+            if (space == std::string_view::npos) {
+                break;
+            }
+        }
+        start = space + 1;
+        ends.push_back(start);
+    }
+    if (ends.empty() || start < text.size()) {
+        ends.push_back(text.size());
+    }
+    return ends;
+}
+
+namespace {
+
+// What SplitWords(text).size() gives, without the words.
+std::int64_t CountWords(std::string_view text) {
+    const auto spaces = std::count(text.begin(), text.end(), ' ');
+    return static_cast<std::int64_t>(spaces) + (!text.empty() && text.back() != ' ' ? 1 : 0);
+}
+
+}  // namespace
+
 SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, RunContext& context)
     : SynonymArticle(settings, path, context,
                      StampsOf(settings.SynonymListPath, context.IgnoredKeywordsFile()),
@@ -83,20 +113,69 @@ std::shared_ptr<const ArticleWords> SynonymArticle::Words() const {
     const std::lock_guard lock(wordsMutex_);
     if (!words_) {
         auto article = std::make_shared<ArticleWords>();
-        article->text = WithCrLfLineEnds(ReadFileBytes(path_));
+        article->text = ReadFileBytes(path_);
+        ToCrLfLineEnds(article->text);  // in place: the article may be large
         article->encoding = DetectEncoding(article->text);
         if (dictionary_) {
             ReadLanguage(*article, dictionary_, ignored_, keepCase_);
+            article->wordCount = static_cast<std::int64_t>(article->words.size());
+        } else if (article->text.size() > kPieceBytes) {
+            article->pieceEnds = PieceEnds(article->text);
+            article->wordCount = CountWords(article->text);
         } else {
             article->words = SplitWords(article->text);
+            article->wordCount = static_cast<std::int64_t>(article->words.size());
         }
         words_ = std::move(article);
     }
     return words_;
 }
 
-PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random,
-                                     const std::atomic<bool>& stop) const {
+namespace {
+
+// Copy `copy` of an article in pieces, each piece written to its file as soon as it is drawn.
+void PrepareInPieces(PreparedCopy& copy, int percentage, bool keepCase,
+                     const ReplacementSources& sources, RandomSource& random,
+                     const std::atomic<bool>& stop, CopyProgress* progress) {
+    std::unique_ptr<AtomicFileWriter> file;
+    const auto failed = [&copy, &file] {
+        copy.writeError = std::current_exception();
+        file.reset();
+    };
+    if (!copy.pathError) {
+        try {
+            file = std::make_unique<AtomicFileWriter>(copy.path);
+        } catch (...) {
+            failed();
+        }
+    }
+    copy.drawn = DrawCopyInPieces(*copy.article, percentage, keepCase, sources, random, stop,
+                                  progress, [&file, &failed](std::string_view bytes) {
+                                      if (file) {
+                                          try {
+                                              file->Write(bytes);
+                                          } catch (...) {
+                                              failed();
+                                          }
+                                      }
+                                  });
+    if (copy.drawn.abandoned && progress != nullptr && progress->ClaimForDropping()) {
+        return;  // never shown: its file goes with it
+    }
+    if (file) {
+        try {
+            file->Close();
+            copy.file = std::move(file);
+        } catch (...) {
+            failed();
+        }
+    }
+}
+
+}  // namespace
+
+PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random, const std::atomic<bool>& stop,
+                                     CopyProgress* progress) const {
     PreparedCopy copy;
     copy.number = n;
     try {
@@ -110,8 +189,12 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random,
     } catch (...) {
         copy.pathError = std::current_exception();
     }
-    copy.drawn = DrawCopy(*copy.article, percentage_, keepCase_,
-                          {source_, groups_.get(), ignored_.get()}, random, stop);
+    const ReplacementSources sources{source_, groups_.get(), ignored_.get()};
+    if (!copy.article->pieceEnds.empty()) {
+        PrepareInPieces(copy, percentage_, keepCase_, sources, random, stop, progress);
+        return copy;
+    }
+    copy.drawn = DrawCopy(*copy.article, percentage_, keepCase_, sources, random, stop, progress);
     if (!copy.drawn.abandoned && !copy.pathError) {
         try {
             auto file = std::make_unique<AtomicFileWriter>(copy.path);
@@ -153,12 +236,15 @@ std::optional<std::string> ReplaceWordAt(const ArticleWords& article, std::size_
 
 DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
                    const ReplacementSources& sources, RandomSource& random,
-                   const std::atomic<bool>& stop) {
+                   const std::atomic<bool>& stop, CopyProgress* progress) {
     const WordRules rules{article.encoding, keepCase};
     DrawnCopy drawn;
     drawn.wordCount = static_cast<std::int64_t>(article.words.size());
     drawn.percentage = percentage;
     drawn.toChange = WordsToChange(drawn.wordCount, percentage);
+    if (progress != nullptr) {
+        progress->Counted(drawn.wordCount, drawn.toChange, percentage);
+    }
     UndrawnPositions positions;
     positions.Reset(article.words.size());
     for (std::int64_t turn = 1; turn <= drawn.toChange; ++turn) {
@@ -175,9 +261,80 @@ DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
             auto word = ReplaceWordAt(article, position, sources, rules, random);
             if (word) {
                 drawn.replacements.emplace_back(position, std::move(*word));
+                ++drawn.replaced;
+                if (progress != nullptr) {
+                    progress->Replaced(drawn.replaced);
+                }
                 break;
             }
         }
+    }
+    return drawn;
+}
+
+DrawnCopy DrawCopyInPieces(const ArticleWords& article, int percentage, bool keepCase,
+                           const ReplacementSources& sources, RandomSource& random,
+                           const std::atomic<bool>& stop, CopyProgress* progress,
+                           const std::function<void(std::string_view)>& write) {
+    const WordRules rules{article.encoding, keepCase};
+    DrawnCopy drawn;
+    drawn.streamed = true;
+    drawn.wordCount = article.wordCount;
+    drawn.percentage = percentage;
+    drawn.toChange = WordsToChange(drawn.wordCount, percentage);
+    if (progress != nullptr) {
+        progress->Counted(drawn.wordCount, drawn.toChange, percentage);
+    }
+    const std::string_view text = article.text;
+    ArticleWords piece;  // one piece at a time, as DrawCopy and RenderCopy read an article
+    piece.encoding = article.encoding;
+    UndrawnPositions positions;
+    std::vector<std::pair<std::size_t, std::string>> replacements;
+    std::int64_t wordsSoFar = 0;
+    bool lastDrawReplaced = false;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < article.pieceEnds.size() && !drawn.abandoned; ++k) {
+        const std::size_t end = article.pieceEnds[k];
+        piece.text.assign(text.substr(start, end - start));
+        piece.words = SplitWords(piece.text);
+        wordsSoFar += static_cast<std::int64_t>(piece.words.size());
+        const bool last = k + 1 == article.pieceEnds.size();
+        // The level's share of the words so far: the shares add up to toChange at the end.
+        const std::int64_t target = last ? drawn.toChange : WordsToChange(wordsSoFar, percentage);
+        positions.Reset(piece.words.size());
+        replacements.clear();
+        // The turns go on across pieces: a turn whose piece runs out draws on in the next.
+        while (drawn.replaced < target && positions.Count() > 0) {
+            if (stop.load(std::memory_order_relaxed)) {
+                drawn.abandoned = true;
+                break;
+            }
+            const std::size_t position = positions.Draw(random);
+            auto word = ReplaceWordAt(piece, position, sources, rules, random);
+            lastDrawReplaced = word.has_value();
+            if (word) {
+                replacements.emplace_back(position, std::move(*word));
+                ++drawn.replaced;
+                if (progress != nullptr) {
+                    progress->Replaced(drawn.replaced);
+                }
+            }
+        }
+        if (drawn.abandoned && progress != nullptr && progress->ClaimForDropping()) {
+            return drawn;  // the stop came before the copy was shown: it is never written
+        }
+        write(RenderCopy(piece, replacements, replacements.size()));
+        start = end;
+    }
+    // After a stop, the rest as it stands, in pieces too.
+    for (; start < text.size(); start += kPieceBytes) {
+        write(text.substr(start, kPieceBytes));
+    }
+    if (!drawn.abandoned && drawn.replaced < drawn.toChange) {
+        // As in one draw: the turn after the one that used the last position finds none left,
+        // and a turn that used them up without a word is followed by the one that says so.
+        const std::int64_t turn = drawn.replaced + (lastDrawReplaced ? 1 : 2);
+        drawn.shortfallTurn = turn <= drawn.toChange ? turn : 0;
     }
     return drawn;
 }
@@ -219,32 +376,34 @@ std::string RenderCopy(const ArticleWords& article,
     return out;
 }
 
-void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context) {
-    context.AddLogLine(": Creating copy " + ToDecimal(copy.number) + " of " + name);
+void ShowCreatingCopy(int number, const std::string& name, RunContext& context) {
+    context.AddLogLine(": Creating copy " + ToDecimal(number) + " of " + name);
     context.ServiceUserInterface();
-    if (copy.readError) {
-        std::rethrow_exception(copy.readError);
-    }
-    const DrawnCopy& drawn = copy.drawn;
-    context.AddLogLine(": Changing " + ToDecimal(drawn.toChange) + " of " +
-                       ToDecimal(drawn.wordCount) + " words (" + ToDecimal(drawn.percentage) +
-                       "%)");
-    context.ServiceUserInterface();
+}
 
+void ShowChangingWords(std::int64_t toChange, std::int64_t words, int percentage,
+                       RunContext& context) {
+    context.AddLogLine(": Changing " + ToDecimal(toChange) + " of " + ToDecimal(words) +
+                       " words (" + ToDecimal(percentage) + "%)");
+    context.ServiceUserInterface();
+    context.SetGaugeMaximum(toChange);
+    context.SetGaugePosition(0);
+}
+
+void FinishCopy(const PreparedCopy& copy, std::int64_t shownTurns, RunContext& context) {
     // The turns as the user sees them. A stop that comes before a turn's draw ends the
     // replacements there: the copy keeps those of the turns before.
-    context.SetGaugeMaximum(drawn.toChange);
-    context.SetGaugePosition(0);
-    std::size_t kept = drawn.replacements.size();
-    for (std::int64_t turn = 1; turn <= drawn.toChange; ++turn) {
+    const DrawnCopy& drawn = copy.drawn;
+    auto kept = static_cast<std::size_t>(drawn.replaced);
+    for (std::int64_t turn = shownTurns + 1; turn <= drawn.toChange; ++turn) {
         if (context.Stopped()) {
             kept = std::min(kept, static_cast<std::size_t>(turn - 1));
             break;
         }
         if (turn == drawn.shortfallTurn) {
             context.AddLogLine(": No enough synonyms to meet the desired percentage. Only " +
-                               ToDecimal(drawn.replacements.size()) + " of " +
-                               ToDecimal(drawn.toChange) + " words were replaced");
+                               ToDecimal(drawn.replaced) + " of " + ToDecimal(drawn.toChange) +
+                               " words were replaced");
             break;
         }
         context.SetGaugePosition(turn);
@@ -260,7 +419,13 @@ void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& con
     if (copy.pathError) {
         std::rethrow_exception(copy.pathError);
     }
-    if (kept < drawn.replacements.size() || drawn.abandoned || !copy.file) {
+    if (drawn.streamed) {
+        // Its file holds what its worker drew before any stop: there is nothing to render again.
+        if (copy.writeError) {
+            std::rethrow_exception(copy.writeError);
+        }
+        copy.file->Commit();
+    } else if (kept < drawn.replacements.size() || drawn.abandoned || !copy.file) {
         // A stop cut the replacements short (the prepared file, if any, goes with the copy),
         // or the prepared write failed and is tried again here, where its error belongs.
         AtomicFileWriter writer(copy.path);
@@ -270,6 +435,15 @@ void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& con
         copy.file->Commit();
     }
     context.SynonymOutputs.push_back(copy.path);
+}
+
+void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context) {
+    ShowCreatingCopy(copy.number, name, context);
+    if (copy.readError) {
+        std::rethrow_exception(copy.readError);
+    }
+    ShowChangingWords(copy.drawn.toChange, copy.drawn.wordCount, copy.drawn.percentage, context);
+    FinishCopy(copy, 0, context);
 }
 
 }  // namespace pf

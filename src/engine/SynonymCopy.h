@@ -7,8 +7,11 @@
 // checks, and the file put in place whole, or the error at the point it belongs to.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,13 +31,27 @@
 
 namespace pf {
 
+// A longer article's copies are drawn and written piece by piece, each piece about this long,
+// so that a copy's memory stays small and its progress shows whatever the article's size. A
+// shorter article is one piece: its words are drawn from all of it at once.
+inline constexpr std::size_t kPieceBytes = 512u << 10;
+
+// Where the pieces of a text end: each just after the last space within kPieceBytes of its
+// start (after the first space beyond, for a longer word), the last one at the text's end.
+std::vector<std::size_t> PieceEnds(std::string_view text);
+
 // An article as its copies read it: the lines each ended by CR LF, and its words.
 struct ArticleWords {
     TextEncoding encoding = TextEncoding::Utf8;  // decided from the whole article
     std::string text;
     // Views into `text`. From the synonym list, the pieces between single spaces; from the
-    // dictionary, the runs of characters between blanks and line breaks.
+    // dictionary, the runs of characters between blanks and line breaks. Empty when the
+    // article comes in pieces.
     std::vector<std::string_view> words;
+    // Where the pieces of an article in pieces end in `text` (each but the last just after a
+    // space, so that no word is cut); empty for an article of one piece.
+    std::vector<std::size_t> pieceEnds;
+    std::int64_t wordCount = 0;
     // What the dictionary may put in place of each word, and the dictionary it reads; null
     // when it is not used.
     std::shared_ptr<const EnglishDictionary> dictionary;
@@ -53,12 +70,81 @@ struct DrawnCopy {
     std::int64_t wordCount = 0;
     int percentage = 0;
     std::int64_t toChange = 0;
-    // Position and new word of every replacement, in the order of the turns that made them.
+    // Position and new word of every replacement, in the order of the turns that made them
+    // (none kept for a copy drawn in pieces).
     std::vector<std::pair<std::size_t, std::string>> replacements;
+    std::int64_t replaced = 0;
+    // Drawn and written piece by piece: the copy's file holds it whole, with the
+    // replacements made before a stop; there is nothing to render again.
+    bool streamed = false;
     // The turn that found no position left to try (and logs the shortfall); 0 when none did.
     std::int64_t shortfallTurn = 0;
-    // Set when the stop flag ended the drawing early; such a copy is never shown.
+    // Set when the stop flag ended the drawing early.
     bool abandoned = false;
+};
+
+// What the worker making a copy has done so far, so that the run's thread shows the copy's
+// lines and gauge while it is being made. The worker reports; the run's thread reads.
+class CopyProgress {
+public:
+    // The article is read: the numbers of its ": Changing" line.
+    void Counted(std::int64_t words, std::int64_t toChange, int percentage) {
+        words_ = words;
+        toChange_ = toChange;
+        percentage_ = percentage;
+        Notify(counted_);
+    }
+    void Replaced(std::int64_t count) { replaced_.store(count, std::memory_order_relaxed); }
+    void Done() { Notify(done_); }
+
+    bool IsCounted() const { return counted_.load(std::memory_order_acquire); }
+    bool IsDone() const { return done_.load(std::memory_order_acquire); }
+    std::int64_t Words() const { return words_; }  // once counted
+    std::int64_t ToChange() const { return toChange_; }
+    int Percentage() const { return percentage_; }
+    std::int64_t ReplacedSoFar() const { return replaced_.load(std::memory_order_relaxed); }
+
+    // Wait until the article is counted (or the copy done), or until the copy is done, at
+    // most for `most`.
+    void WaitUntilCounted(std::chrono::milliseconds most) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, most, [this] { return IsCounted() || IsDone(); });
+    }
+    void WaitUntilDone(std::chrono::milliseconds most) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, most, [this] { return IsDone(); });
+    }
+
+    // Who has the copy: the run's thread once it shows the copy's first line, or its worker
+    // when a stop came before (the copy is then never shown). Each returns false when the
+    // other was first.
+    bool ClaimForShowing() { return Claim(kShown); }
+    bool ClaimForDropping() { return Claim(kDropped); }
+
+private:
+    static constexpr int kOpen = 0, kShown = 1, kDropped = 2;
+
+    bool Claim(int as) {
+        int open = kOpen;
+        return owner_.compare_exchange_strong(open, as) || open == as;
+    }
+    void Notify(std::atomic<bool>& flag) {
+        {
+            const std::lock_guard lock(mutex_);
+            flag.store(true, std::memory_order_release);
+        }
+        changed_.notify_all();
+    }
+
+    std::int64_t words_ = 0;
+    std::int64_t toChange_ = 0;
+    int percentage_ = 0;
+    std::atomic<bool> counted_{false};
+    std::atomic<bool> done_{false};
+    std::atomic<std::int64_t> replaced_{0};
+    std::atomic<int> owner_{kOpen};
+    std::mutex mutex_;
+    std::condition_variable changed_;
 };
 
 struct PreparedCopy {
@@ -70,6 +156,8 @@ struct PreparedCopy {
     std::exception_ptr readError;
     // The copy's path is not one the output folder can take.
     std::exception_ptr pathError;
+    // A copy drawn in pieces could not be written; raised where its file is put in place.
+    std::exception_ptr writeError;
     // The copy with every replacement, written beside the run's thread into a temporary file
     // that ShowCopy puts in place; a copy never shown takes its temporary file with it. Null
     // when that write failed: ShowCopy then writes the copy itself, where its error belongs.
@@ -92,8 +180,10 @@ public:
     const std::string& Name() const { return name_; }
     int Copies() const { return copies_; }
 
-    // Makes copy n, drawing from `random`. Safe to call from several threads at once.
-    PreparedCopy Prepare(int n, RandomSource& random, const std::atomic<bool>& stop) const;
+    // Makes copy n, drawing from `random`, reporting to `progress` when one is given. Safe to
+    // call from several threads at once.
+    PreparedCopy Prepare(int n, RandomSource& random, const std::atomic<bool>& stop,
+                         CopyProgress* progress = nullptr) const;
 
 private:
     std::shared_ptr<const ArticleWords> Words() const;
@@ -117,7 +207,16 @@ private:
 // positions until one word is replaced or none is left. Checks `stop` only to give up early.
 DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
                    const ReplacementSources& sources, RandomSource& random,
-                   const std::atomic<bool>& stop);
+                   const std::atomic<bool>& stop, CopyProgress* progress = nullptr);
+
+// The same for an article in pieces, written piece by piece through `write`. Each piece draws
+// its share of the words to change from its own words (what one cannot replace passes to the
+// next), so every word has about the same chance as in one draw from the whole article. After
+// a stop the rest of the article is written as it stands.
+DrawnCopy DrawCopyInPieces(const ArticleWords& article, int percentage, bool keepCase,
+                           const ReplacementSources& sources, RandomSource& random,
+                           const std::atomic<bool>& stop, CopyProgress* progress,
+                           const std::function<void(std::string_view)>& write);
 
 // The article with the first `kept` replacements put in place of their words, the text
 // between the words as it stands; "a" and "an" before a word the dictionary replaced agree
@@ -131,5 +230,13 @@ std::string RenderCopy(const ArticleWords& article,
 // with the replacements of the turns before it. Rethrows the copy's error after the log lines
 // that come before it.
 void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context);
+
+// The parts of ShowCopy, for showing a copy while it is being made: its first line; its
+// ": Changing" line with the gauge set to its turns; and, once the copy is made, its turns
+// after the first `shownTurns` (which were shown as they were drawn), its file put in place.
+void ShowCreatingCopy(int number, const std::string& name, RunContext& context);
+void ShowChangingWords(std::int64_t toChange, std::int64_t words, int percentage,
+                       RunContext& context);
+void FinishCopy(const PreparedCopy& copy, std::int64_t shownTurns, RunContext& context);
 
 }  // namespace pf

@@ -1,10 +1,16 @@
 #include "engine/SynonymStage.h"
 
+#include <chrono>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "engine/OrderedWork.h"
+#include "engine/OutputPath.h"
+#include "engine/ReplaceSynonyms.h"
 #include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
 #include "engine/SynonymCopy.h"
@@ -17,6 +23,74 @@ namespace {
 // thread writes, few enough that the memory they hold stays small.
 constexpr std::size_t kCopiesPerWorker = 4;
 constexpr std::uintmax_t kBytesPerWorker = 8u << 20;
+
+// Which inputs may lie where an earlier input's copy is written. The output folder can be an
+// input folder: then a later article, or a word list, can be the copy of an earlier one, and a
+// run on one thread reads it only after that copy has replaced it.
+class CopyTargets {
+public:
+    CopyTargets(const std::string& outputFolder, int copies)
+        : output_(Resolved(outputFolder)), copies_(copies) {}
+
+    // The name of the article whose copies may be written at `path`, if any.
+    std::optional<std::string> WrittenBy(const std::string& path) {
+        std::optional<CopyOrigin> origin = CopyOriginOf(FileNameOf(path));
+        if (!origin || origin->copyNumber > copies_ || !InOutputFolder(path)) {
+            return std::nullopt;
+        }
+        return std::move(origin->articleName);
+    }
+
+private:
+    // Two spellings of one folder ("out", "./out/", a link to it) resolve alike.
+    static std::filesystem::path Resolved(const std::filesystem::path& folder) {
+        std::error_code error;
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(folder.empty() ? "." : folder, error);
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+        return error ? absolute.lexically_normal() : resolved;
+    }
+
+    bool InOutputFolder(const std::string& path) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        auto known = folders_.find(folder);
+        if (known == folders_.end()) {
+            known = folders_.emplace(folder, Resolved(folder) == output_).first;
+        }
+        return known->second;
+    }
+
+    const std::filesystem::path output_;
+    const int copies_;
+    std::map<std::string, bool> folders_;
+};
+
+// For each input, whether it must wait, before it is read, until every copy shown ahead of it
+// is in place: an earlier article's copy may replace it, or replace a word list it reads.
+std::vector<char> InputsWaitingForEarlierCopies(const JobSettings& settings,
+                                                const std::vector<std::string>& inputs,
+                                                const std::filesystem::path& ignoredKeywords) {
+    CopyTargets targets(settings.OutputFolder, settings.Copies);
+    std::unordered_set<std::string> listWriters;
+    for (const std::string& list : {settings.SynonymListPath, ignoredKeywords.string()}) {
+        if (std::optional<std::string> writer = targets.WrittenBy(list)) {
+            listWriters.insert(std::move(*writer));
+        }
+    }
+    std::vector<char> waits(inputs.size(), 0);
+    std::unordered_set<std::string> namesBefore;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (i > 0 && listWriters.contains(FileNameOf(inputs[i - 1]))) {
+            waits[i] = 1;
+        }
+        if (!waits[i] && !namesBefore.empty()) {
+            const std::optional<std::string> writer = targets.WrittenBy(inputs[i]);
+            waits[i] = writer && namesBefore.contains(*writer) ? 1 : 0;
+        }
+        namesBefore.insert(FileNameOf(inputs[i]));
+    }
+    return waits;
+}
 
 // One step of the stage in run order.
 struct Step {
@@ -39,6 +113,8 @@ public:
           context_(context),
           maxCopies_(kCopiesPerWorker * context.Workers()),
           maxBytes_(kBytesPerWorker * context.Workers()),
+          waitsForEarlierCopies_(
+              InputsWaitingForEarlierCopies(settings, inputs, context.IgnoredKeywordsFile())),
           work_(context.Workers()) {}
 
     void Run() {
@@ -47,31 +123,113 @@ public:
             if (work_.Pending() == 0) {
                 return;
             }
-            Step step = work_.TakeNext([this] { context_.WaitForWork(); });
-            if (step.kind == Step::Kind::Copy) {
-                --copiesInFlight_;
-                bytesInFlight_ -= step.bytes;
-            }
-            if (Show(step)) {
+            Upcoming next = std::move(upcoming_.front());
+            upcoming_.pop_front();
+            if (next.progress ? ShowCopyWhileMade(next) : Show(TakeStep())) {
                 return;
             }
         }
     }
 
 private:
-    // Shows one step; true when a stop ends the stage there.
+    static constexpr std::chrono::milliseconds kWaitSlice{5};
+
+    // A step as the run's thread knows it before its work is done: a copy's progress, so that
+    // the copy is shown while it is being made.
+    struct Upcoming {
+        std::shared_ptr<CopyProgress> progress;  // null for a step that is not a copy
+        std::size_t input = 0;
+        int number = 0;
+        std::shared_ptr<const SynonymArticle> article;
+    };
+
+    // However a copy's work ends (an exception included), the run's thread stops waiting for
+    // it.
+    struct DoneWhenLeft {
+        CopyProgress& progress;
+        ~DoneWhenLeft() { progress.Done(); }
+    };
+
+    Step TakeStep() {
+        Step step = work_.TakeNext([this] { context_.WaitForWork(); });
+        if (step.kind == Step::Kind::Copy) {
+            --copiesInFlight_;
+            bytesInFlight_ -= step.bytes;
+        }
+        return step;
+    }
+
+    void SubmitResult(Step step) {
+        upcoming_.emplace_back();
+        work_.SubmitResult(std::move(step));
+    }
+
+    // Shows a copy as one thread making it would: its first line when its turn comes, its
+    // ": Changing" line once its worker has read the article, the gauge as the worker draws.
+    // A stop before the first line drops the copy; a stop after it writes the copy with what
+    // was drawn. True when a stop ends the stage there.
+    bool ShowCopyWhileMade(const Upcoming& copy) {
+        CopyProgress& progress = *copy.progress;
+        if (context_.Stopped() || !progress.ClaimForShowing()) {
+            CloseStopped(copy.input);
+            return true;
+        }
+        ShowCreatingCopy(copy.number, copy.article->Name(), context_);
+        while (!progress.IsCounted() && !progress.IsDone()) {
+            progress.WaitUntilCounted(kWaitSlice);
+            context_.WaitForWork();
+        }
+        const bool counted = progress.IsCounted();
+        std::int64_t shownTurns = 0;
+        if (counted) {
+            ShowChangingWords(progress.ToChange(), progress.Words(), progress.Percentage(),
+                              context_);
+            shownTurns = FollowTurns(progress);
+        }
+        const Step step = TakeStep();
+        if (step.copy.readError) {
+            std::rethrow_exception(step.copy.readError);
+        }
+        if (!counted) {
+            const DrawnCopy& drawn = step.copy.drawn;
+            ShowChangingWords(drawn.toChange, drawn.wordCount, drawn.percentage, context_);
+        }
+        FinishCopy(step.copy, shownTurns, context_);
+        NoteShortfall(step);
+        return false;
+    }
+
+    // Moves the gauge turn by turn as the worker replaces words, until the copy is made or a
+    // stop comes; returns the turns shown and over (a turn shown when the stop came is under
+    // way: it is left to FinishCopy, which ends it without its word).
+    std::int64_t FollowTurns(CopyProgress& progress) {
+        std::int64_t shown = 0;
+        while (!context_.Stopped()) {
+            const bool done = progress.IsDone();  // before the count, which is final once done
+            const std::int64_t replaced = std::min(progress.ReplacedSoFar(), progress.ToChange());
+            while (shown < replaced) {
+                context_.SetGaugePosition(++shown);
+                context_.ServiceUserInterface();
+                if (context_.Stopped()) {
+                    return shown - 1;
+                }
+            }
+            if (done) {
+                break;
+            }
+            progress.WaitUntilDone(kWaitSlice);
+            context_.WaitForWork();
+        }
+        return shown;
+    }
+
+    // Shows one step that is not a copy; true when a stop ends the stage there.
     bool Show(const Step& step) {
         switch (step.kind) {
             case Step::Kind::Error:
                 std::rethrow_exception(step.error);
             case Step::Kind::Copy:
-                if (context_.Stopped()) {
-                    CloseStopped(step.input);
-                    return true;
-                }
-                ShowCopy(step.copy, step.article->Name(), context_);
-                NoteShortfall(step);
-                return false;
+                return false;  // shown while made
             case Step::Kind::UnusableList:
                 if (!context_.Stopped()) {
                     context_.AddLogLine(
@@ -98,7 +256,7 @@ private:
     // article's words count once, however many of its copies fell short.
     void NoteShortfall(const Step& step) {
         const DrawnCopy& drawn = step.copy.drawn;
-        const auto replaced = static_cast<std::int64_t>(drawn.replacements.size());
+        const std::int64_t replaced = drawn.replaced;
         if (replaced >= drawn.toChange || drawn.abandoned || context_.Stopped()) {
             return;
         }
@@ -131,7 +289,7 @@ private:
             note.kind = Step::Kind::UnusableList;
             note.input = next_;
             note.unusable = *why;
-            work_.SubmitResult(std::move(note));
+            SubmitResult(std::move(note));
         }
     }
 
@@ -151,6 +309,9 @@ private:
                 if (next_ >= inputs_.size()) {
                     return;
                 }
+                if (waitsForEarlierCopies_[next_] && work_.Pending() > 0) {
+                    return;  // opened once every step before it has been shown
+                }
                 if (!Open()) {
                     return;
                 }
@@ -165,7 +326,7 @@ private:
             }
             Step closing;
             closing.input = next_;
-            work_.SubmitResult(std::move(closing));
+            SubmitResult(std::move(closing));
             article_.reset();
             ++next_;
         }
@@ -193,34 +354,39 @@ private:
             error.kind = Step::Kind::Error;
             error.input = next_;
             error.error = std::current_exception();
-            work_.SubmitResult(std::move(error));
+            SubmitResult(std::move(error));
             next_ = inputs_.size();
             return false;
         }
         nextCopy_ = 1;
-        // The article's text and words, and the copy: about four times the file.
-        copyBytes_ = article.size * 4;
+        // The article's text and words, and the copy: about four times the file; a long
+        // article is drawn in pieces, each costing about twelve times its size.
+        const bool inPieces = settings_.Source == SynonymSource::List && article.size > kPieceBytes;
+        copyBytes_ = inPieces ? kPieceBytes * 12 : article.size * 4;
         return true;
     }
 
     void SubmitCopy(int n) {
         ++copiesInFlight_;
         bytesInFlight_ += copyBytes_;
+        auto progress = std::make_shared<CopyProgress>();
+        upcoming_.push_back({progress, next_, n, article_});
         work_.Submit([article = article_, input = next_, number = articleNumber_, n,
-                      bytes = copyBytes_, &context = context_](std::size_t) {
+                      bytes = copyBytes_, progress, &context = context_](std::size_t) {
+            const DoneWhenLeft done{*progress};
             Step step;
             step.kind = Step::Kind::Copy;
             step.input = input;
             step.bytes = bytes;
             step.article = article;
-            if (context.Stopped()) {
+            if (context.Stopped() && progress->ClaimForDropping()) {
                 step.copy.drawn.abandoned = true;  // never shown: the stop is seen first
                 return step;
             }
             FastRandom own(0);
             RandomSource& random =
                 context.RandomFor(own, kSynonymDraws, number, static_cast<std::uint64_t>(n));
-            step.copy = article->Prepare(n, random, context.StopRequested);
+            step.copy = article->Prepare(n, random, context.StopRequested, progress.get());
             return step;
         });
     }
@@ -230,6 +396,7 @@ private:
     RunContext& context_;
     const std::size_t maxCopies_;
     const std::uintmax_t maxBytes_;
+    const std::vector<char> waitsForEarlierCopies_;
     std::size_t next_ = 0;
     std::shared_ptr<const SynonymArticle> article_;
     std::uint64_t articleNumber_ = 0;
@@ -239,6 +406,7 @@ private:
     std::uintmax_t bytesInFlight_ = 0;
     bool unusableListSeen_ = false;
     std::optional<std::size_t> lastShortInput_;
+    std::deque<Upcoming> upcoming_;  // in the order of the work's results
     // Last, so that its workers stop before the rest goes.
     OrderedWork<Step> work_;
 };

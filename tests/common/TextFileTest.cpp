@@ -40,6 +40,9 @@ TEST(SplitLines, FollowsTheLineBreakRules) {
         EXPECT_EQ(SplitLines(c.bytes), c.expected);
         // The same text with every line ended by CR LF, made without the lines.
         EXPECT_EQ(WithCrLfLineEnds(c.bytes), JoinLinesCrLf(c.expected));
+        std::string inPlace = c.bytes;
+        ToCrLfLineEnds(inPlace);
+        EXPECT_EQ(inPlace, JoinLinesCrLf(c.expected)) << c.bytes;
     }
 }
 

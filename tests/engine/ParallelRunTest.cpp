@@ -8,6 +8,8 @@
 
 #include "EngineTestSupport.h"
 #include "common/FileError.h"
+#include "engine/OutputPath.h"
+#include "engine/ReplaceSynonyms.h"
 #include "engine/RunJob.h"
 #include "engine/UndrawnPositions.h"
 #include "support/TempDir.h"
@@ -164,6 +166,129 @@ TEST_F(ParallelRunTest, AnArticleThatCannotBeReadEndsTheRunAtItsTurn) {
     EXPECT_EQ(written, expected);  // nothing after it, nothing half-written beside them
     EXPECT_EQ(run.Messages().back(), ": Creating copy 1 of bad.txt");
     EXPECT_FALSE(run.context.Running());
+}
+
+// The output folder is the input folder, and the first article's copy takes the name of the
+// second article: a run on one thread replaces the second article before it reads it.
+class CopyOverAnInputTest : public ::testing::Test {
+protected:
+    CopyOverAnInputTest() {
+        std::filesystem::create_directory(dir / "app");
+        settings.Synonym = true;
+        settings.ReplacementLevel = 5;
+        settings.Copies = 1;
+        settings.SynonymListPath =
+            dir.Write("app/synonyms.syn",
+                      "big/large/huge/great\r\nfast/quick/rapid\r\nhappy/glad/cheerful\r\n"
+                      "dog/hound/cur\r\ncat/kitten/feline\r\n")
+                .string();
+    }
+
+    // A fresh input folder; returns its two articles in run order.
+    std::vector<std::string> MakeFolder(const std::string& name) {
+        const std::filesystem::path in = dir / name;
+        return {dir.Write(name + "/a/x.txt",
+                          "The big dog ran fast and the happy cat sat on a large mat near the "
+                          "quick fox\r\n")
+                    .string(),
+                dir.Write(name + "/x copy 1.txt",
+                          "A glad hound was rapid and cheerful near a huge cat\r\n")
+                    .string()};
+    }
+
+    struct Outcome {
+        Files files;
+        Strings messages;
+    };
+
+    // The run as the window starts it, on `workers` threads.
+    Outcome Run(std::uint64_t seed, std::size_t workers) {
+        const std::string name = "run-" + std::to_string(++folders);
+        const std::vector<std::string> inputs = MakeFolder(name);
+        std::vector<SourceArticle> rows;
+        for (const std::string& input : inputs) {
+            SourceArticle row;
+            row.FileName = FileNameOf(input);
+            row.FullPath = input;
+            rows.push_back(row);
+        }
+        JobSettings job = settings;
+        job.OutputFolder = (dir / name).string();
+        TestRun run(dir / "app", nullptr);
+        run.context.UseSeed(seed);
+        run.context.UseWorkers(workers);
+        RunJob(job, rows, run.context);
+        return {FilesIn(dir / name), run.Messages()};
+    }
+
+    // The same articles, each copy made and put in place before the next article is read.
+    Outcome RunInTurn(std::uint64_t seed) {
+        const std::string name = "turn-" + std::to_string(++folders);
+        const std::vector<std::string> inputs = MakeFolder(name);
+        JobSettings job = settings;
+        job.OutputFolder = (dir / name).string();
+        TestRun run(dir / "app", nullptr);
+        run.context.UseSeed(seed);
+        const RunScope scope(run.context);
+        for (const std::string& input : inputs) {
+            ReplaceSynonyms(job, input, run.context);
+        }
+        return {FilesIn(dir / name), run.Messages()};
+    }
+
+    TempDir dir;
+    JobSettings settings;
+    int folders = 0;
+};
+
+TEST_F(CopyOverAnInputTest, TheArticleIsReadOnlyAfterTheCopyThatReplacesItIsInPlace) {
+    // Twenty times the seed of the report, and twenty other seeds.
+    std::vector<std::uint64_t> seeds(20, 7);
+    for (std::uint64_t seed = 100; seed < 120; ++seed) {
+        seeds.push_back(seed);
+    }
+    for (const std::uint64_t seed : seeds) {
+        const Outcome inTurn = RunInTurn(seed);
+        // The second article read is the first one's copy: its words, not the 11 it had.
+        ASSERT_EQ(inTurn.messages[1], ": Changing 14 of 18 words (75%)");
+        ASSERT_EQ(inTurn.messages[5], ": Changing 14 of 18 words (75%)") << "seed " << seed;
+        ASSERT_EQ(inTurn.files.size(), 3u);  // the folder "a" and the two copies
+        ASSERT_EQ(inTurn.files.count("x copy 1 copy 1.txt"), 1u);
+        for (const std::size_t workers : {1u, 2u}) {
+            const Outcome run = Run(seed, workers);
+            EXPECT_EQ(run.files, inTurn.files) << "seed " << seed << ", workers " << workers;
+            EXPECT_EQ(Strings(run.messages.begin(), run.messages.begin() + 8),
+                      Strings(inTurn.messages.begin(), inTurn.messages.begin() + 8))
+                << "seed " << seed << ", workers " << workers;
+        }
+    }
+}
+
+TEST(CopyOriginOf, FindsTheArticleWhoseCopyTakesTheName) {
+    const struct {
+        std::string name;
+        std::optional<std::string> article;
+        int number;
+    } cases[] = {
+        {"x copy 1.txt", "x.txt", 1},
+        {"my.notes copy 12.txt", "my.notes.txt", 12},
+        {"draft copy 3", "draft", 3},
+        {"x copy 1 copy 2.txt", "x copy 1.txt", 2},
+        {"x copy 01.txt", std::nullopt, 0},  // the number is written without leading zeros
+        {"x copy .txt", std::nullopt, 0},
+        {"x copy 1.txt.bak", std::nullopt, 0},  // the number stands before the last dot
+        {"xcopy 1.txt", std::nullopt, 0},
+        {"x.txt", std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CopyOrigin> origin = CopyOriginOf(c.name);
+        ASSERT_EQ(origin.has_value(), c.article.has_value()) << c.name;
+        if (origin) {
+            EXPECT_EQ(origin->articleName, *c.article) << c.name;
+            EXPECT_EQ(origin->copyNumber, c.number) << c.name;
+            EXPECT_EQ(CopyFileName(origin->articleName, origin->copyNumber), c.name);
+        }
+    }
 }
 
 TEST(UndrawnPositions, DrawsEveryPositionOnceEachTurnWithTheSameChance) {
