@@ -88,6 +88,22 @@ bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A word of program code, by what is written against it: a call or an index after it
+// ("main()", "argv[1]"), a pointer, reference or directive mark before it ("*p", "#include").
+bool LooksLikeCode(std::string_view before, std::string_view after) {
+    return after.starts_with('(') || after.starts_with('[') || before.ends_with('*') ||
+           before.ends_with('&') || before.ends_with('#');
+}
+
+bool IsPluralOfAnother(const WordNet& net, EntryId lemma) {
+    const std::string_view text = net.Text(lemma);
+    if (!text.ends_with('s') || WordsIn(text) > 1) {
+        return false;
+    }
+    const auto lemmas = LemmasOf(net, text, WordClass::Noun);
+    return std::any_of(lemmas.begin(), lemmas.end(), [&](EntryId other) { return other != lemma; });
+}
+
 bool IsRomanNumeral(std::string_view lower) {
     return lower.size() >= 2 && lower.find_first_not_of("ivx") == std::string_view::npos;
 }
@@ -662,6 +678,20 @@ bool TextReplacements::StartsTerm(std::size_t first) const {
     return known == 1;
 }
 
+// "be" or "have" before word i, past the adverbs between them ("is not", "has already been").
+bool TextReplacements::AfterAuxiliary(std::size_t i) const {
+    while (i > 0 && !tokens_[i - 1].pauseAfter && !tokens_[i - 1].sentenceEnd) {
+        const Tag before = tags_[--i];
+        if (before == Tag::Be || before == Tag::Have) {
+            return true;
+        }
+        if (before != Tag::Adverb && before != Tag::Negation && before != Tag::Particle) {
+            return false;
+        }
+    }
+    return false;
+}
+
 bool TextReplacements::LooksUpTerm(std::size_t first) const {
     const std::size_t n = tokens_.size();
     if (first + 1 >= n || tokens_[first].pauseAfter || tokens_[first].sentenceEnd ||
@@ -722,6 +752,10 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     if (isProtected_ && isProtected_(whole)) {
         return {};
     }
+    if (LooksLikeCode(whole.substr(0, token.coreStart - token.start),
+                      whole.substr(token.coreEnd - token.start))) {
+        return {};
+    }
     if (StartsTerm(i) || (i > 0 && StartsTerm(i - 1))) {
         return {};
     }
@@ -745,9 +779,14 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     const auto substitutes = dictionary_.SubstitutesInContext(
         lemma, *wordClass, contexts_[sentenceOf_[i]], leastSenseChance, textShares);
     WordForm form = FormOf(word.lower, net.Text(lemma), *wordClass);
-    // "is set", "has put": a base form that is also the participle, after "be" or "have".
-    if (form == WordForm::Base && word.reading.alsoParticiple && *wordClass == WordClass::Verb &&
-        i > 0 && (tags_[i - 1] == Tag::Be || tags_[i - 1] == Tag::Have)) {
+    // "is set", "has put", "was removed", "has not been changed": after "be" or "have" a form
+    // that may be the participle is the participle; so is one before "by" ("files created
+    // by"). Elsewhere "removed" stays the past tense.
+    if (*wordClass == WordClass::Verb &&
+        ((form == WordForm::Base && word.reading.alsoParticiple) ||
+         form == WordForm::PastOrParticiple) &&
+        (AfterAuxiliary(i) ||
+         (i + 1 < tokens_.size() && !token.pauseAfter && facts_[i + 1].lower == "by"))) {
         form = WordForm::PastParticiple;
     }
     const CasePattern pattern =
@@ -757,6 +796,12 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
         // "packages" stay packages: a noun WordNet never writes in the plural may have none.
         if (form == WordForm::Plural && WordsIn(net.Text(substitute.lemma)) == 1 &&
             net.Entry(substitute.lemma).pluralInDefinitions == 0) {
+            continue;
+        }
+        // "this document" is no "this papers": a lemma that is another noun's plural stands
+        // only for a plural.
+        if (*wordClass == WordClass::Noun && form == WordForm::Base &&
+            IsPluralOfAnother(net, substitute.lemma)) {
             continue;
         }
         const std::string inflected = Inflect(net, net.Text(substitute.lemma), *wordClass, form);

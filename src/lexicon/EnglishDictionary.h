@@ -184,6 +184,7 @@ private:
     std::vector<Replacement> WorkOut(std::size_t i) const;
     bool StartsTerm(std::size_t first) const;
     bool LooksUpTerm(std::size_t first) const;
+    bool AfterAuxiliary(std::size_t i) const;
 
     const EnglishDictionary& dictionary_;
     std::string_view text_;

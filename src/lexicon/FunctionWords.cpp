@@ -42,7 +42,7 @@ constexpr RoleList kRoleLists[] = {
     {FunctionRole::Particle,
      "there here then also too very just only even still already again ever else perhaps "
      "maybe rather quite almost soon now thus hence therefore however instead indeed yes "
-     "oh etc ie eg i.e. e.g. otherwise"},
+     "oh etc ie eg i.e. e.g. otherwise please"},
     // "two" is no "deuce", "first" no "prime": a number says exactly what it says.
     {FunctionRole::Number,
      "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "

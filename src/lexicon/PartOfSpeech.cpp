@@ -134,12 +134,15 @@ std::array<float, kTags> WordScores(const TaggedWord& word) {
     }
     const bool name = word.capitals != Capitals::Lower && !word.sentenceStart;
     if (!reading.inWordNet || name) {
-        // A word WordNet does not know, or a name: mostly a noun.
+        // A word WordNet does not know, or a name: mostly a noun; a word joined by a hyphen
+        // ("zero-length", "self-contained") as often a noun's modifier.
+        const bool hyphenated = !name && word.lower.find('-') != std::string_view::npos;
         static const float noun = std::log(0.6f);
         static const float adjectiveOrVerb = std::log(0.15f);
+        static const float even = std::log(0.4f);
         static const float other = std::log(0.1f);
-        scores[static_cast<std::size_t>(Tag::Noun)] = noun;
-        scores[static_cast<std::size_t>(Tag::Adjective)] = adjectiveOrVerb;
+        scores[static_cast<std::size_t>(Tag::Noun)] = hyphenated ? even : noun;
+        scores[static_cast<std::size_t>(Tag::Adjective)] = hyphenated ? even : adjectiveOrVerb;
         scores[static_cast<std::size_t>(Tag::Verb)] = adjectiveOrVerb;
         scores[static_cast<std::size_t>(Tag::Other)] = other;
         return scores;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -40,6 +41,22 @@ Reading Read(const std::string& text, const std::function<bool(std::string_view)
         }
     }
     return reading;
+}
+
+// A test name from a row's rule: its letters and digits, the words run together.
+template <typename Row>
+std::string RuleName(const testing::TestParamInfo<Row>& info) {
+    std::string name;
+    bool wordStart = true;
+    for (const char c : std::string(info.param.rule)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            wordStart = false;
+        } else {
+            wordStart = true;
+        }
+    }
+    return name + "_" + std::to_string(info.index);
 }
 
 struct KeptWord {
@@ -85,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeptWord{"a number written in words", "We keep two large files.", "two", "large"},
         KeptWord{"like as a preposition", "Tools like this handle large files.", "like", "large"},
         KeptWord{"a noun before a noun, its sense unclear",
-                 "Check the version number of large files.", "version", "large"}));
+                 "Check the version number of large files.", "version", "large"},
+        KeptWord{"a word of politeness", "Then please report large bugs.", "please", "large"},
+        KeptWord{"a word of program code", "The large program calls main() at once.", "main()",
+                 "large"}),
+    RuleName<KeptWord>);
 
 // What a replacement must not be, whatever the sense: each row a word of a sentence and a
 // test every one of its replacements passes.
@@ -121,12 +142,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacementRule{
             "a verb of one word stays one word", "The new law takes effect today.", "takes",
             [](const std::string& choice) { return choice.find(' ') == std::string::npos; }},
+        // After "was", "removed" is the participle ("was taken", never "was took").
+        ReplacementRule{"a participle after be", "GCC 4.7 was removed for the release.", "removed",
+                        [](const std::string& choice) { return choice != "took"; }},
+        // "papers" is the plural of "paper" as much as a word of its own.
+        ReplacementRule{"no plural lemma for a singular noun",
+                        "The latest update of this document is here.", "document",
+                        [](const std::string& choice) { return choice != "papers"; }},
+        // "zero-length" modifies "file", which is no verb ("to register").
+        ReplacementRule{"a hyphenated word before a noun",
+                        "You could delete the zero-length file that was created.", "file",
+                        [](const std::string& choice) { return choice != "register"; }},
         // "software" has no plural.
         ReplacementRule{"no plural for a noun WordNet never writes in the plural",
                         "Install the packages of the program on your computer, then run the "
                         "software and read the documentation of the programs.",
                         "packages",
-                        [](const std::string& choice) { return choice != "softwares"; }}));
+                        [](const std::string& choice) { return choice != "softwares"; }}),
+    RuleName<ReplacementRule>);
 
 // A noun takes the sense the text around it speaks of: the same word, two subjects.
 TEST(TextReplacements, ANounTakesTheSenseOfTheTextAroundIt) {
