@@ -39,8 +39,14 @@ constexpr double kModifierSenseChance = 0.5;  // a noun before a noun: see WorkO
 // A noun's sense is weighed against the stretch of text around it: sentences of this many
 // words together at least (an article of a few pages is one stretch).
 constexpr std::size_t kStretchWords = 2500;
-constexpr double kLargestPull = 500;                // exp() of it is still far from overflowing
-constexpr std::uint16_t kCommonInDefinitions = 12;  // definitions using an untagged word
+constexpr double kLargestPull = 500;  // exp() of it is still far from overflowing
+constexpr std::uint16_t kCommonInDefinitions = 12;
+// A noun used this often in a stretch of at least so many words, and this many times as often
+// as the annotated texts of that many words would use it, is its subject.
+constexpr std::uint32_t kSubjectUses = 3;
+constexpr std::size_t kSubjectStretchWords = 150;
+constexpr double kAnnotatedWords =
+    230000;  // about the words behind WordNet's tag counts  // definitions using an untagged word
 constexpr double kLeastShareOfBest = 0.08;  // of the best one's weight, to be offered at all
 constexpr double kDrawPower = 3;
 
@@ -608,9 +614,15 @@ void TextReplacements::ShareNounsWithText() {
     const WordNet& net = dictionary_.Net();
     const std::size_t n = tokens_.size();
     textSharesAt_.assign(n, kNoShares);
+    subjectNoun_.assign(n, false);
     std::vector<std::uint64_t> inStretch((net.EntryCount() + 63) / 64);
     std::vector<EntryId> marked;
-    std::unordered_map<EntryId, std::uint32_t> sharesOf;  // a noun lemma's, in this stretch
+    // A noun lemma's shares in this stretch, and how often the stretch uses it.
+    struct NounInStretch {
+        std::uint32_t shares = 0;
+        std::uint32_t uses = 0;
+    };
+    std::unordered_map<EntryId, NounInStretch> nouns;
     const auto nounLemmaAt = [&](std::size_t i) {
         return tags_[i] == Tag::Noun && facts_[i].known
                    ? facts_[i].reading.lemma[static_cast<std::size_t>(WordClass::Noun)]
@@ -629,21 +641,35 @@ void TextReplacements::ShareNounsWithText() {
                 marked.push_back(lemma);
             }
         }
-        sharesOf.clear();
+        nouns.clear();
         for (std::size_t i = first; i < end; ++i) {
             const EntryId lemma = nounLemmaAt(i);
             if (lemma == kNoEntry) {
                 continue;
             }
-            const auto [known, added] =
-                sharesOf.try_emplace(lemma, static_cast<std::uint32_t>(textShares_.size()));
+            const auto [known, added] = nouns.try_emplace(
+                lemma, NounInStretch{static_cast<std::uint32_t>(textShares_.size()), 0});
             if (added) {
                 const std::size_t senses = net.SensesOf(lemma, WordClass::Noun).size();
                 textShares_.resize(textShares_.size() + senses);
-                dictionary_.ShareWithText(lemma, WordClass::Noun, inStretch,
-                                          std::span(textShares_).subspan(known->second, senses));
+                dictionary_.ShareWithText(
+                    lemma, WordClass::Noun, inStretch,
+                    std::span(textShares_).subspan(known->second.shares, senses));
             }
-            textSharesAt_[i] = known->second;
+            ++known->second.uses;
+            textSharesAt_[i] = known->second.shares;
+        }
+        // A noun a text uses again and again, far more often than English at large does, is
+        // what it is about: its writer's word stays, as a keyword to ignore would ("package"
+        // in a text on packages; "way" and "time" are everywhere). A sentence or two that name
+        // a thing thrice are a list more than a subject.
+        const double words = static_cast<double>(end - first);
+        for (std::size_t i = first; i < end && end - first >= kSubjectStretchWords; ++i) {
+            if (const EntryId lemma = nounLemmaAt(i); lemma != kNoEntry) {
+                const std::uint32_t uses = nouns.find(lemma)->second.uses;
+                const double usual = (net.Entry(lemma).taggedTotal + 1.0) * words / kAnnotatedWords;
+                subjectNoun_[i] = uses >= kSubjectUses && uses >= kSubjectUses * usual;
+            }
         }
         for (const EntryId lemma : marked) {
             inStretch[lemma / 64] = 0;
@@ -769,6 +795,9 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     const double leastSenseChance = modifiesNextNoun ? kModifierSenseChance : 0;
     const EntryId lemma = word.reading.lemma[static_cast<std::size_t>(*wordClass)];
     if (lemma == kNoEntry) {
+        return {};
+    }
+    if (subjectNoun_[i]) {
         return {};
     }
     std::span<const double> textShares;

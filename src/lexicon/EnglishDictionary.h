@@ -201,6 +201,7 @@ private:
     // for each noun, where its senses' shares start in textShares_ (kNoShares for none).
     static constexpr std::uint32_t kNoShares = UINT32_MAX;
     std::vector<std::uint32_t> textSharesAt_;
+    std::vector<bool> subjectNoun_;  // a noun its stretch of text is about: it stays
     std::vector<double> textShares_;
     mutable std::vector<std::atomic<std::int8_t>> termAfter_;  // -1 not looked up yet
     mutable std::mutex publishing_;

@@ -161,6 +161,39 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const std::string& choice) { return choice != "softwares"; }}),
     RuleName<ReplacementRule>);
 
+// A noun that a text of some length keeps coming back to is its subject and stays, where a
+// noun it names once can change.
+TEST(TextReplacements, ANounATextIsAboutStays) {
+    PF_REQUIRE_WORDNET();
+    const std::string text =
+        "The package holds a program that reads large files quickly. Before you install the "
+        "package, read the short guide that comes with it and check that your computer has "
+        "enough memory. When the package is installed, a new menu entry appears and the "
+        "program starts at once. Old versions of the package are removed, but your settings "
+        "stay where they were, so nothing you wrote is lost. If something goes wrong, the "
+        "program writes a message that names the file it could not read. Most users never see "
+        "such a message, because the program checks every file before it opens it. The guide "
+        "also explains how to change the colours of the window, how to choose another "
+        "language, and how to send a question to the people who wrote the program. Those "
+        "people answer within a day or two, and they are glad to hear what you would like the "
+        "next version to do.";
+    const TextReplacements replacements(InstalledDictionary(), text, {}, false);
+    std::size_t packages = 0;
+    bool guideReplaceable = false;
+    for (std::size_t i = 0; i < replacements.Tokens().size(); ++i) {
+        const std::string_view word = replacements.Tokens()[i].Core(text);
+        if (word == "package") {
+            ++packages;
+            EXPECT_TRUE(replacements.At(i).empty()) << "package -> " << replacements.At(i)[0].text;
+        }
+        if (word == "colours" || word == "memory" || word == "question") {
+            guideReplaceable = guideReplaceable || !replacements.At(i).empty();
+        }
+    }
+    EXPECT_EQ(packages, 4u);
+    EXPECT_TRUE(guideReplaceable) << "a noun named once can change";
+}
+
 // A noun takes the sense the text around it speaks of: the same word, two subjects.
 TEST(TextReplacements, ANounTakesTheSenseOfTheTextAroundIt) {
     PF_REQUIRE_WORDNET();
