@@ -41,6 +41,7 @@ constexpr double kModifierSenseChance = 0.5;  // a noun before a noun: see WorkO
 constexpr std::size_t kStretchWords = 2500;
 constexpr double kLargestPull = 500;  // exp() of it is still far from overflowing
 constexpr std::uint16_t kCommonInDefinitions = 12;
+constexpr std::size_t kMostSensesOfAReplacement = 20;  // in the replaced word's class
 // A noun used this often in a stretch of at least so many words, and this many times as often
 // as the annotated texts of that many words would use it, is its subject.
 constexpr std::uint32_t kSubjectUses = 3;
@@ -101,13 +102,48 @@ bool LooksLikeCode(std::string_view before, std::string_view after) {
            before.ends_with('&') || before.ends_with('#');
 }
 
-bool IsPluralOfAnother(const WordNet& net, EntryId lemma) {
+// A lemma that is also another lemma's inflection in the class: "papers" (paper), "older"
+// (old), "best" (good).
+bool IsInflectionOfAnother(const WordNet& net, EntryId lemma, WordClass wordClass) {
     const std::string_view text = net.Text(lemma);
-    if (!text.ends_with('s') || WordsIn(text) > 1) {
+    if (WordsIn(text) > 1) {
         return false;
     }
-    const auto lemmas = LemmasOf(net, text, WordClass::Noun);
-    return std::any_of(lemmas.begin(), lemmas.end(), [&](EntryId other) { return other != lemma; });
+    const auto lemmas = LemmasOf(net, text, wordClass);
+    if (std::any_of(lemmas.begin(), lemmas.end(), [&](EntryId other) { return other != lemma; })) {
+        return true;
+    }
+    if (wordClass != WordClass::Adjective) {
+        return false;
+    }
+    // LemmasOf takes an adjective WordNet lists for no comparative ("owner" is no "own"+er):
+    // try the stems the comparative and superlative endings leave, as Inflect writes them.
+    for (const std::string_view ending : {"er", "r", "ier", "est", "st", "iest"}) {
+        if (text.size() <= ending.size() + 2 || !text.ends_with(ending)) {
+            continue;
+        }
+        std::string stem(text.substr(0, text.size() - ending.size()));
+        if (ending.starts_with('i')) {
+            stem += 'y';
+        }
+        for (const bool undouble : {false, true}) {
+            if (undouble && (stem.size() < 3 || stem.back() != stem[stem.size() - 2])) {
+                continue;
+            }
+            const std::string candidate = undouble ? stem.substr(0, stem.size() - 1) : stem;
+            const EntryId other = net.Find(candidate);
+            if (other == kNoEntry || other == lemma ||
+                net.SensesOf(other, WordClass::Adjective).empty()) {
+                continue;
+            }
+            const WordForm form =
+                ending.ends_with("st") ? WordForm::Superlative : WordForm::Comparative;
+            if (Inflect(net, candidate, WordClass::Adjective, form) == text) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool IsRomanNumeral(std::string_view lower) {
@@ -326,9 +362,10 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
     const std::string_view lemmaText = net.Text(lemma);
     auto offer = std::make_unique<LemmaOffer>();
     // A member of a synset that may stand for the lemma: not the lemma itself, no name, no
-    // phrase holding the lemma or starting with a function word, at most two words, and a
-    // common word: tagged somewhere, or used by a few of WordNet's own definitions (the
-    // annotated texts are old: "software" was never tagged).
+    // phrase holding the lemma or starting with a function word, at most two words, a common
+    // word (tagged somewhere, or used by a few of WordNet's own definitions: the annotated
+    // texts are old, "software" was never tagged), and no word of very many senses ("take",
+    // "make", "get"), which would mean something else in the new sentence.
     // A verb of one word keeps one: "produces the error" cannot become "gives rise the
     // error", a phrasal verb often wanting a preposition the sentence does not have.
     const std::size_t maxWords = wordClass == WordClass::Verb && WordsIn(lemmaText) == 1 ? 1 : 2;
@@ -337,7 +374,8 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
         return member.lemma != lemma && !member.capitalised && !HoldsWord(text, lemmaText) &&
                !StartsWithFunctionWord(text) && WordsIn(text) <= maxWords &&
                (member.tagCount > 0 || net.Entry(member.lemma).taggedTotal > 0 ||
-                net.Entry(member.lemma).glossUse >= kCommonInDefinitions);
+                net.Entry(member.lemma).glossUse >= kCommonInDefinitions) &&
+               net.SensesOf(member.lemma, wordClass).size() <= kMostSensesOfAReplacement;
     };
     // The members of some synsets, each with `share` of their weight as the members' tag
     // counts in them divide it: a synset of one rare word lends it little beside synsets of
@@ -797,6 +835,11 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     if (lemma == kNoEntry) {
         return {};
     }
+    // "older than": WordNet lists "older" as an adjective of its own, whose words ("elderly")
+    // lose the comparative the sentence needs.
+    if (*wordClass == WordClass::Adjective && IsInflectionOfAnother(net, lemma, *wordClass)) {
+        return {};
+    }
     if (subjectNoun_[i]) {
         return {};
     }
@@ -827,10 +870,11 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
             net.Entry(substitute.lemma).pluralInDefinitions == 0) {
             continue;
         }
-        // "this document" is no "this papers": a lemma that is another noun's plural stands
-        // only for a plural.
-        if (*wordClass == WordClass::Noun && form == WordForm::Base &&
-            IsPluralOfAnother(net, substitute.lemma)) {
+        // "this document" is no "this papers", an "old" file no "older" one: a noun's plural
+        // or an adjective's comparative that WordNet also lists as a lemma stands only for
+        // an inflected word. (A verb's, such as "found", is a verb of its own.)
+        if (form == WordForm::Base && *wordClass != WordClass::Verb &&
+            IsInflectionOfAnother(net, substitute.lemma, *wordClass)) {
             continue;
         }
         const std::string inflected = Inflect(net, net.Text(substitute.lemma), *wordClass, form);

@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Check the version number of large files.", "version", "large"},
         KeptWord{"a word of politeness", "Then please report large bugs.", "please", "large"},
         KeptWord{"a word of program code", "The large program calls main() at once.", "main()",
-                 "large"}),
+                 "large"},
+        KeptWord{"a comparative that WordNet lists as an adjective",
+                 "The large house is older than the small one.", "older", "large"}),
     RuleName<KeptWord>);
 
 // What a replacement must not be, whatever the sense: each row a word of a sentence and a
@@ -153,6 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacementRule{"a hyphenated word before a noun",
                         "You could delete the zero-length file that was created.", "file",
                         [](const std::string& choice) { return choice != "register"; }},
+        // "take" means too many things to stand for "remove".
+        ReplacementRule{"no word of very many senses", "Then remove the old files.", "remove",
+                        [](const std::string& choice) { return choice != "take"; }},
+        // "older" is the comparative of "old" as much as a word of its own.
+        ReplacementRule{"no comparative lemma for a plain adjective", "Remove the old files first.",
+                        "old", [](const std::string& choice) { return choice != "older"; }},
         // "software" has no plural.
         ReplacementRule{"no plural for a noun WordNet never writes in the plural",
                         "Install the packages of the program on your computer, then run the "
