@@ -210,6 +210,51 @@ WordReading ReadWord(const WordNet& net, std::string_view lowerWord) {
     return reading;
 }
 
+namespace {
+
+// Where a reading of a sentence stands in its clause: no verb yet, a verb begun by an
+// auxiliary ("will", "has"), or a whole verb. A clause holds one finite verb: a second one
+// with no conjunction, comma or pronoun between is most often a noun ("delete the file that",
+// "a new bug report for").
+enum ClauseState : unsigned char { kNoVerb, kVerbBegun, kVerbDone };
+constexpr std::size_t kClauseStates = 3;
+
+bool OpensClause(const TaggedWord& word, Tag tag) {
+    return tag == Tag::Conjunction || tag == Tag::Pronoun || word.lower == "which" ||
+           word.lower == "whose" || word.lower == "what";
+}
+
+bool IsFiniteForm(WordForm form) {
+    return form == WordForm::Base || form == WordForm::ThirdPerson || form == WordForm::Past;
+}
+
+// The state after word i takes `tag` in state `state`, and what that adds to the score.
+std::pair<ClauseState, float> NextClauseState(ClauseState state, const TaggedWord& word,
+                                              const TaggedWord* before, Tag tag) {
+    static const float kSecondVerb = std::log(0.15f);
+    if ((before != nullptr && before->pauseAfter) || OpensClause(word, tag)) {
+        state = kNoVerb;
+    }
+    switch (tag) {
+        case Tag::Modal:
+        case Tag::Be:
+        case Tag::Have:
+        case Tag::Do:
+            return {kVerbBegun, state == kVerbDone ? kSecondVerb : 0.0f};
+        case Tag::Verb: {
+            const bool finite = word.reading == nullptr || IsFiniteForm(word.reading->verbForm);
+            if (state == kVerbDone && finite) {
+                return {kVerbDone, kSecondVerb};
+            }
+            return {state == kNoVerb && !finite ? kNoVerb : kVerbDone, 0.0f};
+        }
+        default:
+            return {state, 0.0f};
+    }
+}
+
+}  // namespace
+
 std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
     const std::size_t n = words.size();
     std::vector<Tag> tags(n, Tag::Other);
@@ -217,8 +262,12 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
         return tags;
     }
     const FollowScores& follows = Follows();
-    std::vector<std::array<float, kTags>> best(n);
-    std::vector<std::array<unsigned char, kTags>> from(n);
+    // The best reading of words 0 to i with word i taking a tag in a clause state, and the
+    // tag and state of the word before in it.
+    using Scores = std::array<std::array<float, kClauseStates>, kTags>;
+    using Origins = std::array<std::array<unsigned char, kClauseStates>, kTags>;
+    std::vector<Scores> best(n);
+    std::vector<Origins> from(n);
     // The tags each word can have: most words have one or two, so only those pairs are tried.
     std::array<unsigned char, kTags> possible{};
     std::array<unsigned char, kTags> previous{};
@@ -227,18 +276,28 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
     for (std::size_t i = 0; i < n; ++i) {
         const auto own = WordScores(words[i]);
         const bool verbFormKnown = words[i].reading != nullptr;
-        best[i].fill(kImpossible);
+        for (auto& byState : best[i]) {
+            byState.fill(kImpossible);
+        }
         possibleCount = 0;
         for (std::size_t t = 0; t < kTags; ++t) {
             if (own[t] > kImpossible) {
                 possible[possibleCount++] = static_cast<unsigned char>(t);
             }
         }
+        const auto offer = [&](std::size_t t, ClauseState state, float score,
+                               unsigned char origin) {
+            if (score > best[i][t][state]) {
+                best[i][t][state] = score;
+                from[i][t][state] = origin;
+            }
+        };
         for (std::size_t k = 0; k < possibleCount; ++k) {
             const std::size_t t = possible[k];
             if (i == 0) {
-                best[i][t] = own[t] + follows.at[kStart][t];
-                from[i][t] = 0;
+                const auto [state, clause] =
+                    NextClauseState(kNoVerb, words[i], nullptr, static_cast<Tag>(t));
+                offer(t, state, own[t] + follows.at[kStart][t] + clause, 0);
                 continue;
             }
             // A comma between two words loosens what the first says of the second.
@@ -247,7 +306,7 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
             const float beforePause = words[i].pauseAfter ? 0.5f * follows.at[t][kEnd] : 0.0f;
             for (std::size_t j = 0; j < previousCount; ++j) {
                 const std::size_t p = previous[j];
-                float score = best[i - 1][p] + own[t] + loosen * follows.at[p][t] +
+                float score = own[t] + loosen * follows.at[p][t] +
                               (1 - loosen) * follows.at[kStart][t] + beforePause;
                 if (t == static_cast<std::size_t>(Tag::Verb) && verbFormKnown) {
                     const WordReading& reading = *words[i].reading;
@@ -258,9 +317,14 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
                     }
                     score += fit;
                 }
-                if (score > best[i][t]) {
-                    best[i][t] = score;
-                    from[i][t] = static_cast<unsigned char>(p);
+                for (std::size_t ps = 0; ps < kClauseStates; ++ps) {
+                    if (best[i - 1][p][ps] <= kImpossible) {
+                        continue;
+                    }
+                    const auto [state, clause] = NextClauseState(
+                        static_cast<ClauseState>(ps), words[i], &words[i - 1], static_cast<Tag>(t));
+                    offer(t, state, best[i - 1][p][ps] + score + clause,
+                          static_cast<unsigned char>(p * kClauseStates + ps));
                 }
             }
         }
@@ -268,17 +332,23 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
         previousCount = possibleCount;
     }
     std::size_t last = 0;
+    std::size_t lastState = 0;
     float lastScore = kImpossible * 2;
     for (std::size_t t = 0; t < kTags; ++t) {
-        const float score = best[n - 1][t] + follows.at[t][kEnd];
-        if (best[n - 1][t] > kImpossible && score > lastScore) {
-            lastScore = score;
-            last = t;
+        for (std::size_t state = 0; state < kClauseStates; ++state) {
+            const float score = best[n - 1][t][state] + follows.at[t][kEnd];
+            if (best[n - 1][t][state] > kImpossible && score > lastScore) {
+                lastScore = score;
+                last = t;
+                lastState = state;
+            }
         }
     }
     for (std::size_t i = n; i-- > 0;) {
         tags[i] = static_cast<Tag>(last);
-        last = from[i][last];
+        const unsigned char origin = from[i][last][lastState];
+        last = origin / kClauseStates;
+        lastState = origin % kClauseStates;
     }
     return tags;
 }

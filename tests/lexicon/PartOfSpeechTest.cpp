@@ -38,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"The light car was fast.", 1, Tag::Adjective},
         TagCase{"Turn on the light, please.", 3, Tag::Noun},
         TagCase{"She has taken the train.", 2, Tag::Verb},
-        TagCase{"I can see the sea.", 1, Tag::Modal}, TagCase{"Clean the table.", 0, Tag::Verb}));
+        TagCase{"I can see the sea.", 1, Tag::Modal}, TagCase{"Clean the table.", 0, Tag::Verb},
+        // A clause has one verb: after "delete", "file" is a noun; after "and", a verb again.
+        TagCase{"You could delete the file that was created.", 4, Tag::Noun},
+        TagCase{"Open the file and file the report.", 4, Tag::Verb},
+        TagCase{"The Ispell support in the jed package is old.", 2, Tag::Noun},
+        TagCase{"The people who wrote it answer every question.", 5, Tag::Verb}));
 
 }  // namespace
 }  // namespace pf::test
