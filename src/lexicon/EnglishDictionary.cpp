@@ -104,7 +104,7 @@ bool LooksLikeCode(std::string_view before, std::string_view after) {
 
 // A lemma that is also another lemma's inflection in the class: "papers" (paper), "older"
 // (old), "best" (good).
-bool IsInflectionOfAnother(const WordNet& net, EntryId lemma, WordClass wordClass) {
+bool FindInflectionOfAnother(const WordNet& net, EntryId lemma, WordClass wordClass) {
     const std::string_view text = net.Text(lemma);
     if (WordsIn(text) > 1) {
         return false;
@@ -178,7 +178,12 @@ EnglishDictionary::EnglishDictionary(std::shared_ptr<const WordNet> net)
       offerSlots_(
           std::make_unique<std::atomic<const LemmaOffer*>[]>(net_->EntryCount() * kWordClasses)),
       readingSlots_(std::make_unique<std::atomic<const WordReading*>[]>(net_->EntryCount())),
+      inflectionSlots_(
+          std::make_unique<std::atomic<std::int8_t>[]>(net_->EntryCount() * kWordClasses)),
       information_(net_->EntryCount()) {
+    for (std::size_t slot = 0; slot < net_->EntryCount() * kWordClasses; ++slot) {
+        inflectionSlots_[slot].store(-1, std::memory_order_relaxed);
+    }
     for (EntryId lemma = 0; lemma < information_.size(); ++lemma) {
         information_[lemma] = Information(*net_, lemma);
     }
@@ -349,6 +354,18 @@ WordReading EnglishDictionary::ReadingOf(const std::string& lowerWord) const {
         readings_.try_emplace(lowerWord, reading);
     }
     return reading;
+}
+
+bool EnglishDictionary::IsInflectionOfAnother(EntryId lemma, WordClass wordClass) const {
+    // Worked out once for each lemma and class; two threads may both work it out, alike.
+    std::atomic<std::int8_t>& known =
+        inflectionSlots_[std::size_t{lemma} * kWordClasses + static_cast<std::size_t>(wordClass)];
+    std::int8_t answer = known.load(std::memory_order_relaxed);
+    if (answer < 0) {
+        answer = FindInflectionOfAnother(*net_, lemma, wordClass) ? 1 : 0;
+        known.store(answer, std::memory_order_relaxed);
+    }
+    return answer == 1;
 }
 
 const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
@@ -783,7 +800,7 @@ bool TextReplacements::LooksUpTerm(std::size_t first) const {
         return true;
     }
     for (const EntryId lemma : LemmasOf(net, second, WordClass::Noun)) {
-        if (isTerm(firstWord, net.Text(lemma))) {
+        if (net.Text(lemma) != second && isTerm(firstWord, net.Text(lemma))) {
             return true;
         }
     }
@@ -837,7 +854,8 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     }
     // "older than": WordNet lists "older" as an adjective of its own, whose words ("elderly")
     // lose the comparative the sentence needs.
-    if (*wordClass == WordClass::Adjective && IsInflectionOfAnother(net, lemma, *wordClass)) {
+    if (*wordClass == WordClass::Adjective &&
+        dictionary_.IsInflectionOfAnother(lemma, *wordClass)) {
         return {};
     }
     if (subjectNoun_[i]) {
@@ -874,7 +892,7 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
         // or an adjective's comparative that WordNet also lists as a lemma stands only for
         // an inflected word. (A verb's, such as "found", is a verb of its own.)
         if (form == WordForm::Base && *wordClass != WordClass::Verb &&
-            IsInflectionOfAnother(net, substitute.lemma, *wordClass)) {
+            dictionary_.IsInflectionOfAnother(substitute.lemma, *wordClass)) {
             continue;
         }
         const std::string inflected = Inflect(net, net.Text(substitute.lemma), *wordClass, form);

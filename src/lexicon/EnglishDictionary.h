@@ -89,6 +89,10 @@ public:
     // WordNet does not know it.
     std::vector<std::string> MostFrequentSenseSynonyms(std::string_view headword) const;
 
+    // Whether the lemma is also another lemma's inflection in the class: "papers" (paper),
+    // "older" (old). Kept once worked out.
+    bool IsInflectionOfAnother(EntryId lemma, WordClass wordClass) const;
+
     // What WordNet says of a word form (lower case): ReadWord, kept for the next article.
     WordReading ReadingOf(const std::string& lowerWord) const;
 
@@ -142,6 +146,7 @@ private:
     // lemma and part of speech, one for each form WordNet lists. Filling takes slotsMutex_.
     std::unique_ptr<std::atomic<const LemmaOffer*>[]> offerSlots_;
     std::unique_ptr<std::atomic<const WordReading*>[]> readingSlots_;
+    std::unique_ptr<std::atomic<std::int8_t>[]> inflectionSlots_;  // -1: not worked out yet
     std::vector<double> information_;  // how telling each lemma is: see SentenceContext
     mutable std::mutex slotsMutex_;
     mutable std::vector<std::unique_ptr<const LemmaOffer>> offers_;

@@ -219,20 +219,27 @@ namespace {
 enum ClauseState : unsigned char { kNoVerb, kVerbBegun, kVerbDone };
 constexpr std::size_t kClauseStates = 3;
 
-bool OpensClause(const TaggedWord& word, Tag tag) {
-    return tag == Tag::Conjunction || tag == Tag::Pronoun || word.lower == "which" ||
-           word.lower == "whose" || word.lower == "what";
-}
-
 bool IsFiniteForm(WordForm form) {
     return form == WordForm::Base || form == WordForm::ThirdPerson || form == WordForm::Past;
 }
 
-// The state after word i takes `tag` in state `state`, and what that adds to the score.
-std::pair<ClauseState, float> NextClauseState(ClauseState state, const TaggedWord& word,
-                                              const TaggedWord* before, Tag tag) {
+// What the clause state needs to know of a word, worked out once for all its readings.
+struct ClauseFacts {
+    bool afterPause = false;  // a comma or other mark before it
+    bool whWord = false;      // "which", "whose", "what": a clause of its own begins
+    bool finiteVerb = false;  // as a verb, a finite form ("runs", "ran", not "running")
+};
+
+ClauseFacts ClauseFactsOf(const TaggedWord& word, const TaggedWord* before) {
+    return {before != nullptr && before->pauseAfter,
+            word.lower == "which" || word.lower == "whose" || word.lower == "what",
+            word.reading == nullptr || IsFiniteForm(word.reading->verbForm)};
+}
+
+// The state after a word takes `tag` in state `state`, and what that adds to the score.
+std::pair<ClauseState, float> NextClauseState(ClauseState state, const ClauseFacts& word, Tag tag) {
     static const float kSecondVerb = std::log(0.15f);
-    if ((before != nullptr && before->pauseAfter) || OpensClause(word, tag)) {
+    if (word.afterPause || word.whWord || tag == Tag::Conjunction || tag == Tag::Pronoun) {
         state = kNoVerb;
     }
     switch (tag) {
@@ -241,13 +248,11 @@ std::pair<ClauseState, float> NextClauseState(ClauseState state, const TaggedWor
         case Tag::Have:
         case Tag::Do:
             return {kVerbBegun, state == kVerbDone ? kSecondVerb : 0.0f};
-        case Tag::Verb: {
-            const bool finite = word.reading == nullptr || IsFiniteForm(word.reading->verbForm);
-            if (state == kVerbDone && finite) {
+        case Tag::Verb:
+            if (state == kVerbDone && word.finiteVerb) {
                 return {kVerbDone, kSecondVerb};
             }
-            return {state == kNoVerb && !finite ? kNoVerb : kVerbDone, 0.0f};
-        }
+            return {state == kNoVerb && !word.finiteVerb ? kNoVerb : kVerbDone, 0.0f};
         default:
             return {state, 0.0f};
     }
@@ -276,6 +281,7 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
     for (std::size_t i = 0; i < n; ++i) {
         const auto own = WordScores(words[i]);
         const bool verbFormKnown = words[i].reading != nullptr;
+        const ClauseFacts clauseFacts = ClauseFactsOf(words[i], i > 0 ? &words[i - 1] : nullptr);
         for (auto& byState : best[i]) {
             byState.fill(kImpossible);
         }
@@ -296,7 +302,7 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
             const std::size_t t = possible[k];
             if (i == 0) {
                 const auto [state, clause] =
-                    NextClauseState(kNoVerb, words[i], nullptr, static_cast<Tag>(t));
+                    NextClauseState(kNoVerb, clauseFacts, static_cast<Tag>(t));
                 offer(t, state, own[t] + follows.at[kStart][t] + clause, 0);
                 continue;
             }
@@ -321,8 +327,8 @@ std::vector<Tag> TagSentence(std::span<const TaggedWord> words) {
                     if (best[i - 1][p][ps] <= kImpossible) {
                         continue;
                     }
-                    const auto [state, clause] = NextClauseState(
-                        static_cast<ClauseState>(ps), words[i], &words[i - 1], static_cast<Tag>(t));
+                    const auto [state, clause] = NextClauseState(static_cast<ClauseState>(ps),
+                                                                 clauseFacts, static_cast<Tag>(t));
                     offer(t, state, best[i - 1][p][ps] + score + clause,
                           static_cast<unsigned char>(p * kClauseStates + ps));
                 }

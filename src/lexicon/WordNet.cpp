@@ -28,6 +28,12 @@ std::uint64_t HashText(std::string_view text) {
     return hash ^ (hash >> 29);
 }
 
+// A slot of the form table: the entry + 1 (0 for an empty slot) below the top 32 bits of the
+// form's hash.
+std::uint64_t SlotOf(std::uint64_t hash, EntryId entry) {
+    return (hash & ~std::uint64_t{0xFFFFFFFFu}) | (std::uint64_t{entry} + 1);
+}
+
 // WordNet writes the words of a phrase with underscores and some adjectives with a mark of
 // where they may stand ("(a)", "(p)", "(ip)"); the dictionary keeps lower-case words with
 // blanks between them.
@@ -183,7 +189,7 @@ std::uint64_t Checksum(std::string_view bytes) {
 
 constexpr std::uint64_t kMaxCacheBytes = 1u << 30;
 
-constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '0', '9'};
+constexpr char kCacheMagic[8] = {'P', 'F', 'W', 'N', 'E', 'T', '1', '0'};
 
 // The state of the files the compact form was made from: name, size and modification time.
 std::string StampOfFolder(const std::filesystem::path& folder) {
@@ -519,11 +525,12 @@ private:
         }
         t_.hashSlots.assign(slots, 0);
         for (EntryId id = 0; id < t_.entries.size(); ++id) {
-            std::size_t slot = HashText(TextOf(id)) & (slots - 1);
+            const std::uint64_t hash = HashText(TextOf(id));
+            std::size_t slot = hash & (slots - 1);
             while (t_.hashSlots[slot] != 0) {
                 slot = (slot + 1) & (slots - 1);
             }
-            t_.hashSlots[slot] = id + 1;
+            t_.hashSlots[slot] = SlotOf(hash, id);
         }
     }
 
@@ -748,9 +755,14 @@ bool WordNet::TablesHold() const {
     }
     const auto entryOk = [&](std::uint32_t id) { return id < entries_.size(); };
     const auto synsetOk = [&](std::uint32_t id) { return id < synsets_.size(); };
-    for (const std::uint32_t slot : hashSlots_) {
-        if (slot > entries_.size())
+    bool anyEmpty = false;  // a look-up ends at an empty slot
+    for (const std::uint64_t slot : hashSlots_) {
+        if ((slot & 0xFFFFFFFFu) > entries_.size())
             return false;
+        anyEmpty = anyEmpty || slot == 0;
+    }
+    if (!anyEmpty) {
+        return false;
     }
     for (const LemmaSense& sense : senses_) {
         if (!synsetOk(sense.synset))
@@ -799,13 +811,17 @@ std::string WordNetTables::Layout() const {
 
 EntryId WordNet::Find(std::string_view form) const {
     const std::size_t mask = hashSlots_.size() - 1;
-    for (std::size_t slot = HashText(form) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t stored = hashSlots_[slot];
+    const std::uint64_t hash = HashText(form);
+    const std::uint64_t tag = SlotOf(hash, 0) & ~std::uint64_t{0xFFFFFFFFu};
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t stored = hashSlots_[slot];
         if (stored == 0) {
             return kNoEntry;
         }
-        if (Text(stored - 1) == form) {
-            return stored - 1;
+        // The slot's share of the hash turns most other forms away without reading them.
+        const auto entry = static_cast<EntryId>((stored & 0xFFFFFFFFu) - 1);
+        if ((stored & ~std::uint64_t{0xFFFFFFFFu}) == tag && Text(entry) == form) {
+            return entry;
         }
     }
 }

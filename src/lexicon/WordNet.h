@@ -143,7 +143,7 @@ private:
     std::string_view stamp_;
     std::string_view texts_;
     std::span<const FormEntry> entries_;
-    std::span<const std::uint32_t> hashSlots_;  // entry + 1, 0 for an empty slot
+    std::span<const std::uint64_t> hashSlots_;  // hash bits and entry + 1, 0 for an empty slot
     std::span<const LemmaSense> senses_;
     std::span<const IrregularBase> bases_;
     std::span<const Synset> synsets_;
@@ -157,7 +157,7 @@ struct WordNetTables {
     std::string stamp;  // the state of the files they were read from
     std::string texts;
     std::vector<FormEntry> entries;
-    std::vector<std::uint32_t> hashSlots;
+    std::vector<std::uint64_t> hashSlots;
     std::vector<LemmaSense> senses;
     std::vector<IrregularBase> bases;
     std::vector<Synset> synsets;
