@@ -45,6 +45,11 @@ constexpr std::size_t kMostSensesOfAReplacement = 20;  // in the replaced word's
 // A noun used this often in a stretch of at least so many words, and this many times as often
 // as the annotated texts of that many words would use it, is its subject.
 constexpr std::uint32_t kSubjectUses = 3;
+// A word written this often after a determiner is this many times likelier a noun elsewhere.
+// (Strong: WordNet's counts of verbs are often ten times those of their nouns in technical
+// writing's words, "file", "report", "support".)
+constexpr std::uint32_t kNounUsesToLean = 1;
+constexpr float kNounLean = 10;
 constexpr std::size_t kSubjectStretchWords = 150;
 constexpr double kAnnotatedWords =
     230000;  // about the words behind WordNet's tag counts  // definitions using an untagged word
@@ -616,6 +621,8 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
         facts_[i].writtenInLowerCase = knownOf[i] != nullptr && knownOf[i]->writtenInLowerCase;
     }
 
+    LeanToNounsTheTextUses();
+
     // The parts of speech and the lemmas of each sentence, for the senses of its words.
     tags_.assign(n, Tag::Other);
     sentenceOf_.assign(n, 0);
@@ -659,6 +666,48 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
 }
 
 TextReplacements::~TextReplacements() = default;
+
+// A text keeps its words' parts of speech too: a word it writes right after a determiner
+// elsewhere ("the file", "these files") is a noun of this text, so the noun is likelier than
+// WordNet's counts make it ("configuration files", where the counts of old texts prefer the
+// verb "to file").
+void TextReplacements::LeanToNounsTheTextUses() {
+    const std::size_t noun = static_cast<std::size_t>(WordClass::Noun);
+    const auto nounLemmaOf = [&](std::size_t i) {
+        return facts_[i].known && !facts_[i].reading.role ? facts_[i].reading.lemma[noun]
+                                                          : kNoEntry;
+    };
+    const auto afterDeterminer = [&](std::size_t i) {
+        if (i == 0) {
+            return false;
+        }
+        const WordFacts& before = facts_[i - 1];
+        return before.known && before.reading.role == FunctionRole::Determiner &&
+               !tokens_[i - 1].pauseAfter && !tokens_[i - 1].sentenceEnd;
+    };
+    std::unordered_map<EntryId, std::uint32_t> nounUses;
+    for (std::size_t i = 1; i < facts_.size(); ++i) {
+        if (const EntryId lemma = nounLemmaOf(i); lemma != kNoEntry && afterDeterminer(i)) {
+            ++nounUses[lemma];
+        }
+    }
+    if (nounUses.empty()) {
+        return;
+    }
+    static const float kLean = std::log(kNounLean);
+    for (std::size_t i = 0; i < facts_.size(); ++i) {
+        const EntryId lemma = nounLemmaOf(i);
+        if (lemma == kNoEntry) {
+            continue;
+        }
+        // The word's own place is no evidence for itself ("a running school").
+        const auto uses = nounUses.find(lemma);
+        if (uses != nounUses.end() &&
+            uses->second - (afterDeterminer(i) ? 1 : 0) >= kNounUsesToLean) {
+            facts_[i].reading.classScores[noun] += kLean;
+        }
+    }
+}
 
 // A text keeps to its subject, so a noun's sense is the one the text around it speaks of:
 // "package" in a text on software, "bar" in one on drinks. Verbs and adjectives take theirs

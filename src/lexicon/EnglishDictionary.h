@@ -199,6 +199,7 @@ private:
     std::vector<WordFacts> facts_;
     std::vector<Tag> tags_;
     std::vector<std::size_t> sentenceOf_;
+    void LeanToNounsTheTextUses();
     void ShareNounsWithText();
 
     std::vector<SentenceContext> contexts_;  // the lemmas of each sentence

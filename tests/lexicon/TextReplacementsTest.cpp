@@ -161,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
         // "older" is the comparative of "old" as much as a word of its own.
         ReplacementRule{"no comparative lemma for a plain adjective", "Remove the old files first.",
                         "old", [](const std::string& choice) { return choice != "older"; }},
+        // "the file" makes "file" a noun of the text, whatever the old counts of "to file".
+        ReplacementRule{"a word the text writes after a determiner is its noun",
+                        "Read the file. Keep the source, and configuration files.", "files.",
+                        [](const std::string& choice) { return choice != "registers."; }},
         // "software" has no plural.
         ReplacementRule{"no plural for a noun WordNet never writes in the plural",
                         "Install the packages of the program on your computer, then run the "
