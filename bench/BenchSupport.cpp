@@ -121,6 +121,8 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             options.keep = true;
         } else if (arg == "--small") {
             options.small = true;
+        } else if (arg == "--part" && hasValue) {
+            options.part = argv[++i];
         } else if (arg == "--workers" && hasValue) {
             options.workers = static_cast<std::size_t>(std::stoul(argv[++i]));
         } else {

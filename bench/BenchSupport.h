@@ -51,14 +51,15 @@ public:
     std::vector<SourceArticle> rows;
 };
 
-// The command line: [--work DIR] [--keep] [--small] [--workers N], and --child STEP when the
-// parent starts a measured step.
+// The command line: [--work DIR] [--keep] [--small] [--workers N] [--part NAME], and --child
+// STEP when the parent starts a measured step.
 struct BenchOptions {
     std::string child;
     std::filesystem::path work;
     bool keep = false;
     bool small = false;
     std::size_t workers = 0;  // 0: the machine's cores
+    std::string part;         // empty: every part of the benchmark
 };
 
 // nullopt for a command line it does not know (the caller prints its usage).
