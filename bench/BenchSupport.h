@@ -25,6 +25,9 @@ long PeakResidentKiB();
 // Processor time of this process, user and system, in seconds: on a shared machine the wall
 // time depends on what else runs, this much less.
 double ProcessorSeconds();
+// The user part of it alone: the system part also holds the waits of writing files out to the
+// disk, which on a shared disk vary from one run to the next by several times.
+double UserSeconds();
 
 // Runs this program again with `args` (after the program's own path) and returns what it wrote
 // to its standard output. Throws, naming `what`, when it does not exit with 0.

@@ -138,9 +138,11 @@ double RunJobIn(const std::filesystem::path& work, JobSettings settings,
     return std::chrono::duration<double>(end - start).count();
 }
 
-// Synonym replacement of the real-text articles: level 2, one copy.
-double ChildRealText(const std::filesystem::path& work, const std::string& list) {
-    {
+// Synonym replacement of the real-text articles: level 2, one copy. The list's load on its own
+// is timed first, unless `timeLoad` is false.
+double ChildRealText(const std::filesystem::path& work, const std::string& list,
+                     bool timeLoad = true) {
+    if (timeLoad) {
         // Timed on its own, and gone before the run reads the list again.
         const auto loading = Clock::now();
         const SynonymGroups groups = SynonymGroups::FromFile(work / list);
@@ -223,6 +225,10 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
         seconds = ChildRealText(work, "hit-200.syn");
     } else if (scenario == "hit-200k") {
         seconds = ChildRealText(work, "hit-200k.syn");
+    } else if (scenario == "run-hit-200") {
+        seconds = ChildRealText(work, "hit-200.syn", false);
+    } else if (scenario == "run-hit-200k") {
+        seconds = ChildRealText(work, "hit-200k.syn", false);
     } else if (scenario == "real-stop") {
         g_stopAfter = 0.1;
         seconds = ChildRealText(work, "real-20k.syn");
@@ -243,7 +249,7 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
     }
     std::cout << seconds << " " << PeakResidentKiB() << " " << g_figures.beforeSecondLine << " "
               << g_figures.listLoad << " " << g_figures.longestPause << " " << g_figures.stopToEnd
-              << " " << ProcessorSeconds() << "\n";
+              << " " << UserSeconds() << "\n";
     return 0;
 }
 
@@ -253,8 +259,8 @@ struct Measured {
     double seconds = 0;  // the run itself, as the child timed it
     double peakMiB = 0;  // the child's peak resident memory
     ChildFigures figures;
-    // The child's processor time, all threads (with the corpus scan): on a shared machine, and
-    // with every copy waiting for the disk, the wall time varies far more.
+    // The child's user processor time, all threads: on a shared machine, and with every copy
+    // waiting for the disk, the wall time and the system time vary far more.
     double processorSeconds = 0;
 };
 
@@ -356,7 +362,8 @@ void CompareLists(const std::string& self, const std::filesystem::path& work, bo
         const char* many;
     };
     const Job jobs[] = {
-        {"real text (4000 articles of 5000 bytes, level 2, one copy)", "hit-200", "hit-200k"},
+        {"real text (4000 articles of 5000 bytes, level 2, one copy)", "run-hit-200",
+         "run-hit-200k"},
         {"small job (1000 articles of 500 words, level 5, 5 copies)", "synonyms-small",
          "synonyms-large"},
     };
@@ -400,7 +407,7 @@ void CompareLists(const std::string& self, const std::filesystem::path& work, bo
         }
         Line("  " + std::string(job.name) + ":");
         Line("    200000 groups, first run (parses and keeps the list): " + Fixed(cold.seconds) +
-             " s (processor " + Fixed(cold.processorSeconds) + " s), peak " +
+             " s (user processor time " + Fixed(cold.processorSeconds) + " s), peak " +
              Fixed(cold.peakMiB, 1) + " MiB, run / plain copy " +
              Fixed(cold.seconds / coldCopy.copySeconds));
         Line("    median of " + std::to_string(kPairs) + ", taking turns: 200 groups " +
@@ -409,9 +416,9 @@ void CompareLists(const std::string& self, const std::filesystem::path& work, bo
         Line("    200000 / 200 groups = " + Fixed(Median(ratios)) +
              " (target at most 1.2; each pair: " + Listed(ratios) +
              "); run / plain copy = " + Fixed(Median(manyToCopy)) + " (target at most 3)");
-        Line("    processor time: 200 groups " + Fixed(Median(fewCpu), 3) + " s, 200000 groups " +
-             Fixed(Median(manyCpu), 3) + " s, ratio " + Fixed(Median(cpuRatios)) +
-             " (each pair: " + Listed(cpuRatios) + ")");
+        Line("    user processor time: 200 groups " + Fixed(Median(fewCpu), 3) +
+             " s, 200000 groups " + Fixed(Median(manyCpu), 3) + " s, ratio " +
+             Fixed(Median(cpuRatios)) + " (each pair: " + Listed(cpuRatios) + ")");
     }
     Line("");
 }

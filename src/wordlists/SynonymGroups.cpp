@@ -1,7 +1,9 @@
 #include "wordlists/SynonymGroups.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "common/CaseFolding.h"
@@ -352,7 +354,55 @@ std::optional<std::size_t> SynonymGroups::FindGroup(std::string_view w,
     return FindKey(w);
 }
 
+std::uint64_t SynonymGroups::Identity::Next() {
+    static std::atomic<std::uint64_t> next{1};  // 0 marks an empty place in a thread's memory
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+// The look-ups a thread made last, by the list and the word: a text uses its common words over
+// and over, and a large list's index does not stay in the processor's cache, so a word looked
+// up again is answered from here. The word itself is kept and compared: an answer is never
+// another word's. Longer words are looked up each time.
+struct RememberedLookUp {
+    std::uint64_t list = 0;
+    std::uint32_t line = 0;  // the line + 1, or 0 for no line
+    std::uint8_t length = 0;
+    char word[19] = {};
+};
+constexpr std::size_t kRememberedLookUps = 2048;
+
+RememberedLookUp& RememberedPlace(std::string_view key) {
+    thread_local std::unique_ptr<RememberedLookUp[]> remembered;
+    if (!remembered) {
+        remembered = std::make_unique<RememberedLookUp[]>(kRememberedLookUps);
+    }
+    return remembered[MemberIndex::HashOf(key) % kRememberedLookUps];
+}
+
+}  // namespace
+
 std::optional<std::size_t> SynonymGroups::FindKey(std::string_view w) const {
+    if (w.size() > sizeof RememberedLookUp::word) {
+        return LookUpKey(w);
+    }
+    RememberedLookUp& place = RememberedPlace(w);
+    if (place.list == identity_.value() && place.length == w.size() &&
+        std::string_view(place.word, place.length) == w) {
+        return place.line == 0 ? std::nullopt : std::optional<std::size_t>(place.line - 1);
+    }
+    const std::optional<std::size_t> line = LookUpKey(w);
+    if (!line || *line < UINT32_MAX) {
+        place.list = identity_.value();
+        place.line = line ? static_cast<std::uint32_t>(*line + 1) : 0;
+        place.length = static_cast<std::uint8_t>(w.size());
+        std::copy(w.begin(), w.end(), place.word);
+    }
+    return line;
+}
+
+std::optional<std::size_t> SynonymGroups::LookUpKey(std::string_view w) const {
     if (scanOnly_) {
         return ScanForFramedWord(w);
     }

@@ -98,6 +98,7 @@ private:
     bool TablesHold() const;
     void PrepareDraws();
     std::optional<std::size_t> FindKey(std::string_view key) const;
+    std::optional<std::size_t> LookUpKey(std::string_view key) const;
     std::string_view FramedLine(std::size_t index) const;
     std::string_view Line(std::size_t index) const;
     std::string_view WrittenLine(std::size_t index) const;
@@ -125,6 +126,24 @@ private:
     // Set when a list too large for the index to number (lines or bytes) has to be searched
     // instead.
     bool scanOnly_ = false;
+    // Tells this list's answers apart in the look-ups each thread remembers (see FindKey). A
+    // moved list takes it along; the list it was moved from gets a new one.
+    class Identity {
+    public:
+        Identity() : value_(Next()) {}
+        Identity(Identity&& other) noexcept : value_(other.value_) { other.value_ = Next(); }
+        Identity& operator=(Identity&& other) noexcept {
+            value_ = other.value_;
+            other.value_ = Next();
+            return *this;
+        }
+        std::uint64_t value() const { return value_; }
+
+    private:
+        static std::uint64_t Next();
+        std::uint64_t value_;
+    };
+    Identity identity_;
 };
 
 }  // namespace pf
