@@ -91,12 +91,13 @@ double ChildSwapRun(const std::filesystem::path& work, bool small) {
 double ChildReport(const std::filesystem::path& work, const std::string& out, const std::string& in,
                    std::string& summary) {
     const auto start = Clock::now();
-    const auto outputs = ListArticleFiles((work / out).string());
+    auto outputs = ListArticleFiles((work / out).string());
     const auto sources = ListArticleFiles((work / in).string());
+    const std::size_t count = outputs.size();
     QuietProgress progress;
-    const auto report = MeasureUniqueness(outputs, sources, progress);
+    const auto report = MeasureUniqueness(std::move(outputs), sources, progress);
     const double seconds = SecondsSince(start);
-    if (!report || report->outputs.size() != outputs.size()) {
+    if (!report || report->outputs.size() != count) {
         throw std::runtime_error("no report");
     }
     summary = SummaryLine(*report);

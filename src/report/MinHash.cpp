@@ -41,7 +41,7 @@ BandKeys MinHasher::Bands(const ShingleSet& shingles) const {
             key = (key ^ minimum[band * kBandRows + row]) * 0x100000001B3ULL;
             key ^= key >> 29;
         }
-        keys[band] = key;
+        keys[band] = static_cast<std::uint32_t>(key ^ (key >> 32));
     }
     return keys;
 }
@@ -55,7 +55,7 @@ void BandBuckets::SortBand(std::size_t band) {
     sorted_.clear();
     for (std::size_t item = 0; item < keys_.size(); ++item) {
         if (hasKeys_[item]) {
-            sorted_.emplace_back(keys_[item][band], static_cast<std::uint32_t>(item));
+            sorted_.push_back(std::uint64_t{keys_[item][band]} << 32 | item);
         }
     }
     std::sort(sorted_.begin(), sorted_.end());

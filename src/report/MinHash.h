@@ -18,7 +18,9 @@ namespace pf {
 inline constexpr std::size_t kBandRows = 4;
 inline constexpr std::size_t kBands = 32;
 
-using BandKeys = std::array<std::uint64_t, kBands>;
+// 32 bits a key: two articles that share no band but meet on a key by chance only cost one
+// exact comparison more, and 250,000 articles' keys take 32 MiB.
+using BandKeys = std::array<std::uint32_t, kBands>;
 
 class MinHasher {
 public:
@@ -57,10 +59,11 @@ public:
     template <typename Visit>
     void ForEachPair(std::size_t from, std::size_t to, Visit&& visit) const {
         for (std::size_t i = from; i < to; ++i) {
-            const auto [key, a] = sorted_[i];
+            const std::uint64_t key = sorted_[i] >> 32;
+            const auto a = static_cast<std::uint32_t>(sorted_[i]);
             const std::size_t last = std::min(sorted_.size(), i + maxBucket_);
-            for (std::size_t j = i + 1; j < last && sorted_[j].first == key; ++j) {
-                const std::uint32_t b = sorted_[j].second;
+            for (std::size_t j = i + 1; j < last && sorted_[j] >> 32 == key; ++j) {
+                const auto b = static_cast<std::uint32_t>(sorted_[j]);
                 if (!MetInEarlierBand(a, b)) {
                     visit(a, b);
                 }
@@ -75,7 +78,7 @@ private:
     const std::vector<bool>& hasKeys_;
     std::size_t maxBucket_;
     std::size_t band_ = 0;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted_;
+    std::vector<std::uint64_t> sorted_;  // key << 32 | item
 };
 
 // Every pair BandBuckets visits over all bands, sorted.

@@ -23,8 +23,8 @@ namespace {
 // wanted again soon after.
 class ShingleCache {
 public:
-    ShingleCache(const std::vector<std::filesystem::path>& paths, std::size_t budget)
-        : paths_(paths), budget_(budget) {}
+    ShingleCache(const std::vector<OutputScore>& outputs, std::size_t budget)
+        : outputs_(outputs), budget_(budget) {}
 
     // The set stays valid for its holder when the cache drops it.
     std::shared_ptr<const ShingleSet> Get(std::uint32_t item) {
@@ -33,7 +33,7 @@ public:
             return found->second->second;
         }
         auto shingles =
-            std::make_shared<const ShingleSet>(ReadArticleShingles(paths_[item]).shingles);
+            std::make_shared<const ShingleSet>(ReadArticleShingles(outputs_[item].path).shingles);
         held_ += shingles->size();
         entries_.emplace_front(item, shingles);
         index_[item] = entries_.begin();
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    const std::vector<std::filesystem::path>& paths_;
+    const std::vector<OutputScore>& outputs_;
     std::size_t budget_;
     std::size_t held_ = 0;
     using Entry = std::pair<std::uint32_t, std::shared_ptr<const ShingleSet>>;
@@ -190,10 +190,8 @@ IdenticalGroups GroupIdentical(const std::vector<std::uint64_t>& setHashes,
 // closest of each output alone in its group; the comparisons are made band by band as the
 // buckets give them, never held all at once. Returns the pairs of outputs alike among them.
 std::optional<std::uint64_t> CompareGroups(const std::vector<BandKeys>& bands,
-                                           const IdenticalGroups& groups,
-                                           const std::vector<std::filesystem::path>& paths,
-                                           UniquenessReport& report, ReportProgress& progress,
-                                           const ReportOptions& options) {
+                                           const IdenticalGroups& groups, UniquenessReport& report,
+                                           ReportProgress& progress, const ReportOptions& options) {
     const unsigned workers = WorkerCount(options.threads);
     std::vector<bool> standsForGroup(groups.size.size());
     for (std::size_t item = 0; item < groups.size.size(); ++item) {
@@ -202,7 +200,8 @@ std::optional<std::uint64_t> CompareGroups(const std::vector<BandKeys>& bands,
     BandBuckets buckets(bands, standsForGroup);
     std::vector<ShingleCache> caches;
     for (unsigned i = 0; i < workers; ++i) {
-        caches.emplace_back(paths, std::max<std::size_t>(options.cachedShingles / workers, 1));
+        caches.emplace_back(report.outputs,
+                            std::max<std::size_t>(options.cachedShingles / workers, 1));
     }
     std::vector<std::uint64_t> alike(workers, 0);
     // An output's closest is kept under the lock of its stripe: any worker may compare it.
@@ -284,7 +283,7 @@ UniquenessSummary Summarise(const UniquenessReport& report, std::uint64_t alikeP
 
 }  // namespace
 
-std::optional<UniquenessReport> MeasureUniqueness(const std::vector<std::filesystem::path>& outputs,
+std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::filesystem::path> outputs,
                                                   const std::vector<std::filesystem::path>& sources,
                                                   ReportProgress& progress,
                                                   const ReportOptions& options) {
@@ -293,11 +292,13 @@ std::optional<UniquenessReport> MeasureUniqueness(const std::vector<std::filesys
         return std::nullopt;
     }
     UniquenessReport report;
-    for (const auto& path : outputs) {
+    report.outputs.reserve(outputs.size());
+    for (auto& path : outputs) {
         OutputScore score;
-        score.path = path;
+        score.path = std::move(path);
         report.outputs.push_back(std::move(score));
     }
+    outputs = {};
     std::vector<BandKeys> bands;
     std::vector<bool> nonEmpty;
     std::vector<std::uint64_t> setHashes;
@@ -306,7 +307,7 @@ std::optional<UniquenessReport> MeasureUniqueness(const std::vector<std::filesys
     }
     const IdenticalGroups groups = GroupIdentical(setHashes, nonEmpty, report);
     setHashes = {};
-    const auto alike = CompareGroups(bands, groups, outputs, report, progress, options);
+    const auto alike = CompareGroups(bands, groups, report, progress, options);
     if (!alike) {
         return std::nullopt;
     }
