@@ -225,6 +225,10 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
         seconds = ChildRealText(work, "hit-200.syn");
     } else if (scenario == "hit-200k") {
         seconds = ChildRealText(work, "hit-200k.syn");
+    } else if (scenario.starts_with("stop-in-load-")) {
+        // Stop pressed that many milliseconds into the run.
+        g_stopAfter = std::stod(scenario.substr(13)) / 1000.0;
+        seconds = ChildRealText(work, "hit-600k.syn", false);
     } else if (scenario == "run-hit-200") {
         seconds = ChildRealText(work, "hit-200.syn", false);
     } else if (scenario == "run-hit-200k") {
@@ -367,6 +371,31 @@ void CompareLists(const std::string& self, const std::filesystem::path& work, bo
         {"small job (1000 articles of 500 words, level 5, 5 copies)", "synonyms-small",
          "synonyms-large"},
     };
+    // Stop pressed while a run's list of 600000 groups loads, at several points of its load:
+    // parsed (nothing is kept by a stopped load), then read back from its kept form.
+    WriteHitList(work / "hit-600k.syn", 100, 600000);
+    const auto stopsAt = [&](std::initializer_list<int> milliseconds, bool kept) {
+        std::string figures;
+        for (const int ms : milliseconds) {
+            std::filesystem::remove_all(work / "cache");
+            if (kept) {
+                LoadSynonymGroups(work / "hit-600k.syn", DefaultListCache());
+            }
+            ClearOutputs(work);
+            const std::string scenario = "stop-in-load-" + std::to_string(ms);
+            const Measured stopped = Spawn(self, scenario, work, small);
+            figures += (figures.empty() ? "" : ", ") + std::to_string(ms) +
+                       " ms in: " + Fixed(stopped.figures.stopToEnd * 1000, 1) + " ms";
+        }
+        return figures;
+    };
+    Line("Stop while a run's list of 600000 groups (" +
+         Fixed(static_cast<double>(std::filesystem::file_size(work / "hit-600k.syn")) / 1048576.0) +
+         " MiB) loads; the run ended after Stop (pressed that far into the run) by");
+    Line("  parsing it: " + stopsAt({10, 50, 100, 200, 300, 500}, false));
+    Line("  reading its kept form back: " + stopsAt({10, 30, 60}, true));
+    std::filesystem::remove(work / "hit-600k.syn");
+    std::filesystem::remove_all(work / "cache");
     Line("A large list against a small one, every core (" +
          std::to_string(std::max(1u, std::thread::hardware_concurrency())) + " here)");
     {

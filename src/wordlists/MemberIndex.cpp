@@ -153,7 +153,14 @@ void MemberIndex::FillShard(std::string_view text, const std::vector<std::size_t
     Shard& own = shards_[shard];
     const std::size_t begin = shard << shardShift_;
     const std::size_t end = begin + (std::size_t{1} << shardShift_);
-    std::fill(table_.begin() + begin, table_.begin() + end, Slot{});
+    // Cleared a piece at a time, a Stop asked in between: the first touch of a large table's
+    // memory takes a while.
+    constexpr std::size_t kSlotsBetweenStopChecks = std::size_t{1} << 20;
+    for (std::size_t from = begin; from < end; from += kSlotsBetweenStopChecks) {
+        StopIfAsked(stop);
+        std::fill(table_.begin() + from,
+                  table_.begin() + std::min(end, from + kSlotsBetweenStopChecks), Slot{});
+    }
     std::fill(filter_.begin() + begin / kSlotsPerFilterWord,
               filter_.begin() + end / kSlotsPerFilterWord, 0);
     // Room for every member to be repeated, so that nothing grows while the list loads.

@@ -217,6 +217,7 @@ void SynonymGroups::Assemble(std::vector<Part>& parts, std::size_t threads, cons
         const std::size_t textStart = k == 0 ? 0 : text_.size();
         const std::size_t firstLine = size();
         if (k > 0) {
+            StopIfAsked(stop);
             text_.append(part.text);
             LargeString().swap(part.text);
         }

@@ -20,17 +20,19 @@ constexpr std::uint64_t kFormat = 1 | (sizeof(std::size_t) << 8);
 constexpr const char* kPrefix = "synonyms-";
 constexpr const char* kSuffix = ".tables";
 
-TableFileStamp StampOf(std::string_view listBytes) {
-    return {kFormat, listBytes.size(), HashBytes(listBytes)};
+// The stamp of the list's bytes, hashed a megabyte at a time with a Stop asked in between.
+TableFileStamp StampOf(std::string_view listBytes, const StopCheck& stop) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;  // a multiple of eight bytes
+    std::uint64_t hash = HashBytes({});
+    for (std::size_t at = 0; at < listBytes.size(); at += kPiece) {
+        StopIfAsked(stop);
+        hash = HashBytes(listBytes.substr(at, kPiece), hash);
+    }
+    return {kFormat, listBytes.size(), hash};
 }
 
-std::optional<SynonymGroups> ReadKeptForm(const std::filesystem::path& file,
-                                          const TableFileStamp& stamp, const StopCheck& stop) {
-    TableFileReader in(file, stop);
-    if (!in.Open(stamp)) {
-        return std::nullopt;
-    }
-    return SynonymGroups::Load(in);
+LargeString ReadList(const std::filesystem::path& list, const StopCheck& stop) {
+    return ReadLargeFileBytes(list, [&stop] { StopIfAsked(stop); });
 }
 
 bool IsKeptForm(const std::filesystem::path& file) {
@@ -59,15 +61,18 @@ void RemoveOldKeptForms(const std::filesystem::path& folder, std::size_t kept,
 }
 
 void Keep(const SynonymGroups& groups, const TableFileStamp& stamp,
-          const std::filesystem::path& file, const ListCacheSettings& cache) {
+          const std::filesystem::path& file, const ListCacheSettings& cache,
+          const StopCheck& stop) {
     try {
         std::filesystem::create_directories(cache.folder);
-        TableFileWriter out(file, stamp);
+        TableFileWriter out(file, stamp, stop);
         groups.Save(out);
         out.Commit();
         RemoveOldKeptForms(cache.folder, cache.listsKept, file);
     } catch (const std::exception&) {
         // The next run parses the list again; nothing else is lost.
+    } catch (const LoadStopped&) {
+        // A Stop does not wait for the list to be kept: the next run parses it again.
     }
 }
 
@@ -110,32 +115,37 @@ std::filesystem::path KeptFormOf(const std::filesystem::path& list,
 std::optional<SynonymGroups> LoadSynonymGroups(const std::filesystem::path& list,
                                                const ListCacheSettings& cache,
                                                const StopCheck& stop) {
-    LargeString bytes = ReadLargeFileBytes(list);
-    const std::size_t threads = SynonymGroups::ThreadsFor(bytes.size());
-    if (cache.folder.empty() || bytes.size() < cache.smallestKept) {
-        return SynonymGroups::FromBytes(bytes, threads, stop);
-    }
-    const std::filesystem::path file = KeptFormOf(list, cache);
     try {
-        const TableFileStamp stamp = StampOf(bytes);
-        LargeString().swap(bytes);  // the list's bytes go before its tables take their memory
-        if (auto kept = ReadKeptForm(file, stamp, stop)) {
-            Touch(file);
-            return kept;
+        LargeString bytes = ReadList(list, stop);
+        const std::size_t threads = SynonymGroups::ThreadsFor(bytes.size());
+        if (cache.folder.empty() || bytes.size() < cache.smallestKept) {
+            return SynonymGroups::FromBytes(bytes, threads, stop);
         }
+        const std::filesystem::path file = KeptFormOf(list, cache);
+        TableFileStamp stamp = StampOf(bytes, stop);
+        {
+            TableFileReader in(file, stop);
+            if (in.Open(stamp)) {
+                LargeString().swap(bytes);  // the list's bytes go before its tables come in
+                if (auto kept = SynonymGroups::Load(in)) {
+                    Touch(file);
+                    return kept;
+                }
+                // A damaged kept form: the list is read again and parsed. What is parsed and
+                // the stamp it is kept under come from the same bytes.
+                bytes = ReadList(list, stop);
+                stamp = StampOf(bytes, stop);
+            }
+        }
+        std::optional<SynonymGroups> groups = SynonymGroups::FromBytes(bytes, threads, stop);
+        if (groups) {
+            LargeString().swap(bytes);
+            Keep(*groups, stamp, file, cache, stop);
+        }
+        return groups;
     } catch (const LoadStopped&) {
         return std::nullopt;
     }
-    // Read again for parsing: what is parsed and the stamp it is kept under come from the
-    // same bytes, even when the list changed meanwhile.
-    bytes = ReadLargeFileBytes(list);
-    std::optional<SynonymGroups> groups = SynonymGroups::FromBytes(bytes, threads, stop);
-    if (groups) {
-        const TableFileStamp stamp = StampOf(bytes);
-        LargeString().swap(bytes);
-        Keep(*groups, stamp, file, cache);
-    }
-    return groups;
 }
 
 }  // namespace pf

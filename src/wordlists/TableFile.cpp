@@ -51,10 +51,12 @@ std::uint64_t HashBytes(std::string_view bytes, std::uint64_t seed) {
     return sum;
 }
 
-TableFileWriter::TableFileWriter(std::filesystem::path target, const TableFileStamp& stamp)
+TableFileWriter::TableFileWriter(std::filesystem::path target, const TableFileStamp& stamp,
+                                 StopCheck stop)
     : target_(std::move(target)),
       temporary_(TemporaryBeside(target_)),
       stamp_(stamp),
+      stop_(std::move(stop)),
       hash_(HashBytes({})) {
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) {
@@ -87,8 +89,14 @@ void TableFileWriter::WriteBytes(const void* data, std::size_t bytes) {
     const std::uint64_t size = bytes;
     Raw(&size, sizeof size);
     hash_ = HashBytes({reinterpret_cast<const char*>(&size), sizeof size}, hash_);
-    Raw(data, bytes);
-    hash_ = HashBytes({static_cast<const char*>(data), bytes}, hash_);
+    const char* from = static_cast<const char*>(data);
+    for (std::size_t done = 0; done < bytes;) {
+        StopIfAsked(stop_);
+        const std::size_t piece = std::min(kPiece, bytes - done);
+        Raw(from + done, piece);
+        hash_ = HashBytes({from + done, piece}, hash_);
+        done += piece;
+    }
     const char padding[8] = {};
     Raw(padding, PaddingOf(bytes));
 }

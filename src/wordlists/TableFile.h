@@ -34,7 +34,8 @@ std::uint64_t HashBytes(std::string_view bytes, std::uint64_t seed = 0x9E3779B97
 // a write fails. A cache needs no flush to the disk: a file cut by a crash fails its checksum.
 class TableFileWriter {
 public:
-    TableFileWriter(std::filesystem::path target, const TableFileStamp& stamp);
+    // Writes a large table in pieces and asks `stop` between them (LoadStopped).
+    TableFileWriter(std::filesystem::path target, const TableFileStamp& stamp, StopCheck stop = {});
     ~TableFileWriter();
     TableFileWriter(const TableFileWriter&) = delete;
     TableFileWriter& operator=(const TableFileWriter&) = delete;
@@ -58,6 +59,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     TableFileStamp stamp_;
+    StopCheck stop_;
     int fd_ = -1;
     std::uint64_t hash_;
 };

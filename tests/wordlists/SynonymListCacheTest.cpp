@@ -165,12 +165,17 @@ TEST_F(SynonymListCacheTest, StopEndsTheLoadEarly) {
         EXPECT_FALSE(std::filesystem::exists(KeptFormOf(list_, cache_)));
     }
 
-    // The same while the kept form is read back: tables of many megabytes are read in pieces.
+    // The same while the kept form is read back: its last question comes while its tables are
+    // read, after the list's bytes were read and hashed.
     ASSERT_TRUE(LoadSynonymGroups(list_, cache_).has_value());
     asked = 0;
-    const StopCheck second = [&] { return ++asked >= 2; };
-    EXPECT_FALSE(LoadSynonymGroups(list_, cache_, second).has_value());
-    EXPECT_EQ(asked, 2);  // read back on one thread
+    ASSERT_TRUE(LoadSynonymGroups(list_, cache_, never).has_value());
+    const int warmLoad = asked;
+    asked = 0;
+    const StopCheck atLast = [&] { return ++asked >= warmLoad; };
+    EXPECT_FALSE(LoadSynonymGroups(list_, cache_, atLast).has_value());
+    EXPECT_EQ(asked, warmLoad);  // read back on one thread
+    EXPECT_TRUE(std::filesystem::exists(KeptFormOf(list_, cache_)));
     EXPECT_TRUE(LoadSynonymGroups(list_, cache_).has_value());
 }
 
