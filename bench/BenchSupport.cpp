@@ -33,6 +33,13 @@ double ProcessorSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+double UserSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+}
+
 std::string RunChildProcess(const std::string& self, const std::vector<std::string>& args,
                             const std::string& what) {
     int pipeFds[2];
@@ -121,6 +128,8 @@ std::optional<BenchOptions> ParseBenchOptions(int argc, char** argv) {
             options.keep = true;
         } else if (arg == "--small") {
             options.small = true;
+        } else if (arg == "--part" && hasValue) {
+            options.part = argv[++i];
         } else if (arg == "--workers" && hasValue) {
             options.workers = static_cast<std::size_t>(std::stoul(argv[++i]));
         } else {

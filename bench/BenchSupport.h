@@ -25,6 +25,9 @@ long PeakResidentKiB();
 // Processor time of this process, user and system, in seconds: on a shared machine the wall
 // time depends on what else runs, this much less.
 double ProcessorSeconds();
+// The user part of it alone: the system part also holds the waits of writing files out to the
+// disk, which on a shared disk vary from one run to the next by several times.
+double UserSeconds();
 
 // Runs this program again with `args` (after the program's own path) and returns what it wrote
 // to its standard output. Throws, naming `what`, when it does not exit with 0.
@@ -51,14 +54,15 @@ public:
     std::vector<SourceArticle> rows;
 };
 
-// The command line: [--work DIR] [--keep] [--small] [--workers N], and --child STEP when the
-// parent starts a measured step.
+// The command line: [--work DIR] [--keep] [--small] [--workers N] [--part NAME], and --child
+// STEP when the parent starts a measured step.
 struct BenchOptions {
     std::string child;
     std::filesystem::path work;
     bool keep = false;
     bool small = false;
     std::size_t workers = 0;  // 0: the machine's cores
+    std::string part;         // empty: every part of the benchmark
 };
 
 // nullopt for a command line it does not know (the caller prints its usage).

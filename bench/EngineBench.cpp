@@ -3,10 +3,12 @@
 // is its own, and is compared with a plain buffered copy of the bytes it wrote, made on the
 // same machine in the same run.
 //
-//   engine_bench [--work DIR] [--keep] [--small] [--workers N]
+//   engine_bench [--work DIR] [--keep] [--small] [--workers N] [--part NAME]
 //
 // --small runs a tenth of every scenario (a quick check that everything works); --workers
-// sets the workers of the scenarios that do not choose their own.
+// sets the workers of the scenarios that do not choose their own; --part runs one part only:
+// real-text, lists (a large list against a small one, every core), swap, synonyms or log.
+// The runs keep the parsed forms of large lists in a cache folder inside the work folder.
 
 #include <algorithm>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include "engine/RunContext.h"
 #include "engine/RunJob.h"
 #include "wordlists/SynonymGroups.h"
+#include "wordlists/SynonymListCache.h"
 
 namespace pf::bench {
 
@@ -135,9 +138,11 @@ double RunJobIn(const std::filesystem::path& work, JobSettings settings,
     return std::chrono::duration<double>(end - start).count();
 }
 
-// Synonym replacement of the real-text articles: level 2, one copy.
-double ChildRealText(const std::filesystem::path& work, const std::string& list) {
-    {
+// Synonym replacement of the real-text articles: level 2, one copy. The list's load on its own
+// is timed first, unless `timeLoad` is false.
+double ChildRealText(const std::filesystem::path& work, const std::string& list,
+                     bool timeLoad = true) {
+    if (timeLoad) {
         // Timed on its own, and gone before the run reads the list again.
         const auto loading = Clock::now();
         const SynonymGroups groups = SynonymGroups::FromFile(work / list);
@@ -189,7 +194,30 @@ double ChildLog(const std::filesystem::path& work, std::size_t lines) {
     return seconds;
 }
 
+// The 200000-group list loaded as a run loads it: parsed (and kept) with an empty cache folder,
+// then read back from its kept form; the median of five of each, in seconds.
+int ChildListLoad(const std::filesystem::path& work) {
+    const ListCacheSettings cache = DefaultListCache();
+    std::vector<double> parsed, readBack;
+    for (int i = 0; i < 5; ++i) {
+        std::filesystem::remove_all(cache.folder);
+        for (std::vector<double>* times : {&parsed, &readBack}) {
+            const auto start = Clock::now();
+            const auto groups = LoadSynonymGroups(work / "hit-200k.syn", cache);
+            times->push_back(SecondsSince(start));
+            if (!groups || groups->size() == 0) {
+                throw std::runtime_error("no list");
+            }
+        }
+    }
+    std::cout << Median(parsed) << " " << Median(readBack) << "\n";
+    return 0;
+}
+
 int RunChild(const std::string& scenario, const std::filesystem::path& work, const Scale& scale) {
+    if (scenario == "list-load") {
+        return ChildListLoad(work);
+    }
     double seconds = 0;
     if (scenario == "real-20k") {
         seconds = ChildRealText(work, "real-20k.syn");
@@ -197,6 +225,14 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
         seconds = ChildRealText(work, "hit-200.syn");
     } else if (scenario == "hit-200k") {
         seconds = ChildRealText(work, "hit-200k.syn");
+    } else if (scenario.starts_with("stop-in-load-")) {
+        // Stop pressed that many milliseconds into the run.
+        g_stopAfter = std::stod(scenario.substr(13)) / 1000.0;
+        seconds = ChildRealText(work, "hit-600k.syn", false);
+    } else if (scenario == "run-hit-200") {
+        seconds = ChildRealText(work, "hit-200.syn", false);
+    } else if (scenario == "run-hit-200k") {
+        seconds = ChildRealText(work, "hit-200k.syn", false);
     } else if (scenario == "real-stop") {
         g_stopAfter = 0.1;
         seconds = ChildRealText(work, "real-20k.syn");
@@ -217,7 +253,7 @@ int RunChild(const std::string& scenario, const std::filesystem::path& work, con
     }
     std::cout << seconds << " " << PeakResidentKiB() << " " << g_figures.beforeSecondLine << " "
               << g_figures.listLoad << " " << g_figures.longestPause << " " << g_figures.stopToEnd
-              << "\n";
+              << " " << UserSeconds() << "\n";
     return 0;
 }
 
@@ -227,6 +263,9 @@ struct Measured {
     double seconds = 0;  // the run itself, as the child timed it
     double peakMiB = 0;  // the child's peak resident memory
     ChildFigures figures;
+    // The child's user processor time, all threads: on a shared machine, and with every copy
+    // waiting for the disk, the wall time and the system time vary far more.
+    double processorSeconds = 0;
 };
 
 Measured Spawn(const std::string& self, const std::string& scenario,
@@ -244,7 +283,7 @@ Measured Spawn(const std::string& self, const std::string& scenario,
     long peakKiB = 0;
     std::istringstream(output) >> measured.seconds >> peakKiB >>
         measured.figures.beforeSecondLine >> measured.figures.listLoad >>
-        measured.figures.longestPause >> measured.figures.stopToEnd;
+        measured.figures.longestPause >> measured.figures.stopToEnd >> measured.processorSeconds;
     measured.peakMiB = static_cast<double>(peakKiB) / 1024.0;
     return measured;
 }
@@ -316,8 +355,112 @@ void Line(const std::string& text) {
     std::cout << text << std::endl;
 }
 
-int RunParent(const std::string& self, std::filesystem::path work, bool keep, bool small) {
+// The list comparisons with every core: the real-text job and the small job (1,000 articles of
+// 500 words, five copies), each with a small and a large list. The first run of the large list
+// parses it and keeps its parsed form; the runs after it read that form back.
+void CompareLists(const std::string& self, const std::filesystem::path& work, bool small) {
+    constexpr int kPairs = 5;
+    struct Job {
+        const char* name;
+        const char* few;
+        const char* many;
+    };
+    const Job jobs[] = {
+        {"real text (4000 articles of 5000 bytes, level 2, one copy)", "run-hit-200",
+         "run-hit-200k"},
+        {"small job (1000 articles of 500 words, level 5, 5 copies)", "synonyms-small",
+         "synonyms-large"},
+    };
+    // Stop pressed while a run's list of 600000 groups loads, at several points of its load:
+    // parsed (nothing is kept by a stopped load), then read back from its kept form.
+    WriteHitList(work / "hit-600k.syn", 100, 600000);
+    const auto stopsAt = [&](std::initializer_list<int> milliseconds, bool kept) {
+        std::string figures;
+        for (const int ms : milliseconds) {
+            std::filesystem::remove_all(work / "cache");
+            if (kept) {
+                LoadSynonymGroups(work / "hit-600k.syn", DefaultListCache());
+            }
+            ClearOutputs(work);
+            const std::string scenario = "stop-in-load-" + std::to_string(ms);
+            const Measured stopped = Spawn(self, scenario, work, small);
+            figures += (figures.empty() ? "" : ", ") + std::to_string(ms) +
+                       " ms in: " + Fixed(stopped.figures.stopToEnd * 1000, 1) + " ms";
+        }
+        return figures;
+    };
+    Line("Stop while a run's list of 600000 groups (" +
+         Fixed(static_cast<double>(std::filesystem::file_size(work / "hit-600k.syn")) / 1048576.0) +
+         " MiB) loads; the run ended after Stop (pressed that far into the run) by");
+    Line("  parsing it: " + stopsAt({10, 50, 100, 200, 300, 500}, false));
+    Line("  reading its kept form back: " + stopsAt({10, 30, 60}, true));
+    std::filesystem::remove(work / "hit-600k.syn");
+    std::filesystem::remove_all(work / "cache");
+    Line("A large list against a small one, every core (" +
+         std::to_string(std::max(1u, std::thread::hardware_concurrency())) + " here)");
+    {
+        double parsed = 0;
+        double readBack = 0;
+        std::istringstream(RunChildProcess(self, {"--child", "list-load", "--work", work.string()},
+                                           "the list's load")) >>
+            parsed >> readBack;
+        Line("  the 200000-group list (" +
+             Fixed(static_cast<double>(std::filesystem::file_size(work / "hit-200k.syn")) /
+                   1048576.0) +
+             " MiB): parsed and kept in " + Fixed(parsed, 3) +
+             " s, read back from its kept form in " + Fixed(readBack, 3) + " s (medians of 5)");
+    }
+    for (const Job& job : jobs) {
+        std::filesystem::remove_all(work / "cache");
+        ClearOutputs(work);
+        const Measured cold = Spawn(self, job.many, work, small);
+        const Written coldCopy = CopyOutputs(work / "out", work / "copy");
+        std::vector<double> few, many, ratios, manyToCopy, fewCpu, manyCpu, cpuRatios;
+        double fewPeak = 0;
+        double manyPeak = 0;
+        for (int i = 0; i < kPairs; ++i) {
+            ClearOutputs(work);
+            const Measured a = Spawn(self, job.few, work, small);
+            ClearOutputs(work);
+            const Measured b = Spawn(self, job.many, work, small);
+            const Written copy = CopyOutputs(work / "out", work / "copy");
+            few.push_back(a.seconds);
+            many.push_back(b.seconds);
+            ratios.push_back(b.seconds / a.seconds);
+            manyToCopy.push_back(b.seconds / copy.copySeconds);
+            fewCpu.push_back(a.processorSeconds);
+            manyCpu.push_back(b.processorSeconds);
+            cpuRatios.push_back(b.processorSeconds / a.processorSeconds);
+            fewPeak = std::max(fewPeak, a.peakMiB);
+            manyPeak = std::max(manyPeak, b.peakMiB);
+        }
+        Line("  " + std::string(job.name) + ":");
+        Line("    200000 groups, first run (parses and keeps the list): " + Fixed(cold.seconds) +
+             " s (user processor time " + Fixed(cold.processorSeconds) + " s), peak " +
+             Fixed(cold.peakMiB, 1) + " MiB, run / plain copy " +
+             Fixed(cold.seconds / coldCopy.copySeconds));
+        Line("    median of " + std::to_string(kPairs) + ", taking turns: 200 groups " +
+             Fixed(Median(few), 3) + " s (peak " + Fixed(fewPeak, 1) + " MiB), 200000 groups " +
+             Fixed(Median(many), 3) + " s (peak " + Fixed(manyPeak, 1) + " MiB)");
+        Line("    200000 / 200 groups = " + Fixed(Median(ratios)) +
+             " (target at most 1.2; each pair: " + Listed(ratios) +
+             "); run / plain copy = " + Fixed(Median(manyToCopy)) + " (target at most 3)");
+        Line("    user processor time: 200 groups " + Fixed(Median(fewCpu), 3) +
+             " s, 200000 groups " + Fixed(Median(manyCpu), 3) + " s, ratio " +
+             Fixed(Median(cpuRatios)) + " (each pair: " + Listed(cpuRatios) + ")");
+    }
+    Line("");
+}
+
+bool Wants(const std::string& part, const char* name) {
+    return part.empty() || part == name;
+}
+
+int RunParent(const std::string& self, std::filesystem::path work, bool keep, bool small,
+              const std::string& part) {
     work = WorkFolder(work, "parafold-bench");
+    // The children keep the parsed lists here, not in the user's cache folder.
+    ::setenv("XDG_CACHE_HOME", (work / "cache").c_str(), 1);
     const Scale scale = ScaleFor(small);
     Line("Work folder: " + work.string() + (small ? "  (--small: a tenth of every scenario)" : ""));
 
@@ -357,7 +500,13 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
     // is made several times, the lists of one comparison taking turns, and the medians quoted.
     constexpr int kRealTextRuns = 3;
     constexpr int kListPairs = 5;
+    if (Wants(part, "lists")) {
+        CompareLists(self, work, small);
+    }
     for (const std::size_t workers : {1u, 2u}) {
+        if (!Wants(part, "real-text")) {
+            break;
+        }
         const std::string w = std::to_string(workers);
         std::vector<double> runs, copies, atomicCopies, ratios, loads, pauses;
         double peak = 0;
@@ -430,67 +579,77 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
     Line("");
 
     // Swap.
-    const double poolMiB = static_cast<double>(poolBytes) / 1048576.0;
-    Line("Swap: " + std::to_string(scale.swapArticles) +
-         " articles of 10 paragraphs from a pool of 10000");
-    Measured swap;
-    for (const std::size_t workers : {1u, 2u}) {
+    if (Wants(part, "swap")) {
+        const double poolMiB = static_cast<double>(poolBytes) / 1048576.0;
+        Line("Swap: " + std::to_string(scale.swapArticles) +
+             " articles of 10 paragraphs from a pool of 10000");
+        Measured swap;
+        for (const std::size_t workers : {1u, 2u}) {
+            ClearOutputs(work);
+            swap = Spawn(self, "swap", work, small, workers);
+            const Written swapWritten = CopyOutputs(work / "out", work / "copy");
+            const double atomicCopy = CopyOutputsAtomically(work / "out", work / "copy");
+            Line("  " + std::to_string(workers) + " worker(s): run " + Fixed(swap.seconds) +
+                 " s, peak memory " + Fixed(swap.peakMiB, 1) + " MiB (limit " +
+                 Fixed(limit(poolMiB, workers), 1) + " MiB = pool + 64 MiB + 8 MiB a worker)");
+            Line("    plain buffered copy of the same " + std::to_string(swapWritten.files) +
+                 " files (" + Fixed(static_cast<double>(swapWritten.bytes) / 1048576.0, 1) +
+                 " MiB): " + Fixed(swapWritten.copySeconds) +
+                 " s; the same copy through a temp file + "
+                 "rename: " +
+                 Fixed(atomicCopy) + " s");
+            Line("    run / copy = " + Fixed(swap.seconds / swapWritten.copySeconds) +
+                 " (target at most 1.5); run / temp+rename copy = " +
+                 Fixed(swap.seconds / atomicCopy) + "; longest pause " +
+                 Fixed(swap.figures.longestPause * 1000, 1) + " ms");
+        }
+        // The same articles from a pool ten times the size: the cost follows what is written.
         ClearOutputs(work);
-        swap = Spawn(self, "swap", work, small, workers);
-        const Written swapWritten = CopyOutputs(work / "out", work / "copy");
-        const double atomicCopy = CopyOutputsAtomically(work / "out", work / "copy");
-        Line("  " + std::to_string(workers) + " worker(s): run " + Fixed(swap.seconds) +
-             " s, peak memory " + Fixed(swap.peakMiB, 1) + " MiB (limit " +
-             Fixed(limit(poolMiB, workers), 1) + " MiB = pool + 64 MiB + 8 MiB a worker)");
-        Line("    plain buffered copy of the same " + std::to_string(swapWritten.files) +
-             " files (" + Fixed(static_cast<double>(swapWritten.bytes) / 1048576.0, 1) +
-             " MiB): " + Fixed(swapWritten.copySeconds) +
-             " s; the same copy through a temp file + "
-             "rename: " +
-             Fixed(atomicCopy) + " s");
-        Line("    run / copy = " + Fixed(swap.seconds / swapWritten.copySeconds) +
-             " (target at most 1.5); run / temp+rename copy = " + Fixed(swap.seconds / atomicCopy) +
-             "; longest pause " + Fixed(swap.figures.longestPause * 1000, 1) + " ms");
+        const Measured largePool = Spawn(self, "swap-large-pool", work, small);
+        const double largePoolMiB = static_cast<double>(largePoolBytes) / 1048576.0;
+        Line("  the same from a pool of 100000 paragraphs (" + Fixed(largePoolMiB) + " MiB): run " +
+             Fixed(largePool.seconds) + " s (" + Fixed(largePool.seconds / swap.seconds) +
+             " x the small pool's; building the pools took " +
+             Fixed(swap.figures.beforeSecondLine) + " and " +
+             Fixed(largePool.figures.beforeSecondLine) + " s of the two runs), peak memory " +
+             Fixed(largePool.peakMiB, 1) + " MiB (limit " + Fixed(largePoolMiB + 64, 1) + " MiB)");
+        Line("");
     }
-    // The same articles from a pool ten times the size: the cost follows what is written.
-    ClearOutputs(work);
-    const Measured largePool = Spawn(self, "swap-large-pool", work, small);
-    const double largePoolMiB = static_cast<double>(largePoolBytes) / 1048576.0;
-    Line("  the same from a pool of 100000 paragraphs (" + Fixed(largePoolMiB) + " MiB): run " +
-         Fixed(largePool.seconds) + " s (" + Fixed(largePool.seconds / swap.seconds) +
-         " x the small pool's; building the pools took " + Fixed(swap.figures.beforeSecondLine) +
-         " and " + Fixed(largePool.figures.beforeSecondLine) + " s of the two runs), peak memory " +
-         Fixed(largePool.peakMiB, 1) + " MiB (limit " + Fixed(largePoolMiB + 64, 1) + " MiB)");
-    Line("");
 
     // Synonym replacement with both lists.
-    ClearOutputs(work);
-    const Measured synSmall = Spawn(self, "synonyms-small", work, small);
-    const Written synSmallWritten = CopyOutputs(work / "out", work / "copy");
-    ClearOutputs(work);
-    const Measured synLarge = Spawn(self, "synonyms-large", work, small);
-    const Written synLargeWritten = CopyOutputs(work / "out", work / "copy");
-    Line("Synonym replacement: " + std::to_string(scale.synonyms.articles) +
-         " articles of 500 words, level 5, 5 copies each");
-    Line("  200 groups:    run " + Fixed(synSmall.seconds) + " s, peak " +
-         Fixed(synSmall.peakMiB, 1) + " MiB, copy of its " + std::to_string(synSmallWritten.files) +
-         " files " + Fixed(synSmallWritten.copySeconds) +
-         " s, run / copy = " + Fixed(synSmall.seconds / synSmallWritten.copySeconds));
-    Line("  200000 groups: run " + Fixed(synLarge.seconds) + " s, peak " +
-         Fixed(synLarge.peakMiB, 1) + " MiB, copy of its " + std::to_string(synLargeWritten.files) +
-         " files " + Fixed(synLargeWritten.copySeconds) +
-         " s, run / copy = " + Fixed(synLarge.seconds / synLargeWritten.copySeconds));
-    Line("  large list / small list = " + Fixed(synLarge.seconds / synSmall.seconds) +
-         " (target at most 1.5)");
-    Line("");
+    if (Wants(part, "synonyms")) {
+        ClearOutputs(work);
+        const Measured synSmall = Spawn(self, "synonyms-small", work, small);
+        const Written synSmallWritten = CopyOutputs(work / "out", work / "copy");
+        ClearOutputs(work);
+        const Measured synLarge = Spawn(self, "synonyms-large", work, small);
+        const Written synLargeWritten = CopyOutputs(work / "out", work / "copy");
+        Line("Synonym replacement: " + std::to_string(scale.synonyms.articles) +
+             " articles of 500 words, level 5, 5 copies each");
+        Line("  200 groups:    run " + Fixed(synSmall.seconds) + " s, peak " +
+             Fixed(synSmall.peakMiB, 1) + " MiB, copy of its " +
+             std::to_string(synSmallWritten.files) + " files " +
+             Fixed(synSmallWritten.copySeconds) +
+             " s, run / copy = " + Fixed(synSmall.seconds / synSmallWritten.copySeconds));
+        Line("  200000 groups: run " + Fixed(synLarge.seconds) + " s, peak " +
+             Fixed(synLarge.peakMiB, 1) + " MiB, copy of its " +
+             std::to_string(synLargeWritten.files) + " files " +
+             Fixed(synLargeWritten.copySeconds) +
+             " s, run / copy = " + Fixed(synLarge.seconds / synLargeWritten.copySeconds));
+        Line("  large list / small list = " + Fixed(synLarge.seconds / synSmall.seconds) +
+             " (target at most 1.2)");
+        Line("");
+    }
 
     // The run log.
-    const Measured log = Spawn(self, "log", work, small);
-    const Measured logTenth = Spawn(self, "log-tenth", work, small);
-    Line("Run log: " + std::to_string(scale.logLines) + " lines appended in " +
-         Fixed(log.seconds, 3) + " s (peak " + Fixed(log.peakMiB, 1) +
-         " MiB); a tenth of them in " + Fixed(logTenth.seconds, 3) + " s; ratio " +
-         Fixed(log.seconds / logTenth.seconds, 1) + " (10 when linear)");
+    if (Wants(part, "log")) {
+        const Measured log = Spawn(self, "log", work, small);
+        const Measured logTenth = Spawn(self, "log-tenth", work, small);
+        Line("Run log: " + std::to_string(scale.logLines) + " lines appended in " +
+             Fixed(log.seconds, 3) + " s (peak " + Fixed(log.peakMiB, 1) +
+             " MiB); a tenth of them in " + Fixed(logTenth.seconds, 3) + " s; ratio " +
+             Fixed(log.seconds / logTenth.seconds, 1) + " (10 when linear)");
+    }
 
     if (!keep) {
         std::filesystem::remove_all(work);
@@ -507,7 +666,8 @@ int main(int argc, char** argv) {
     try {
         const auto options = ParseBenchOptions(argc, argv);
         if (!options) {
-            std::cerr << "usage: engine_bench [--work DIR] [--keep] [--small] [--workers N]\n";
+            std::cerr << "usage: engine_bench [--work DIR] [--keep] [--small] [--workers N] "
+                         "[--part NAME]\n";
             return 2;
         }
         g_workers = options->workers;
@@ -515,7 +675,7 @@ int main(int argc, char** argv) {
             return RunChild(options->child, options->work, ScaleFor(options->small));
         }
         const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-        return RunParent(self, options->work, options->keep, options->small);
+        return RunParent(self, options->work, options->keep, options->small, options->part);
     } catch (const std::exception& error) {
         std::cerr << "engine_bench: " << error.what() << "\n";
         return 1;

@@ -126,10 +126,10 @@ int Report(const std::string& outputFolder, const std::string& sourceFolder,
     const bool onTerminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     std::optional<UniquenessReport> report;
     try {
-        const auto outputs = ListArticleFiles(outputFolder);
+        auto outputs = ListArticleFiles(outputFolder);
         const auto sources = ListArticleFiles(sourceFolder);
         TerminalProgress progress(context.err, onTerminal);
-        report = MeasureUniqueness(outputs, sources, progress);
+        report = MeasureUniqueness(std::move(outputs), sources, progress);
     } catch (const FileError& error) {
         context.err << "parafold-cli report: " << error.what() << "\n";
         return kExitFailure;

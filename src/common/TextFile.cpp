@@ -161,8 +161,12 @@ void RefuseNonRegularFile(const std::filesystem::path& path) {
 
 namespace {
 
+// How much one read takes when the caller looks in between.
+constexpr std::size_t kPieceBetweenLooks = std::size_t{1} << 20;
+
 template <typename Bytes>
-Bytes ReadAll(const std::filesystem::path& path, std::uint64_t maxBytes) {
+Bytes ReadAll(const std::filesystem::path& path, std::uint64_t maxBytes,
+              const std::function<void()>* betweenPieces = nullptr) {
     // Looked at before opening: opening a FIFO that has no writer waits for one forever.
     RefuseNonRegularFile(path);
     // Opened without waiting all the same, and checked again, in case the path was replaced
@@ -182,15 +186,27 @@ Bytes ReadAll(const std::filesystem::path& path, std::uint64_t maxBytes) {
     }
     // Read straight into the result, with a byte to spare so that the end is seen without
     // growing it, and one more so that a last line break (ToCrLfLineEnds) fits as well; a
-    // file that grows while it is read gets more room.
+    // file that grows while it is read gets more room. Read in pieces, the room is made a
+    // piece at a time too (making it takes a while for a large file).
+    const auto room = static_cast<std::size_t>(size) + 2;
     Bytes bytes;
-    bytes.resize(static_cast<std::size_t>(size) + 2);
+    if (betweenPieces != nullptr) {
+        bytes.reserve(room);
+        bytes.resize(std::min(room, kPieceBetweenLooks));
+    } else {
+        bytes.resize(room);
+    }
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
+            const bool byPieces = betweenPieces != nullptr && bytes.size() < room;
+            bytes.resize(byPieces ? std::min(room, bytes.size() + kPieceBetweenLooks)
+                                  : bytes.size() * 2);
         }
         const std::size_t wanted = bytes.size() - filled;
+        if (betweenPieces != nullptr) {
+            (*betweenPieces)();
+        }
         const ssize_t count = ::read(file.get(), bytes.data() + filled, wanted);
         if (count < 0) {
             if (errno == EINTR) {
@@ -224,6 +240,11 @@ std::string ReadFileBytes(const std::filesystem::path& path, std::uint64_t maxBy
 
 LargeString ReadLargeFileBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
     return ReadAll<LargeString>(path, maxBytes);
+}
+
+LargeString ReadLargeFileBytes(const std::filesystem::path& path,
+                               const std::function<void()>& betweenPieces) {
+    return ReadAll<LargeString>(path, kUnlimitedFileSize, &betweenPieces);
 }
 
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path, std::uint64_t maxBytes) {

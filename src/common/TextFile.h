@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -88,6 +89,10 @@ std::string ReadFileBytes(const std::filesystem::path& path,
 // megabytes that is only read through once.
 LargeString ReadLargeFileBytes(const std::filesystem::path& path,
                                std::uint64_t maxBytes = kUnlimitedFileSize);
+// The same read a megabyte at a time, calling betweenPieces before each piece: a caller that
+// may have to give up on a large file (a Stop) throws from it.
+LargeString ReadLargeFileBytes(const std::filesystem::path& path,
+                               const std::function<void()>& betweenPieces);
 
 // ReadFileBytes split into lines.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path,

@@ -162,7 +162,7 @@ private:
     // logs thousands of lines in the same second.
     std::int64_t lastStampSecond_ = kNoSecond;
     std::string lastStamp_;
-    WordListCache wordLists_;
+    WordListCache wordLists_{StopRequested};
     std::filesystem::path wordNetFolder_ = DefaultWordNetFolder();
     std::filesystem::path lexiconCacheFolder_ = DefaultLexiconCacheFolder();
     std::shared_ptr<const EnglishDictionary> dictionary_;

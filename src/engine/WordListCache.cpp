@@ -29,6 +29,8 @@ WordListStamps StampsOf(const std::filesystem::path& synonyms,
     return {StampOf(synonyms), StampOf(ignored)};
 }
 
+WordListCache::WordListCache(const std::atomic<bool>& stop) : stop_(&stop) {}
+
 bool WordListCache::SynonymsStale(const FileStamp& stamp) const {
     return !stamp.exists || !synonymsStamp_ || !(*synonymsStamp_ == stamp);
 }
@@ -41,7 +43,15 @@ std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const FileStamp& st
     if (SynonymsStale(stamp)) {
         synonymsStamp_.reset();
         synonyms_.reset();  // the old list's memory goes before the new one is read
-        synonyms_ = std::make_shared<const SynonymGroups>(SynonymGroups::FromFile(stamp.path));
+        StopCheck stop;
+        if (stop_ != nullptr) {
+            stop = [flag = stop_] { return flag->load(std::memory_order_relaxed); };
+        }
+        std::optional<SynonymGroups> loaded = LoadSynonymGroups(stamp.path, listCache_, stop);
+        if (!loaded) {
+            return std::make_shared<const SynonymGroups>();  // stopped: no copy is shown
+        }
+        synonyms_ = std::make_shared<const SynonymGroups>(std::move(*loaded));
         if (stamp.exists) {
             synonymsStamp_ = stamp;
         }

@@ -4,7 +4,10 @@
 // list of 200,000 groups for each article would cost more than the articles themselves, so
 // the parsed list is kept while the file's path, size and modification time stay the same;
 // an edit made during the run (the word-list pages stay usable) is seen at the next article.
+// A large list's parsed form is also kept in the cache folder for the next run (see
+// wordlists/SynonymListCache.h), and a Stop ends a list's load within a few milliseconds.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,6 +15,7 @@
 
 #include "wordlists/IgnoredKeywords.h"
 #include "wordlists/SynonymGroups.h"
+#include "wordlists/SynonymListCache.h"
 
 namespace pf {
 
@@ -41,9 +45,17 @@ WordListStamps StampsOf(const std::filesystem::path& synonyms,
 
 class WordListCache {
 public:
+    WordListCache() = default;
+    // A load that sees `stop` set gives up at once.
+    explicit WordListCache(const std::atomic<bool>& stop);
+
+    // Where large lists' parsed forms are kept (the cache folder unless set).
+    void UseListCache(ListCacheSettings cache) { listCache_ = std::move(cache); }
+
     // The groups of the list file the stamp was taken of. Throws FileError when it cannot be
     // read. A list handed out stays valid for its holder (a worker still on an article) after
-    // the file has changed.
+    // the file has changed. A load ended by the stop flag gives an empty list, kept for no
+    // later article.
     std::shared_ptr<const SynonymGroups> Synonyms(const FileStamp& stamp);
     // The keywords to ignore; a missing file is an empty list.
     std::shared_ptr<const IgnoredKeywords> Ignored(const FileStamp& stamp);
@@ -58,6 +70,8 @@ private:
     bool SynonymsStale(const FileStamp& stamp) const;
     bool IgnoredStale(const FileStamp& stamp) const;
 
+    const std::atomic<bool>* stop_ = nullptr;
+    ListCacheSettings listCache_ = DefaultListCache();
     std::optional<FileStamp> synonymsStamp_;
     std::shared_ptr<const SynonymGroups> synonyms_;
     std::optional<FileStamp> ignoredStamp_;

@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QValidator>
+#include <functional>
+#include <stdexcept>
 
 #include "common/StringUtils.h"
 #include "gui/ByteTextWidgets.h"
@@ -62,8 +65,13 @@ Qt::ItemFlags SortedCheckListModel::flags(const QModelIndex& index) const {
 
 void SortedCheckListModel::Reload() {
     beginResetModel();
-    encoding_ = ListEncoding(list_);
+    encoding_ = fixedEncoding_ ? *fixedEncoding_ : ListEncoding(list_);
     endResetModel();
+}
+
+void SortedCheckListModel::UseEncoding(TextEncoding encoding) {
+    fixedEncoding_ = encoding;
+    Reload();
 }
 
 void SortedCheckListModel::ChecksChanged() {
@@ -157,6 +165,49 @@ QString LowerAsciiLetters(const QString& text) {
     return lowered;
 }
 
+// Lets into the field only the letters a code page has: a letter typed or pasted that it has no
+// place for is taken out at once (the rest of the text stays), and reported.
+class CodePageValidator : public QValidator {
+public:
+    // refused(letters, text): the letters taken out, and the text that stays.
+    using Refused = std::function<void(const QString& letters, const QString& text)>;
+    CodePageValidator(TextEncoding encoding, Refused refused, QObject* parent)
+        : QValidator(parent), encoding_(encoding), refused_(std::move(refused)) {}
+
+    State validate(QString& input, int& position) const override {
+        QString kept;
+        QString refused;
+        int keptBeforeCursor = position;
+        for (int i = 0; i < input.size();) {
+            const int length = input[i].isHighSurrogate() && i + 1 < input.size() ? 2 : 1;
+            const QString letter = input.mid(i, length);
+            if (EncodeFromUtf8(letter.toStdString(), encoding_)) {
+                kept += letter;
+            } else {
+                refused += letter;
+                if (i < position) {
+                    keptBeforeCursor -= length;
+                }
+            }
+            i += length;
+        }
+        if (!refused.isEmpty()) {
+            input = kept;
+            position = keptBeforeCursor;
+            refused_(refused, kept);
+        }
+        return Acceptable;
+    }
+
+private:
+    TextEncoding encoding_;
+    Refused refused_;
+};
+
+const char* EncodingName(TextEncoding encoding) {
+    return encoding == TextEncoding::Windows1252 ? "Windows-1252" : "UTF-8";
+}
+
 }  // namespace
 
 GroupEditor::GroupEditor(QWidget* parent) : QDialog(parent) {
@@ -178,6 +229,11 @@ GroupEditor::GroupEditor(QWidget* parent) : QDialog(parent) {
     keywordRow->addWidget(addButton_);
     keywordRow->addWidget(updateButton_);
     layout->addLayout(keywordRow);
+    refusedNote_ = new QLabel(this);
+    refusedNote_->setObjectName(QStringLiteral("lblRefusedLetter"));
+    refusedNote_->setWordWrap(true);
+    refusedNote_->hide();
+    layout->addWidget(refusedNote_);
 
     model_ = new SortedCheckListModel(words_, this);
     wordList_ = NewCheckListView(*model_, "lbxGroup", QStringLiteral("Synonyms"), this);
@@ -226,12 +282,37 @@ void GroupEditor::showEvent(QShowEvent* event) {
     }
 }
 
+void GroupEditor::UseListEncoding(TextEncoding encoding) {
+    listEncoding_ = encoding;
+    model_->UseEncoding(encoding);
+    if (encoding == TextEncoding::Utf8) {
+        wordEdit_->setValidator(nullptr);  // UTF-8 holds every letter
+        return;
+    }
+    wordEdit_->setValidator(new CodePageValidator(
+        encoding,
+        [this](const QString& letters, const QString& text) { onLettersRefused(letters, text); },
+        wordEdit_));
+}
+
+void GroupEditor::onLettersRefused(const QString& letters, const QString& text) {
+    // Shown now; when the edit still changes the text, it stays through that change.
+    refusedInThisEdit_ = text != wordEdit_->text();
+    refusedNote_->setText(QStringLiteral("\"%1\" cannot be typed: this synonym list is written in "
+                                         "the %2 code page, which has no such letters.")
+                              .arg(letters, QString::fromUtf8(EncodingName(listEncoding_))));
+    refusedNote_->show();
+}
+
 void GroupEditor::LoadGroup(const std::string& line) {
     words_.Assign(ParseGroupLine(line));
     binding_->Reload();
 }
 
 void GroupEditor::onWordEdited() {
+    // The note stays for the edit that refused a letter and goes with the next one.
+    refusedNote_->setVisible(refusedInThisEdit_);
+    refusedInThisEdit_ = false;
     const QString text = wordEdit_->text();
     const QString lowered = LowerAsciiLetters(text);
     if (lowered == text) {
@@ -243,7 +324,13 @@ void GroupEditor::onWordEdited() {
 }
 
 std::string GroupEditor::TypedWord() const {
-    return TrimBlanks(wordEdit_->Bytes());
+    const std::string word = TrimBlanks(wordEdit_->Bytes());
+    try {
+        // No file is named: the field lets in no letter the code page cannot hold.
+        return TypedTextInEncoding(word, listEncoding_, {});
+    } catch (const std::invalid_argument&) {
+        return word;  // stored as typed; the page refuses the group at Ok, naming its file
+    }
 }
 
 void GroupEditor::onAddClicked() {

@@ -9,11 +9,13 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
+#include <optional>
 #include <string>
 
 #include "common/Encoding.h"
 #include "wordlists/SortedCheckList.h"
 
+class QLabel;
 class QListView;
 class QPushButton;
 
@@ -34,6 +36,8 @@ public:
 
     // Call after the list's items changed.
     void Reload();
+    // Shows the items decoded in `encoding` from now on, instead of the one their bytes tell.
+    void UseEncoding(TextEncoding encoding);
     // Call after check marks changed.
     void ChecksChanged();
 
@@ -42,6 +46,7 @@ private:
     // The list's lines are shown decoded in the encoding of the whole list, as its file is
     // read, not line by line.
     TextEncoding encoding_;
+    std::optional<TextEncoding> fixedEncoding_;
 };
 
 // Keeps a list view and its list's selected item in step: a click or a key in the view selects
@@ -80,6 +85,11 @@ class GroupEditor : public QDialog {
 public:
     explicit GroupEditor(QWidget* parent = nullptr);
 
+    // The encoding of the list the group belongs to (UTF-8 unless set). Typed words are stored
+    // in it, so that they show as typed; a letter its code page has no place for is refused as
+    // it is typed, with a note that names it, and the rest of the edit stays.
+    void UseListEncoding(TextEncoding encoding);
+
     // Fills the word list with the words of a group line (blank members dropped).
     void LoadGroup(const std::string& line);
 
@@ -99,16 +109,21 @@ private:
     void onRemoveClicked();
     void onOkClicked();
     void onCancelClicked();
+    void onLettersRefused(const QString& letters, const QString& text);
 
-    // The edit field's text as bytes, without leading and trailing blanks.
+    // The edit field's text as bytes in the list's encoding, without leading and trailing
+    // blanks.
     std::string TypedWord() const;
 
     SortedCheckList words_;
     std::string groupText_;
+    TextEncoding listEncoding_ = TextEncoding::Utf8;
+    bool refusedInThisEdit_ = false;
     SortedCheckListModel* model_ = nullptr;
     CheckListBinding* binding_ = nullptr;
 
     ByteLineEdit* wordEdit_ = nullptr;
+    QLabel* refusedNote_ = nullptr;
     QPushButton* addButton_ = nullptr;
     QPushButton* updateButton_ = nullptr;
     QListView* wordList_ = nullptr;

@@ -1,9 +1,11 @@
 #pragma once
 
 // The small popup that announces a news item at the news button. It goes away at the user's
-// next click or key press, or when another window becomes active.
+// next click or key press, or when another window becomes active; while it is shown it stays at
+// the button, wherever the window with the button moves.
 
 #include <QLabel>
+#include <QPointer>
 
 namespace pf {
 
@@ -18,6 +20,14 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PlaceAtAnchor();
+    void Follow(QWidget* anchor);
+
+    QPointer<QWidget> anchor_;
+    QPointer<QWidget> anchorWindow_;
 };
 
 }  // namespace pf

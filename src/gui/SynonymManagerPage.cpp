@@ -146,6 +146,7 @@ void SynonymManagerPage::onNewGroupClicked() {
     {
         GroupEditor dialog(window());
         dialog.setWindowTitle(QStringLiteral("Add Group"));
+        dialog.UseListEncoding(ListEncoding(list_.Groups()));
         if (modal_.Run(dialog) == QDialog::Accepted) {
             ReportingErrors([&] {
                 auto& groups = list_.Groups();
@@ -165,6 +166,7 @@ void SynonymManagerPage::onEditGroupClicked() {
     {
         GroupEditor dialog(window());
         dialog.setWindowTitle(QStringLiteral("Edit Group"));
+        dialog.UseListEncoding(ListEncoding(list_.Groups()));
         dialog.LoadGroup(groups.Item(groups.SelectedIndex()));
         if (modal_.Run(dialog) == QDialog::Accepted && groups.SelectedIndex() >= 0) {
             ReportingErrors([&] {

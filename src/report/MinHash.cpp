@@ -14,12 +14,6 @@ std::uint64_t SplitMix64(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-// Sorts and removes repeated pairs.
-void SortUnique(std::vector<std::uint64_t>& pairs) {
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-}
-
 }  // namespace
 
 MinHasher::MinHasher(std::uint64_t seed) {
@@ -47,54 +41,48 @@ BandKeys MinHasher::Bands(const ShingleSet& shingles) const {
             key = (key ^ minimum[band * kBandRows + row]) * 0x100000001B3ULL;
             key ^= key >> 29;
         }
-        keys[band] = key;
+        keys[band] = static_cast<std::uint32_t>(key ^ (key >> 32));
     }
     return keys;
 }
 
+BandBuckets::BandBuckets(const std::vector<BandKeys>& keys, const std::vector<bool>& hasKeys,
+                         std::size_t maxBucket)
+    : keys_(keys), hasKeys_(hasKeys), maxBucket_(std::max<std::size_t>(maxBucket, 1)) {}
+
+void BandBuckets::SortBand(std::size_t band) {
+    band_ = band;
+    sorted_.clear();
+    for (std::size_t item = 0; item < keys_.size(); ++item) {
+        if (hasKeys_[item]) {
+            sorted_.push_back(std::uint64_t{keys_[item][band]} << 32 | item);
+        }
+    }
+    std::sort(sorted_.begin(), sorted_.end());
+}
+
+bool BandBuckets::MetInEarlierBand(std::uint32_t a, std::uint32_t b) const {
+    const BandKeys& first = keys_[a];
+    const BandKeys& second = keys_[b];
+    for (std::size_t band = 0; band < band_; ++band) {
+        if (first[band] == second[band]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::pair<std::uint32_t, std::uint32_t>> CandidatePairs(
     const std::vector<BandKeys>& keys, const std::vector<bool>& hasKeys, std::size_t maxBucket) {
-    std::vector<std::uint64_t> pairs;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> bucketed;
-    bucketed.reserve(keys.size());
+    BandBuckets buckets(keys, hasKeys, maxBucket);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (std::size_t band = 0; band < kBands; ++band) {
-        bucketed.clear();
-        for (std::size_t item = 0; item < keys.size(); ++item) {
-            if (hasKeys[item]) {
-                bucketed.emplace_back(keys[item][band], static_cast<std::uint32_t>(item));
-            }
-        }
-        std::sort(bucketed.begin(), bucketed.end());
-        const std::size_t before = pairs.size();
-        for (std::size_t start = 0; start < bucketed.size();) {
-            std::size_t end = start + 1;
-            while (end < bucketed.size() && bucketed[end].first == bucketed[start].first) {
-                ++end;
-            }
-            for (std::size_t i = start; i < end; ++i) {
-                const std::size_t last = std::min(end, i + maxBucket);
-                for (std::size_t j = i + 1; j < last; ++j) {
-                    // Within a bucket the items are in ascending order, so i's item is the
-                    // smaller one.
-                    pairs.push_back(static_cast<std::uint64_t>(bucketed[i].second) << 32 |
-                                    bucketed[j].second);
-                }
-            }
-            start = end;
-        }
-        // Most bands find the same pairs again: folding them in at once keeps the list at the
-        // size of its distinct pairs.
-        if (pairs.size() > before) {
-            SortUnique(pairs);
-        }
+        buckets.SortBand(band);
+        buckets.ForEachPair(0, buckets.Places(),
+                            [&](std::uint32_t a, std::uint32_t b) { pairs.emplace_back(a, b); });
     }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> result;
-    result.reserve(pairs.size());
-    for (const std::uint64_t pair : pairs) {
-        result.emplace_back(static_cast<std::uint32_t>(pair >> 32),
-                            static_cast<std::uint32_t>(pair & 0xFFFFFFFFULL));
-    }
-    return result;
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
 }
 
 }  // namespace pf

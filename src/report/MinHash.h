@@ -6,6 +6,7 @@
 // articles with little in common rarely meet. The hash functions come from a fixed seed, so
 // the same files always give the same candidates.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,9 @@ namespace pf {
 inline constexpr std::size_t kBandRows = 4;
 inline constexpr std::size_t kBands = 32;
 
-using BandKeys = std::array<std::uint64_t, kBands>;
+// 32 bits a key: two articles that share no band but meet on a key by chance only cost one
+// exact comparison more, and 250,000 articles' keys take 32 MiB.
+using BandKeys = std::array<std::uint32_t, kBands>;
 
 class MinHasher {
 public:
@@ -34,11 +37,51 @@ private:
     std::array<std::uint64_t, kHashes> increments_{};
 };
 
-// Pairs (a, b), a < b, of items that share a band key, each pair once, sorted. An item's
-// keys are keys[item]; items without keys (empty articles) are left out by passing
-// hasKeys[item] false. A bucket of more than maxBucket items pairs every item with the
-// maxBucket - 1 items after it only, so a mass of identical texts cannot make the pairs grow
-// with the square of their number.
+// The items that share a key in one band, band after band, so that the pairs of items that
+// share a band key can be visited without ever holding them all. An item's keys are
+// keys[item]; items without keys (empty articles) are left out by passing hasKeys[item] false.
+// Within a band, items with the same key (a bucket) stand in ascending order, and an item is
+// paired with the maxBucket - 1 items after it in its bucket only, so a mass of near-identical
+// texts costs a fixed number of pairs an item, not the square of their number. A pair is
+// visited once over all bands: in the first band in which its items share a key.
+class BandBuckets {
+public:
+    BandBuckets(const std::vector<BandKeys>& keys, const std::vector<bool>& hasKeys,
+                std::size_t maxBucket = 256);
+
+    // Puts band `band`'s items in key order; ForEachPair then visits that band.
+    void SortBand(std::size_t band);
+    // The places of the sorted band: one for each item with keys.
+    std::size_t Places() const { return sorted_.size(); }
+
+    // Calls visit(a, b), a < b, for every pair the items at places [from, to) of the sorted band
+    // start. Safe to call from several threads at once.
+    template <typename Visit>
+    void ForEachPair(std::size_t from, std::size_t to, Visit&& visit) const {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint64_t key = sorted_[i] >> 32;
+            const auto a = static_cast<std::uint32_t>(sorted_[i]);
+            const std::size_t last = std::min(sorted_.size(), i + maxBucket_);
+            for (std::size_t j = i + 1; j < last && sorted_[j] >> 32 == key; ++j) {
+                const auto b = static_cast<std::uint32_t>(sorted_[j]);
+                if (!MetInEarlierBand(a, b)) {
+                    visit(a, b);
+                }
+            }
+        }
+    }
+
+private:
+    bool MetInEarlierBand(std::uint32_t a, std::uint32_t b) const;
+
+    const std::vector<BandKeys>& keys_;
+    const std::vector<bool>& hasKeys_;
+    std::size_t maxBucket_;
+    std::size_t band_ = 0;
+    std::vector<std::uint64_t> sorted_;  // key << 32 | item
+};
+
+// Every pair BandBuckets visits over all bands, sorted.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> CandidatePairs(
     const std::vector<BandKeys>& keys, const std::vector<bool>& hasKeys,
     std::size_t maxBucket = 256);

@@ -102,6 +102,14 @@ ArticleShingles ReadArticleShingles(const std::filesystem::path& path) {
     return ShingleText(ReadFileBytes(path));
 }
 
+std::uint64_t HashOfSet(const ShingleSet& shingles) {
+    std::uint64_t hash = Mix64(shingles.size() + 0x243F6A8885A308D3ULL);
+    for (const std::uint64_t shingle : shingles) {
+        hash = Mix64(hash * 0x9E3779B97F4A7C15ULL + shingle);
+    }
+    return hash;
+}
+
 double JaccardIndex(const ShingleSet& a, const ShingleSet& b) {
     if (a.empty() && b.empty()) {
         return 0.0;

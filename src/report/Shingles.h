@@ -40,6 +40,10 @@ std::uint64_t HashSingleWord(std::uint64_t wordHash);
 // Reads and shingles one article file. Throws FileError naming the file when it cannot be read.
 ArticleShingles ReadArticleShingles(const std::filesystem::path& path);
 
+// A hash of a whole set: outputs with the same shingles have the same one, so identical outputs
+// are found without comparing them in pairs.
+std::uint64_t HashOfSet(const ShingleSet& shingles);
+
 // |a ∩ b| / |a ∪ b| of two sorted sets; 0 when both are empty.
 double JaccardIndex(const ShingleSet& a, const ShingleSet& b);
 

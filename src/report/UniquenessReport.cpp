@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -22,40 +23,35 @@ namespace {
 // wanted again soon after.
 class ShingleCache {
 public:
-    ShingleCache(const std::vector<std::filesystem::path>& paths, std::size_t budget)
-        : paths_(paths), budget_(budget) {}
+    ShingleCache(const std::vector<OutputScore>& outputs, std::size_t budget)
+        : outputs_(outputs), budget_(budget) {}
 
-    const ShingleSet& Get(std::uint32_t item) {
+    // The set stays valid for its holder when the cache drops it.
+    std::shared_ptr<const ShingleSet> Get(std::uint32_t item) {
         if (const auto found = index_.find(item); found != index_.end()) {
             entries_.splice(entries_.begin(), entries_, found->second);
             return found->second->second;
         }
-        ShingleSet shingles = ReadArticleShingles(paths_[item]).shingles;
-        held_ += shingles.size();
-        entries_.emplace_front(item, std::move(shingles));
+        auto shingles =
+            std::make_shared<const ShingleSet>(ReadArticleShingles(outputs_[item].path).shingles);
+        held_ += shingles->size();
+        entries_.emplace_front(item, shingles);
         index_[item] = entries_.begin();
-        // Never drop the two newest: a pair's sets are both in use.
-        while (held_ > budget_ && entries_.size() > 2) {
-            held_ -= entries_.back().second.size();
+        while (held_ > budget_ && entries_.size() > 1) {
+            held_ -= entries_.back().second->size();
             index_.erase(entries_.back().first);
             entries_.pop_back();
         }
-        return entries_.front().second;
+        return shingles;
     }
 
 private:
-    const std::vector<std::filesystem::path>& paths_;
+    const std::vector<OutputScore>& outputs_;
     std::size_t budget_;
     std::size_t held_ = 0;
-    std::list<std::pair<std::uint32_t, ShingleSet>> entries_;
-    std::unordered_map<std::uint32_t, std::list<std::pair<std::uint32_t, ShingleSet>>::iterator>
-        index_;
-};
-
-struct ComparedPair {
-    std::uint32_t a;
-    std::uint32_t b;
-    double resemblance;  // percent
+    using Entry = std::pair<std::uint32_t, std::shared_ptr<const ShingleSet>>;
+    std::list<Entry> entries_;
+    std::unordered_map<std::uint32_t, std::list<Entry>::iterator> index_;
 };
 
 class CollectingScan : public ScanObserver {
@@ -104,12 +100,14 @@ std::optional<ShingleHashSet> ReadSources(const std::vector<std::filesystem::pat
     return known;
 }
 
-// Uniqueness and band keys of every output.
+// Uniqueness, band keys and the hash of the shingle set of every output.
 bool ScoreOutputs(const ShingleHashSet& known, UniquenessReport& report,
                   std::vector<BandKeys>& bands, std::vector<bool>& hasBands,
-                  ReportProgress& progress, unsigned threads) {
+                  std::vector<std::uint64_t>& setHashes, ReportProgress& progress,
+                  unsigned threads) {
     const MinHasher hasher;
     bands.assign(report.outputs.size(), BandKeys{});
+    setHashes.assign(report.outputs.size(), 0);
     std::vector<char> nonEmpty(report.outputs.size(), 0);  // vector<bool> is not thread-safe
     ParallelWork work;
     work.items = report.outputs.size();
@@ -125,6 +123,7 @@ bool ScoreOutputs(const ShingleHashSet& known, UniquenessReport& report,
                                           [&](std::uint64_t s) { return !known.Contains(s); });
         score.uniqueness = Percent(static_cast<std::size_t>(unseen), article.shingles.size());
         bands[item] = hasher.Bands(article.shingles);
+        setHashes[item] = HashOfSet(article.shingles);
         nonEmpty[item] = 1;
     };
     work.progress = [&](std::size_t done) {
@@ -136,50 +135,6 @@ bool ScoreOutputs(const ShingleHashSet& known, UniquenessReport& report,
     return completed;
 }
 
-// The exact resemblance of every candidate pair that shares anything.
-std::optional<std::vector<ComparedPair>> ComparePairs(
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& candidates,
-    const std::vector<std::filesystem::path>& paths, ReportProgress& progress,
-    const ReportOptions& options) {
-    const unsigned workers = WorkerCount(options.threads);
-    // Contiguous runs of the sorted pairs keep each worker's cache on the same articles.
-    constexpr std::size_t kChunk = 2048;
-    const std::size_t chunks = (candidates.size() + kChunk - 1) / kChunk;
-    std::vector<ShingleCache> caches;
-    std::vector<std::vector<ComparedPair>> found(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-        caches.emplace_back(paths, std::max<std::size_t>(options.cachedShingles / workers, 1));
-    }
-    ParallelWork work;
-    work.items = chunks;
-    work.threads = workers;
-    work.process = [&](std::size_t chunk, unsigned worker) {
-        const std::size_t end = std::min(candidates.size(), (chunk + 1) * kChunk);
-        for (std::size_t i = chunk * kChunk; i < end; ++i) {
-            const auto [a, b] = candidates[i];
-            // Copied: reading b may push a out of the cache.
-            const ShingleSet first = caches[worker].Get(a);
-            const double index = JaccardIndex(first, caches[worker].Get(b));
-            if (index > 0) {
-                found[worker].push_back({a, b, index * 100.0});
-            }
-        }
-    };
-    work.progress = [&](std::size_t done) {
-        progress.Progress(ReportStage::ComparingOutputs, std::min(done * kChunk, candidates.size()),
-                          candidates.size());
-    };
-    work.cancelRequested = [&] { return progress.CancelRequested(); };
-    if (!RunParallel(work)) {
-        return std::nullopt;
-    }
-    std::vector<ComparedPair> pairs;
-    for (auto& part : found) {
-        pairs.insert(pairs.end(), part.begin(), part.end());
-    }
-    return pairs;
-}
-
 void KeepClosest(OutputScore& score, std::uint32_t other, double resemblance) {
     if (!score.closest || resemblance > score.resemblance ||
         (resemblance == score.resemblance && other < *score.closest)) {
@@ -188,8 +143,120 @@ void KeepClosest(OutputScore& score, std::uint32_t other, double resemblance) {
     }
 }
 
-UniquenessSummary Summarise(const UniquenessReport& report,
-                            const std::vector<ComparedPair>& pairs) {
+// Outputs with the same shingles resemble each other by 100 %: they are found by the hash of
+// their sets and counted, not compared in pairs. The first output of each group stands for it
+// in the comparisons.
+struct IdenticalGroups {
+    // For each output, the size of the group it stands for; 0 for an output another one stands
+    // for, and for an empty one.
+    std::vector<std::uint64_t> size;
+    std::uint64_t alikePairs = 0;  // the pairs within the groups
+};
+
+IdenticalGroups GroupIdentical(const std::vector<std::uint64_t>& setHashes,
+                               const std::vector<bool>& nonEmpty, UniquenessReport& report) {
+    IdenticalGroups groups;
+    groups.size.assign(setHashes.size(), 0);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash;
+    for (std::size_t item = 0; item < setHashes.size(); ++item) {
+        if (nonEmpty[item]) {
+            byHash.emplace_back(setHashes[item], static_cast<std::uint32_t>(item));
+        }
+    }
+    std::sort(byHash.begin(), byHash.end());
+    for (std::size_t start = 0; start < byHash.size();) {
+        std::size_t end = start + 1;
+        while (end < byHash.size() && byHash[end].first == byHash[start].first) {
+            ++end;
+        }
+        const std::uint64_t count = end - start;
+        const std::uint32_t first = byHash[start].second;
+        groups.size[first] = count;
+        if (count > 1) {
+            groups.alikePairs += count * (count - 1) / 2;
+            // The closest of each is the lowest-numbered other one, at full resemblance.
+            const std::uint32_t second = byHash[start + 1].second;
+            for (std::size_t k = start; k < end; ++k) {
+                const std::uint32_t item = byHash[k].second;
+                KeepClosest(report.outputs[item], item == first ? second : first, 100.0);
+            }
+        }
+        start = end;
+    }
+    return groups;
+}
+
+// Compares every pair of groups whose first outputs share a band key, exactly, and keeps the
+// closest of each output alone in its group; the comparisons are made band by band as the
+// buckets give them, never held all at once. Returns the pairs of outputs alike among them.
+std::optional<std::uint64_t> CompareGroups(const std::vector<BandKeys>& bands,
+                                           const IdenticalGroups& groups, UniquenessReport& report,
+                                           ReportProgress& progress, const ReportOptions& options) {
+    const unsigned workers = WorkerCount(options.threads);
+    std::vector<bool> standsForGroup(groups.size.size());
+    for (std::size_t item = 0; item < groups.size.size(); ++item) {
+        standsForGroup[item] = groups.size[item] > 0;
+    }
+    BandBuckets buckets(bands, standsForGroup);
+    std::vector<ShingleCache> caches;
+    for (unsigned i = 0; i < workers; ++i) {
+        caches.emplace_back(report.outputs,
+                            std::max<std::size_t>(options.cachedShingles / workers, 1));
+    }
+    std::vector<std::uint64_t> alike(workers, 0);
+    // An output's closest is kept under the lock of its stripe: any worker may compare it.
+    constexpr std::size_t kStripes = 256;
+    std::vector<std::mutex> stripes(kStripes);
+    const auto keepClosest = [&](std::uint32_t item, std::uint32_t other, double resemblance) {
+        const std::lock_guard lock(stripes[item % kStripes]);
+        KeepClosest(report.outputs[item], other, resemblance);
+    };
+    // Runs of neighbouring places keep each worker's cache on the same articles.
+    constexpr std::size_t kChunk = 512;
+    for (std::size_t band = 0; band < kBands; ++band) {
+        buckets.SortBand(band);
+        const std::size_t places = buckets.Places();
+        ParallelWork work;
+        work.items = (places + kChunk - 1) / kChunk;
+        work.threads = workers;
+        work.process = [&](std::size_t chunk, unsigned worker) {
+            ShingleCache& cache = caches[worker];
+            const std::size_t end = std::min(places, (chunk + 1) * kChunk);
+            buckets.ForEachPair(chunk * kChunk, end, [&](std::uint32_t a, std::uint32_t b) {
+                const auto first = cache.Get(a);
+                const double resemblance = JaccardIndex(*first, *cache.Get(b)) * 100.0;
+                if (resemblance <= 0) {
+                    return;
+                }
+                if (resemblance >= kAlikeResemblance) {
+                    alike[worker] += groups.size[a] * groups.size[b];
+                }
+                // An output with an identical twin has its closest already.
+                if (groups.size[a] == 1) {
+                    keepClosest(a, b, resemblance);
+                }
+                if (groups.size[b] == 1) {
+                    keepClosest(b, a, resemblance);
+                }
+            });
+        };
+        work.progress = [&](std::size_t done) {
+            progress.Progress(ReportStage::ComparingOutputs,
+                              band * places + std::min(done * kChunk, places), kBands * places);
+        };
+        work.cancelRequested = [&] { return progress.CancelRequested(); };
+        if (!RunParallel(work)) {
+            return std::nullopt;
+        }
+    }
+    std::uint64_t total = 0;
+    for (const std::uint64_t count : alike) {
+        total += count;
+    }
+    return total;
+}
+
+UniquenessSummary Summarise(const UniquenessReport& report, std::uint64_t alikePairs) {
     UniquenessSummary summary;
     summary.outputs = report.outputs.size();
     std::vector<double> values;
@@ -210,15 +277,13 @@ UniquenessSummary Summarise(const UniquenessReport& report,
         summary.median =
             values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
     }
-    summary.alikePairs = static_cast<std::size_t>(
-        std::count_if(pairs.begin(), pairs.end(),
-                      [](const ComparedPair& p) { return p.resemblance >= kAlikeResemblance; }));
+    summary.alikePairs = static_cast<std::size_t>(alikePairs);
     return summary;
 }
 
 }  // namespace
 
-std::optional<UniquenessReport> MeasureUniqueness(const std::vector<std::filesystem::path>& outputs,
+std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::filesystem::path> outputs,
                                                   const std::vector<std::filesystem::path>& sources,
                                                   ReportProgress& progress,
                                                   const ReportOptions& options) {
@@ -227,27 +292,26 @@ std::optional<UniquenessReport> MeasureUniqueness(const std::vector<std::filesys
         return std::nullopt;
     }
     UniquenessReport report;
-    for (const auto& path : outputs) {
+    report.outputs.reserve(outputs.size());
+    for (auto& path : outputs) {
         OutputScore score;
-        score.path = path;
+        score.path = std::move(path);
         report.outputs.push_back(std::move(score));
     }
+    outputs = {};
     std::vector<BandKeys> bands;
-    std::vector<bool> hasBands;
-    if (!ScoreOutputs(*known, report, bands, hasBands, progress, options.threads)) {
+    std::vector<bool> nonEmpty;
+    std::vector<std::uint64_t> setHashes;
+    if (!ScoreOutputs(*known, report, bands, nonEmpty, setHashes, progress, options.threads)) {
         return std::nullopt;
     }
-    const auto candidates = CandidatePairs(bands, hasBands);
-    bands = {};
-    const auto pairs = ComparePairs(candidates, outputs, progress, options);
-    if (!pairs) {
+    const IdenticalGroups groups = GroupIdentical(setHashes, nonEmpty, report);
+    setHashes = {};
+    const auto alike = CompareGroups(bands, groups, report, progress, options);
+    if (!alike) {
         return std::nullopt;
     }
-    for (const ComparedPair& pair : *pairs) {
-        KeepClosest(report.outputs[pair.a], pair.b, pair.resemblance);
-        KeepClosest(report.outputs[pair.b], pair.a, pair.resemblance);
-    }
-    report.summary = Summarise(report, *pairs);
+    report.summary = Summarise(report, groups.alikePairs + *alike);
     return report;
 }
 

@@ -53,13 +53,14 @@ public:
 struct ReportOptions {
     unsigned threads = 0;  // 0: one per core
     // Shingle sets kept in memory for the exact comparisons; the rest are read again.
-    std::size_t cachedShingles = 4 * 1024 * 1024;
+    std::size_t cachedShingles = 2 * 1024 * 1024;
 };
 
 // Measures every output against the union of the sources and finds each output's closest other
 // output. Returns nothing when progress asked to cancel. Throws FileError naming a file that
-// cannot be read.
-std::optional<UniquenessReport> MeasureUniqueness(const std::vector<std::filesystem::path>& outputs,
+// cannot be read. The outputs' paths are taken into the report (a caller that moves them in
+// holds them once: at 250,000 outputs, tens of megabytes).
+std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::filesystem::path> outputs,
                                                   const std::vector<std::filesystem::path>& sources,
                                                   ReportProgress& progress,
                                                   const ReportOptions& options = {});

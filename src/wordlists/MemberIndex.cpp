@@ -97,7 +97,8 @@ std::uint32_t MemberIndex::HashOf(std::string_view member) {
 }
 
 bool MemberIndex::Build(std::string_view text, const std::vector<std::size_t>& lineStarts,
-                        const std::vector<Part>& parts, std::size_t threads) {
+                        const std::vector<Part>& parts, std::size_t threads,
+                        const StopCheck& stop) {
     if (text.size() > UINT32_MAX || lineStarts.size() > kNone) {
         return false;
     }
@@ -118,22 +119,24 @@ bool MemberIndex::Build(std::string_view text, const std::vector<std::size_t>& l
     table_.resize(slots);
     filter_.resize(slots / kSlotsPerFilterWord);
     const std::size_t shards = ShardsFor(threads);
-    Fill(text, lineStarts, parts, members, shards);
+    Fill(text, lineStarts, parts, members, shards, stop);
     if (std::any_of(shards_.begin(), shards_.end(),
                     [](const Shard& shard) { return shard.crowded; })) {
         // The hashes crowded one shard (a shard has only its share of the slots): the table
         // is filled again as one, where there is room for every member.
-        Fill(text, lineStarts, parts, members, 1);
+        Fill(text, lineStarts, parts, members, 1, stop);
     }
     return true;
 }
 
 void MemberIndex::Fill(std::string_view text, const std::vector<std::size_t>& lineStarts,
-                       const std::vector<Part>& parts, std::size_t members, std::size_t shards) {
+                       const std::vector<Part>& parts, std::size_t members, std::size_t shards,
+                       const StopCheck& stop) {
     shardShift_ = static_cast<std::size_t>(__builtin_ctzll(table_.size() / shards));
     shards_.assign(shards, Shard{});
-    RunOnThreads(shards,
-                 [&](std::size_t shard) { FillShard(text, lineStarts, parts, members, shard); });
+    RunOnThreads(shards, [&](std::size_t shard) {
+        FillShard(text, lineStarts, parts, members, shard, stop);
+    });
 }
 
 std::size_t MemberIndex::ShardsFor(std::size_t threads) const {
@@ -145,12 +148,19 @@ std::size_t MemberIndex::ShardsFor(std::size_t threads) const {
 }
 
 void MemberIndex::FillShard(std::string_view text, const std::vector<std::size_t>& lineStarts,
-                            const std::vector<Part>& parts, std::size_t members,
-                            std::size_t shard) {
+                            const std::vector<Part>& parts, std::size_t members, std::size_t shard,
+                            const StopCheck& stop) {
     Shard& own = shards_[shard];
     const std::size_t begin = shard << shardShift_;
     const std::size_t end = begin + (std::size_t{1} << shardShift_);
-    std::fill(table_.begin() + begin, table_.begin() + end, Slot{});
+    // Cleared a piece at a time, a Stop asked in between: the first touch of a large table's
+    // memory takes a while.
+    constexpr std::size_t kSlotsBetweenStopChecks = std::size_t{1} << 20;
+    for (std::size_t from = begin; from < end; from += kSlotsBetweenStopChecks) {
+        StopIfAsked(stop);
+        std::fill(table_.begin() + from,
+                  table_.begin() + std::min(end, from + kSlotsBetweenStopChecks), Slot{});
+    }
     std::fill(filter_.begin() + begin / kSlotsPerFilterWord,
               filter_.begin() + end / kSlotsPerFilterWord, 0);
     // Room for every member to be repeated, so that nothing grows while the list loads.
@@ -168,9 +178,16 @@ void MemberIndex::FillShard(std::string_view text, const std::vector<std::size_t
         --waiting;
         return fits;
     };
+    // A Stop is asked for after every so many members looked at.
+    constexpr std::size_t kMembersBetweenStopChecks = std::size_t{1} << 16;
+    std::size_t untilStopCheck = kMembersBetweenStopChecks;
     for (const Part& part : parts) {
         std::size_t line = part.firstLine;
         for (const auto& member : part.batch->members_) {
+            if (--untilStopCheck == 0) {
+                untilStopCheck = kMembersBetweenStopChecks;
+                StopIfAsked(stop);
+            }
             const std::size_t home = Home(member.hash);
             if (ShardOfSlot(home) != shard) {
                 continue;
@@ -353,6 +370,82 @@ std::optional<std::uint32_t> MemberIndex::Find(std::string_view text,
         }
     }
     return std::nullopt;
+}
+
+void MemberIndex::Save(TableFileWriter& out) const {
+    out.WriteTable(table_);
+    out.WriteValue(std::uint64_t{shardShift_});
+    out.WriteValue(std::uint64_t{shards_.size()});
+    for (const Shard& shard : shards_) {
+        out.WriteValue(std::uint64_t{shard.members});
+        out.WriteTable(shard.lines);
+        out.WriteTable(shard.occurrences);
+    }
+    out.WriteTable(filter_);
+    out.WriteTable(slashedLines_);
+}
+
+bool MemberIndex::Load(TableFileReader& in) {
+    std::uint64_t shift = 0;
+    std::uint64_t shards = 0;
+    if (!in.ReadTable(table_) || !in.ReadValue(shift) || !in.ReadValue(shards) || shift > 40 ||
+        shards > 1024) {
+        return false;
+    }
+    shardShift_ = static_cast<std::size_t>(shift);
+    shards_.assign(static_cast<std::size_t>(shards), Shard{});
+    for (Shard& shard : shards_) {
+        std::uint64_t members = 0;
+        if (!in.ReadValue(members) || !in.ReadTable(shard.lines) ||
+            !in.ReadTable(shard.occurrences)) {
+            return false;
+        }
+        shard.members = static_cast<std::size_t>(members);
+    }
+    return in.ReadTable(filter_) && in.ReadTable(slashedLines_);
+}
+
+bool MemberIndex::FitsText(std::size_t textSize, std::size_t lines) const {
+    const std::size_t slots = table_.size();
+    if (slots == 0) {
+        return shards_.empty() && filter_.empty() && slashedLines_.empty();
+    }
+    if ((slots & (slots - 1)) != 0 || slots < kMinSlots ||
+        (std::size_t{1} << shardShift_) * shards_.size() != slots ||
+        filter_.size() != slots / kSlotsPerFilterWord) {
+        return false;
+    }
+    const auto lineOk = [lines](std::uint32_t line) { return line < lines; };
+    if (!std::all_of(slashedLines_.begin(), slashedLines_.end(), lineOk)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < slots; ++i) {
+        const Slot& slot = table_[i];
+        if (slot.offset == 0) {
+            continue;
+        }
+        const Shard& shard = shards_[ShardOfSlot(i)];
+        if (slot.offset >= textSize || !lineOk(slot.firstLine) ||
+            ShardOfSlot(Home(slot.hash)) != ShardOfSlot(i) ||
+            (slot.more != kNone && slot.more >= shard.lines.size())) {
+            return false;
+        }
+    }
+    for (const Shard& shard : shards_) {
+        const std::size_t occurrences = shard.occurrences.size();
+        for (const MoreLines& more : shard.lines) {
+            if (more.head >= occurrences || more.tail >= occurrences) {
+                return false;
+            }
+        }
+        for (const Occurrence& occurrence : shard.occurrences) {
+            if (!lineOk(occurrence.line) ||
+                (occurrence.next != kNone && occurrence.next >= occurrences)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::vector<std::size_t> PieceStarts(std::string_view line) {

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "common/LargeTables.h"
+#include "wordlists/LoadStop.h"
+#include "wordlists/TableFile.h"
 
 namespace pf {
 
@@ -63,8 +65,17 @@ public:
     // Indexes the parts, in file order, of text (whose line i runs from lineStarts[i] to
     // lineStarts[i + 1]) on at most `threads` threads; the result is the same for any number.
     // Returns false when the text is too large to be indexed: Find must then not be used.
+    // Throws LoadStopped when `stop` asks for it.
     bool Build(std::string_view text, const std::vector<std::size_t>& lineStarts,
-               const std::vector<Part>& parts, std::size_t threads);
+               const std::vector<Part>& parts, std::size_t threads, const StopCheck& stop = {});
+
+    // The built index as tables of a file, and read back from one. A read index is used only
+    // once FitsText() has accepted it for its text.
+    void Save(TableFileWriter& out) const;
+    bool Load(TableFileReader& in);
+    // Whether every place the index names lies inside a text of `textSize` bytes and `lines`
+    // lines, so that a damaged file is turned away rather than read out of bounds.
+    bool FitsText(std::size_t textSize, std::size_t lines) const;
 
     static std::uint32_t HashOf(std::string_view member);
 
@@ -115,10 +126,12 @@ private:
     // The most shards, up to `threads`, that each have enough slots to be worth a thread.
     std::size_t ShardsFor(std::size_t threads) const;
     void Fill(std::string_view text, const std::vector<std::size_t>& lineStarts,
-              const std::vector<Part>& parts, std::size_t members, std::size_t shards);
+              const std::vector<Part>& parts, std::size_t members, std::size_t shards,
+              const StopCheck& stop);
     // Stops early, and marks the shard crowded, when it runs out of room.
     void FillShard(std::string_view text, const std::vector<std::size_t>& lineStarts,
-                   const std::vector<Part>& parts, std::size_t members, std::size_t shard);
+                   const std::vector<Part>& parts, std::size_t members, std::size_t shard,
+                   const StopCheck& stop);
     // False when the member is new and the shard has no room left for it.
     bool Insert(std::string_view text, Shard& shard, const Pending& member);
     static void AddLineTo(Shard& shard, Slot& slot, std::uint32_t line);

@@ -1,7 +1,9 @@
 #include "wordlists/SynonymGroups.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "common/CaseFolding.h"
@@ -28,10 +30,14 @@ namespace {
 constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
 constexpr std::size_t kMostThreads = 8;
 
-std::size_t ThreadsFor(std::size_t bytes) {
+}  // namespace
+
+std::size_t SynonymGroups::ThreadsFor(std::size_t bytes) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp(bytes / kBytesPerThread, std::size_t{1}, std::min(cores, kMostThreads));
 }
+
+namespace {
 
 // The bytes cut into at most `count` pieces of about the same size, each ending after a line
 // feed (or at the end), so that every piece holds whole lines.
@@ -86,7 +92,7 @@ void AddFramedLine(SynonymGroups::Part& part, std::string_view line, TextEncodin
 
 // Frames the lines of one piece of a file; `room` is the text to make room for at once.
 void ParsePart(std::string_view bytes, TextEncoding encoding, std::size_t room,
-               SynonymGroups::Part& part) {
+               SynonymGroups::Part& part, const StopCheck& stop) {
     // Room made at once, so that nothing grows while the lines are added: a line ends at a
     // line break or the end (breaks are few and found fast), and a member takes a byte and the
     // "/" or line break after it, but the last. Room reserved and never used costs nothing.
@@ -101,7 +107,16 @@ void ParsePart(std::string_view bytes, TextEncoding encoding, std::size_t room,
     part.text.reserve(room);
     part.ends.reserve(count('\n') + count('\r') + 1);
     part.members.Reserve(bytes.size() / 2 + 1);
-    ForEachLine(bytes, [&](std::string_view line) { AddFramedLine(part, line, encoding); });
+    // A Stop is asked for after every so many lines.
+    constexpr std::size_t kLinesBetweenStopChecks = 4096;
+    std::size_t untilStopCheck = kLinesBetweenStopChecks;
+    ForEachLine(bytes, [&](std::string_view line) {
+        if (--untilStopCheck == 0) {
+            untilStopCheck = kLinesBetweenStopChecks;
+            StopIfAsked(stop);
+        }
+        AddFramedLine(part, line, encoding);
+    });
 }
 
 }  // namespace
@@ -151,8 +166,23 @@ SynonymGroups SynonymGroups::FromBytes(std::string_view bytes, std::size_t threa
     return groups;
 }
 
+std::optional<SynonymGroups> SynonymGroups::FromBytes(std::string_view bytes, std::size_t threads,
+                                                      const StopCheck& stop) {
+    try {
+        StopIfAsked(stop);
+        SynonymGroups groups;
+        std::vector<Part> parts = groups.ParseParts(bytes, threads, stop);
+        groups.Assemble(parts, threads, stop);
+        StopIfAsked(stop);
+        return groups;
+    } catch (const LoadStopped&) {
+        return std::nullopt;
+    }
+}
+
 std::vector<SynonymGroups::Part> SynonymGroups::ParseParts(std::string_view bytes,
-                                                           std::size_t threads) {
+                                                           std::size_t threads,
+                                                           const StopCheck& stop) {
     bytes = UpToNul(bytes);
     const std::vector<std::string_view> pieces =
         SplitAtLineFeeds(bytes, std::max<std::size_t>(threads, 1));
@@ -167,12 +197,12 @@ std::vector<SynonymGroups::Part> SynonymGroups::ParseParts(std::string_view byte
     RunOnThreads(pieces.size(), [&](std::size_t k) {
         // The first part's text becomes the list's: it has room for all of it.
         const std::string_view room = k == 0 ? bytes : pieces[k];
-        ParsePart(pieces[k], encoding_, room.size() + room.size() / 8 + 16, parts[k]);
+        ParsePart(pieces[k], encoding_, room.size() + room.size() / 8 + 16, parts[k], stop);
     });
     return parts;
 }
 
-void SynonymGroups::Assemble(std::vector<Part>& parts, std::size_t threads) {
+void SynonymGroups::Assemble(std::vector<Part>& parts, std::size_t threads, const StopCheck& stop) {
     std::size_t lines = 0;
     bool tooLarge = false;
     for (const Part& part : parts) {
@@ -187,6 +217,7 @@ void SynonymGroups::Assemble(std::vector<Part>& parts, std::size_t threads) {
         const std::size_t textStart = k == 0 ? 0 : text_.size();
         const std::size_t firstLine = size();
         if (k > 0) {
+            StopIfAsked(stop);
             text_.append(part.text);
             LargeString().swap(part.text);
         }
@@ -199,9 +230,79 @@ void SynonymGroups::Assemble(std::vector<Part>& parts, std::size_t threads) {
         indexed.push_back({&part.members, textStart, static_cast<std::uint32_t>(firstLine)});
     }
     // A list too large for the index to number (lines or bytes) is searched instead.
-    scanOnly_ = tooLarge || lines >= kNoLine || !index_.Build(text_, starts_, indexed, threads);
-    memberStarts_ = OncePerLine<std::vector<std::size_t>>(lines);
-    convertedMembers_ = OncePerLine<ConvertedMembers>(lines);
+    scanOnly_ =
+        tooLarge || lines >= kNoLine || !index_.Build(text_, starts_, indexed, threads, stop);
+    PrepareDraws();
+}
+
+void SynonymGroups::PrepareDraws() {
+    memberStarts_ = OncePerLine<std::vector<std::size_t>>(size());
+    convertedMembers_ = OncePerLine<ConvertedMembers>(size());
+}
+
+void SynonymGroups::Save(TableFileWriter& out) const {
+    out.WriteValue(static_cast<std::uint64_t>(encoding_));
+    out.WriteValue(std::uint64_t{scanOnly_});
+    out.WriteTable(text_);
+    out.WriteTable(starts_);
+    out.WriteValue(std::uint64_t{written_.size()});
+    for (const auto& [line, written] : written_) {
+        out.WriteValue(std::uint64_t{line});
+        out.WriteTable(written);
+    }
+    index_.Save(out);
+}
+
+std::optional<SynonymGroups> SynonymGroups::Load(TableFileReader& in) {
+    SynonymGroups groups;
+    std::uint64_t encoding = 0;
+    std::uint64_t scanOnly = 0;
+    std::uint64_t written = 0;
+    if (!in.ReadValue(encoding) || !in.ReadValue(scanOnly) || !in.ReadTable(groups.text_) ||
+        !in.ReadTable(groups.starts_) || !in.ReadValue(written)) {
+        return std::nullopt;
+    }
+    for (std::uint64_t k = 0; k < written; ++k) {
+        std::uint64_t line = 0;
+        std::string text;
+        if (!in.ReadValue(line) || !in.ReadTable(text)) {
+            return std::nullopt;
+        }
+        groups.written_.emplace(static_cast<std::size_t>(line), std::move(text));
+    }
+    if (encoding > static_cast<std::uint64_t>(TextEncoding::Windows1252) ||
+        !groups.index_.Load(in)) {
+        return std::nullopt;
+    }
+    groups.encoding_ = static_cast<TextEncoding>(encoding);
+    groups.scanOnly_ = scanOnly != 0;
+    // Nothing read is used before the whole file has passed its checksum and its tables have
+    // been found to fit together.
+    if (!in.Finish() || !groups.TablesHold()) {
+        return std::nullopt;
+    }
+    groups.PrepareDraws();
+    return groups;
+}
+
+bool SynonymGroups::TablesHold() const {
+    if (starts_.empty() || starts_.front() != 0 || starts_.back() != text_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i + 1 < starts_.size(); ++i) {
+        // A framed line holds at least its two slashes.
+        if (starts_[i + 1] < starts_[i] + 2 || text_[starts_[i]] != '/' ||
+            text_[starts_[i + 1] - 1] != '/') {
+            return false;
+        }
+    }
+    const std::size_t lines = size();
+    for (const auto& entry : written_) {
+        if (entry.first >= lines) {
+            return false;
+        }
+    }
+    return scanOnly_ || index_.FitsText(text_.size(), lines);
 }
 
 std::size_t SynonymGroups::size() const {
@@ -254,7 +355,55 @@ std::optional<std::size_t> SynonymGroups::FindGroup(std::string_view w,
     return FindKey(w);
 }
 
+std::uint64_t SynonymGroups::Identity::Next() {
+    static std::atomic<std::uint64_t> next{1};  // 0 marks an empty place in a thread's memory
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+// The look-ups a thread made last, by the list and the word: a text uses its common words over
+// and over, and a large list's index does not stay in the processor's cache, so a word looked
+// up again is answered from here. The word itself is kept and compared: an answer is never
+// another word's. Longer words are looked up each time.
+struct RememberedLookUp {
+    std::uint64_t list = 0;
+    std::uint32_t line = 0;  // the line + 1, or 0 for no line
+    std::uint8_t length = 0;
+    char word[19] = {};
+};
+constexpr std::size_t kRememberedLookUps = 2048;
+
+RememberedLookUp& RememberedPlace(std::string_view key) {
+    thread_local std::unique_ptr<RememberedLookUp[]> remembered;
+    if (!remembered) {
+        remembered = std::make_unique<RememberedLookUp[]>(kRememberedLookUps);
+    }
+    return remembered[MemberIndex::HashOf(key) % kRememberedLookUps];
+}
+
+}  // namespace
+
 std::optional<std::size_t> SynonymGroups::FindKey(std::string_view w) const {
+    if (w.size() > sizeof RememberedLookUp::word) {
+        return LookUpKey(w);
+    }
+    RememberedLookUp& place = RememberedPlace(w);
+    if (place.list == identity_.value() && place.length == w.size() &&
+        std::string_view(place.word, place.length) == w) {
+        return place.line == 0 ? std::nullopt : std::optional<std::size_t>(place.line - 1);
+    }
+    const std::optional<std::size_t> line = LookUpKey(w);
+    if (!line || *line < UINT32_MAX) {
+        place.list = identity_.value();
+        place.line = line ? static_cast<std::uint32_t>(*line + 1) : 0;
+        place.length = static_cast<std::uint8_t>(w.size());
+        std::copy(w.begin(), w.end(), place.word);
+    }
+    return line;
+}
+
+std::optional<std::size_t> SynonymGroups::LookUpKey(std::string_view w) const {
     if (scanOnly_) {
         return ScanForFramedWord(w);
     }

@@ -30,7 +30,9 @@
 #include "common/Encoding.h"
 #include "common/LargeTables.h"
 #include "common/Random.h"
+#include "wordlists/LoadStop.h"
 #include "wordlists/MemberIndex.h"
+#include "wordlists/TableFile.h"
 
 namespace pf {
 
@@ -47,6 +49,17 @@ public:
     // eight), or on at most `threads`: the result is the same for any number.
     static SynonymGroups FromBytes(std::string_view bytes);
     static SynonymGroups FromBytes(std::string_view bytes, std::size_t threads);
+    // The same, given up (nullopt) as soon as `stop` asks for it.
+    static std::optional<SynonymGroups> FromBytes(std::string_view bytes, std::size_t threads,
+                                                  const StopCheck& stop);
+    // The threads FromBytes takes for a list of that many bytes.
+    static std::size_t ThreadsFor(std::size_t bytes);
+
+    // The parsed list as tables of a file, and read back from one: nullopt when the file was
+    // cut or damaged (its checksum, or tables that do not fit together). Throws LoadStopped
+    // when the reader's StopCheck asks for it.
+    void Save(TableFileWriter& out) const;
+    static std::optional<SynonymGroups> Load(TableFileReader& in);
 
     // PickSynonym: the group of w (already cleaned, in the article's encoding) by the rule
     // above, and one of its members drawn uniformly, in the article's encoding. nullopt when no
@@ -78,9 +91,14 @@ private:
 
     // Reading a list: its bytes cut into parts at line feeds and framed side by side, then
     // put together and indexed.
-    std::vector<Part> ParseParts(std::string_view bytes, std::size_t threads);
-    void Assemble(std::vector<Part>& parts, std::size_t threads);
+    std::vector<Part> ParseParts(std::string_view bytes, std::size_t threads,
+                                 const StopCheck& stop = {});
+    void Assemble(std::vector<Part>& parts, std::size_t threads, const StopCheck& stop = {});
+    // Whether the tables read from a file describe a list, and the tables made for draws.
+    bool TablesHold() const;
+    void PrepareDraws();
     std::optional<std::size_t> FindKey(std::string_view key) const;
+    std::optional<std::size_t> LookUpKey(std::string_view key) const;
     std::string_view FramedLine(std::size_t index) const;
     std::string_view Line(std::size_t index) const;
     std::string_view WrittenLine(std::size_t index) const;
@@ -108,6 +126,24 @@ private:
     // Set when a list too large for the index to number (lines or bytes) has to be searched
     // instead.
     bool scanOnly_ = false;
+    // Tells this list's answers apart in the look-ups each thread remembers (see FindKey). A
+    // moved list takes it along; the list it was moved from gets a new one.
+    class Identity {
+    public:
+        Identity() : value_(Next()) {}
+        Identity(Identity&& other) noexcept : value_(other.value_) { other.value_ = Next(); }
+        Identity& operator=(Identity&& other) noexcept {
+            value_ = other.value_;
+            other.value_ = Next();
+            return *this;
+        }
+        std::uint64_t value() const { return value_; }
+
+    private:
+        static std::uint64_t Next();
+        std::uint64_t value_;
+    };
+    Identity identity_;
 };
 
 }  // namespace pf

@@ -25,7 +25,15 @@ TextEncoding ListEncoding(const SortedCheckList& list) {
 
 std::string TypedTextForList(const std::string& typed, const SortedCheckList& list,
                              const std::filesystem::path& file) {
-    if (!HoldsLettersBeyondAscii(typed) || ListEncoding(list) == TextEncoding::Utf8) {
+    if (!HoldsLettersBeyondAscii(typed)) {
+        return typed;
+    }
+    return TypedTextInEncoding(typed, ListEncoding(list), file);
+}
+
+std::string TypedTextInEncoding(const std::string& typed, TextEncoding listEncoding,
+                                const std::filesystem::path& file) {
+    if (!HoldsLettersBeyondAscii(typed) || listEncoding == TextEncoding::Utf8) {
         return typed;
     }
     std::string stored;

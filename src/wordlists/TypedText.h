@@ -21,5 +21,8 @@ TextEncoding ListEncoding(const SortedCheckList& list);
 // std::invalid_argument naming the text and `file` when the code page has no place for a letter.
 std::string TypedTextForList(const std::string& typed, const SortedCheckList& list,
                              const std::filesystem::path& file);
+// The same for a list of a known encoding.
+std::string TypedTextInEncoding(const std::string& typed, TextEncoding listEncoding,
+                                const std::filesystem::path& file);
 
 }  // namespace pf

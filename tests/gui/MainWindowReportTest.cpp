@@ -98,6 +98,7 @@ TEST_F(WindowReport, LongTextsAreCutSoNeitherWindowGrowsWider) {
     QApplication::processEvents();
     EXPECT_LE(window->minimumSizeHint().width(), minimumWidth);
     EXPECT_EQ(window->width(), width);
+    test::SaveScreenshotIfAsked(*window, "screenshot-long-keyword");
 
     // The label keeps the whole text and shows it as its tooltip.
     auto* summary = Find<ElidedLabel>("lblUniqueness");

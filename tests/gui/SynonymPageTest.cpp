@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -61,6 +62,13 @@ Lines Rows(QListView& view) {
 void TypeInto(QLineEdit& edit, const QString& text) {
     edit.clear();
     QTest::keyClicks(&edit, text);
+}
+
+// Letters beyond those a key press can make, as an input method types them.
+void Commit(QLineEdit& edit, const QString& text) {
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QCoreApplication::sendEvent(&edit, &typed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,6 +169,34 @@ TEST_F(GroupEditorTest, ClickingAWordKeepsItsBytesWhateverTheirEncoding) {
     EXPECT_EQ(edit->Bytes(), "caf\xE9");
     Press(dialog, "btnAdd");  // already listed, byte for byte
     EXPECT_EQ(PressOk(), "Caf\xE9/tea");
+}
+
+// In a list written in Windows-1252, a typed word is shown in letters at once and stored in the
+// list's code page; a letter the code page has no place for never enters the field (typed or
+// pasted), a note names it, and the rest of the edit stays.
+TEST_F(GroupEditorTest, AWindowsListShowsTypedLettersAndRefusesThoseItLacks) {
+    dialog.UseListEncoding(TextEncoding::Windows1252);
+    dialog.LoadGroup("M\xFCnchen/munich");
+    edit->clear();
+    Commit(*edit, QStringLiteral("cr\u00e8me"));
+    Press(dialog, "btnAdd");
+    EXPECT_EQ(Rows(*words), (Lines{"cr\xC3\xA8me", "munich", "M\xC3\xBCnchen"}));
+    EXPECT_EQ(dialog.Words().Item(0), "cr\xE8me");
+
+    auto* note = Child<QLabel>(dialog, "lblRefusedLetter");
+    EXPECT_FALSE(note->isVisible());
+    TypeInto(*edit, QStringLiteral("ko"));
+    Commit(*edit, QStringLiteral("\u0442"));  // Cyrillic: no place in Windows-1252
+    EXPECT_EQ(edit->text(), QStringLiteral("ko"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_NE(note->text().indexOf(QStringLiteral("\u0442")), -1);
+    edit->insert(QStringLiteral("a\u0151b"));  // pasted: only the letter it lacks is left out
+    EXPECT_EQ(edit->text(), QStringLiteral("koab"));
+    QTest::keyClicks(edit, QStringLiteral("s"));
+    EXPECT_FALSE(note->isVisible());  // gone with the next edit
+
+    Press(dialog, "btnAdd");
+    EXPECT_EQ(PressOk(), "cr\xE8me/koabs/munich/M\xFCnchen");
 }
 
 TEST_F(GroupEditorTest, RemoveSelectedItemsDeletesTheCheckedWordsAndEmptiesTheEditField) {
@@ -310,12 +346,12 @@ TEST_F(SynonymPageTest, AGroupTypedIntoAWindowsListIsStoredInItsCodePage) {
     EXPECT_EQ(ListFile(), "exile/\xE9migr\xE9\r\nm\xFCnchen/munich\r\n");
     EXPECT_TRUE(fakes.messages->messages.empty());
 
-    // A letter the code page has no place for is refused with a message; the list stays.
+    // Letters the code page has no place for are refused as they are typed (the dialog names
+    // them); the rest of the group is stored.
     AnswerDialogWithText({"\xD0\xBA\xD0\xBE\xD1\x82", "cat"});
     Press(*page, "btnNewGroup");
-    EXPECT_EQ(ListFile(), "exile/\xE9migr\xE9\r\nm\xFCnchen/munich\r\n");
-    ASSERT_EQ(fakes.messages->messages.size(), 1u);
-    EXPECT_NE(fakes.messages->messages[0].text.find("Windows-1252"), std::string::npos);
+    EXPECT_EQ(ListFile(), "cat\r\nexile/\xE9migr\xE9\r\nm\xFCnchen/munich\r\n");
+    EXPECT_TRUE(fakes.messages->messages.empty());
 }
 
 TEST_F(SynonymPageTest, AGroupTypedIntoAUtf8ListStaysUtf8) {

@@ -102,5 +102,34 @@ TEST(NearDuplicates, AMassOfIdenticalTextsIsPairedWithinItsLimit) {
     EXPECT_EQ(std::count(paired.begin(), paired.end(), true), static_cast<long>(count));
 }
 
+// Near-identical texts share most band keys: each pair is still visited once, in the first band
+// its items share, and each item is paired with a fixed number of others.
+TEST(NearDuplicates, BandBucketsVisitEachPairOnceWithinTheLimit) {
+    const MinHasher hasher;
+    std::vector<BandKeys> keys;
+    std::string text = "w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12 w13 w14 w15 w16 w17 w18 w19";
+    for (int i = 0; i < 300; ++i) {
+        keys.push_back(hasher.Bands(ShingleText(text + " x" + std::to_string(i)).shingles));
+    }
+    const std::vector<bool> all(keys.size(), true);
+    BandBuckets buckets(keys, all, 8);
+    std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
+    std::vector<std::size_t> partners(keys.size(), 0);
+    for (std::size_t band = 0; band < kBands; ++band) {
+        buckets.SortBand(band);
+        buckets.ForEachPair(0, buckets.Places(), [&](std::uint32_t a, std::uint32_t b) {
+            EXPECT_LT(a, b);
+            EXPECT_TRUE(seen.insert({a, b}).second) << a << " " << b;
+            ++partners[a];
+        });
+    }
+    EXPECT_GE(seen.size(), keys.size() - 1);  // the texts share most keys: all are paired
+    for (const std::size_t count : partners) {
+        EXPECT_LE(count, 7u * kBands);
+    }
+    using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    EXPECT_EQ(CandidatePairs(keys, all, 8), Pairs(seen.begin(), seen.end()));
+}
+
 }  // namespace
 }  // namespace pf

@@ -119,6 +119,46 @@ TEST_F(UniquenessFixture, IdenticalOutputsArePairedAtFullResemblance) {
     EXPECT_EQ(report.summary.alikePairs, 1u);
 }
 
+// Hundreds of identical outputs, and a second mass alike to the first: every pair is counted
+// (the identical ones by their sets' hash, the two masses as groups), none is left out for the
+// size of the mass, and each output's closest is the lowest-numbered identical other one.
+TEST_F(UniquenessFixture, MassesOfIdenticalOutputsAreCountedWhole) {
+    const std::string text = kDogs;
+    Paths outputs;
+    for (int i = 0; i < 400; ++i) {
+        outputs.push_back(dir.Write("out/a" + std::to_string(i) + ".txt", text));
+    }
+    for (int i = 0; i < 300; ++i) {
+        outputs.push_back(dir.Write("out/b" + std::to_string(i) + ".txt", text + "and three more"));
+    }
+    outputs.push_back(dir.Write("out/other.txt", "Quantum ferrets juggle seventeen umbrellas."));
+    const UniquenessReport report = Measure(outputs, sources);
+    EXPECT_EQ(report.summary.alikePairs, 400u * 399 / 2 + 300u * 299 / 2 + 400u * 300);
+    for (const std::size_t item : {0u, 1u, 399u, 400u, 401u, 699u}) {
+        const std::size_t first = item < 400 ? 0 : 400;
+        ASSERT_TRUE(report.outputs[item].closest.has_value()) << item;
+        EXPECT_EQ(*report.outputs[item].closest, item == first ? first + 1 : first) << item;
+        EXPECT_DOUBLE_EQ(report.outputs[item].resemblance, 100.0) << item;
+    }
+    EXPECT_FALSE(report.outputs[700].closest.has_value());
+}
+
+// An output alone among near-identical ones takes the most alike group's first output.
+TEST_F(UniquenessFixture, AnOutputWithoutTwinIsClosestToTheFirstOfTheMostAlikeGroup) {
+    const std::string text = kDogs;
+    const Paths outputs = {
+        dir.Write("out/0.txt", text + "one"),
+        dir.Write("out/1.txt", text),
+        dir.Write("out/2.txt", text + "one two three four five"),
+        dir.Write("out/3.txt", text),
+    };
+    const UniquenessReport report = Measure(outputs, sources);
+    EXPECT_EQ(report.outputs[0].closest, std::optional<std::size_t>(1));
+    EXPECT_EQ(report.outputs[2].closest, std::optional<std::size_t>(0));
+    EXPECT_EQ(report.outputs[3].closest, std::optional<std::size_t>(1));
+    EXPECT_EQ(report.summary.alikePairs, 6u);  // every pair: all resemble each other by far
+}
+
 TEST_F(UniquenessFixture, TheSameFilesGiveTheSameReport) {
     Paths outputs;
     for (int i = 0; i < 20; ++i) {

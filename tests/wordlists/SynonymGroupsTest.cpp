@@ -287,6 +287,33 @@ TEST(SynonymGroupsTest, MembersThatCrowdOneShardAreStillAllIndexed) {
     EXPECT_EQ(two.FindGroup(crowding.back()), std::optional<std::size_t>(crowding.size() / 2 - 1));
 }
 
+// A thread remembers its last look-ups; each list, a list moved from and a list made in the
+// same place after another was destroyed still gives its own answers.
+TEST(SynonymGroupsTest, RememberedLookUpsAreEachListsOwn) {
+    for (int round = 0; round < 3; ++round) {
+        const SynonymGroups first({"x/one", "big/large"});
+        const SynonymGroups second({"big/huge"});
+        EXPECT_EQ(first.FindGroup("big"), std::optional<std::size_t>(1));
+        EXPECT_EQ(second.FindGroup("big"), std::optional<std::size_t>(0));
+        EXPECT_EQ(first.FindGroup("big"), std::optional<std::size_t>(1));
+        EXPECT_FALSE(second.FindGroup("large").has_value());
+        EXPECT_EQ(first.FindGroup("large"), std::optional<std::size_t>(1));
+    }
+    SynonymGroups moved({"small/little"});
+    EXPECT_EQ(moved.FindGroup("small"), std::optional<std::size_t>(0));
+    const SynonymGroups taken(std::move(moved));
+    EXPECT_EQ(taken.FindGroup("small"), std::optional<std::size_t>(0));
+    moved = SynonymGroups({"tiny/small"});
+    EXPECT_EQ(moved.FindGroup("tiny"), std::optional<std::size_t>(0));
+    EXPECT_EQ(taken.FindGroup("small"), std::optional<std::size_t>(0));
+    EXPECT_FALSE(taken.FindGroup("tiny").has_value());
+    // A word longer than what is remembered is looked up each time.
+    const std::string longWord(40, 'w');
+    const SynonymGroups withLong({longWord + "/x"});
+    EXPECT_EQ(withLong.FindGroup(longWord), std::optional<std::size_t>(0));
+    EXPECT_EQ(withLong.FindGroup(longWord), std::optional<std::size_t>(0));
+}
+
 TEST(SynonymGroupsTest, DrawsLowerCasedMembersOfTheFirstGroupOnly) {
     const SynonymGroups groups(std::vector<std::string>{"Big/Large", "big/huge/enormous"});
     EXPECT_EQ(DrawMany(groups, "big"), (std::set<std::string>{"big", "large"}));
