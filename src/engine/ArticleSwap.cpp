@@ -10,7 +10,6 @@
 #include "engine/OrderedWork.h"
 #include "engine/OutputPath.h"
 #include "engine/RemainingIndices.h"
-#include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
 
 namespace pf {
@@ -119,7 +118,7 @@ public:
             while (submitted < settings_.ArticlesToWrite && work_.Pending() < maxInFlight_) {
                 Submit(++submitted);
             }
-            DrawnArticle article = work_.TakeNext([this] { context_.WaitForWork(); });
+            DrawnArticle article = work_.TakeNext();
             if (context_.Stopped()) {
                 break;
             }
@@ -219,8 +218,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
     context.AddLogLine(": Preparing to swap articles.");
     context.ServiceUserInterface();
 
-    // Reading every source can take a while: the window stays responsive meanwhile.
-    const ParagraphPool pool = RunBeside(context, [&articles] {
+    const ParagraphPool pool = [&articles] {
         ParagraphPool read;
         for (const SourceArticle& article : articles) {
             if (article.Checked) {
@@ -228,7 +226,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
             }
         }
         return read;
-    });
+    }();
     const auto paragraphsPerArticle =
         static_cast<std::size_t>(std::max(settings.ParagraphsPerArticle, 0));
     if (pool.size() < paragraphsPerArticle) {

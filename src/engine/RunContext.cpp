@@ -114,10 +114,6 @@ std::size_t RunContext::Workers() const {
 }
 
 RunScope::RunScope(RunContext& context) : context_(context) {
-    if (context_.running_) {
-        throw std::runtime_error("A run is already in progress");
-    }
-    context_.running_ = true;
     context_.SwapOutputs.clear();
     context_.SynonymOutputs.clear();
     context_.StopRequested.store(false);
@@ -131,7 +127,6 @@ RunScope::~RunScope() {
     context_.SwapOutputs.clear();
     context_.SynonymOutputs.clear();
     context_.wordLists_.Clear();
-    context_.running_ = false;
 }
 
 std::shared_ptr<const EnglishDictionary> RunContext::Dictionary() {

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "engine/OrderedWork.h"
-#include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
 #include "engine/SynonymCopy.h"
 
@@ -47,7 +46,7 @@ public:
             if (work_.Pending() == 0) {
                 return;
             }
-            Step step = work_.TakeNext([this] { context_.WaitForWork(); });
+            Step step = work_.TakeNext();
             if (step.kind == Step::Kind::Copy) {
                 --copiesInFlight_;
                 bytesInFlight_ -= step.bytes;
@@ -181,13 +180,8 @@ private:
         CheckList(lists.synonyms);
         const FileStamp article = StampOf(inputs_[next_]);
         try {
-            const auto open = [this, &lists, &article, input = inputs_[next_]] {
-                return std::make_shared<const SynonymArticle>(settings_, input, context_, lists,
-                                                              article);
-            };
-            // A list read anew can take a while: the window stays responsive meanwhile.
-            const bool reads = context_.WordLists().NeedsReading(lists);
-            article_ = reads ? RunBeside(context_, open) : open();
+            article_ = std::make_shared<const SynonymArticle>(settings_, inputs_[next_], context_,
+                                                              lists, article);
         } catch (...) {
             Step error;
             error.kind = Step::Kind::Error;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cerrno>
 #include <exception>
+#include <stdexcept>
 
 #include "branding/Branding.h"
 #include "common/FileError.h"
@@ -100,7 +101,8 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
 
     BuildWindow();
     runObserver_ = std::make_unique<WindowRunObserver>(finishPage_->Log(), finishPage_->GaugeBar(),
-                                                       finishPage_->Gauge(), servicer_);
+                                                       finishPage_->Gauge());
+    runThread_ = new WorkThread(this);
 
     // The branding may change the caption, the welcome page, the banner, the links and the
     // synonym list; it also decides when the news timer starts.
@@ -114,6 +116,11 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // The run reports to the pages: it ends first.
+    if (currentRun_ != nullptr) {
+        currentRun_->StopRequested = true;
+    }
+    runThread_->Join();
     // The pages borrow the word lists and the services, which go before the child widgets
     // would: take the widgets down first.
     delete outerPages_;
@@ -513,40 +520,65 @@ void MainWindow::onProcessClicked() {
         if (Refuse(WorkKind::Run)) {
             return;
         }
-        const WorkUnderWay::Scope scope(work_, WorkKind::Run);
         // One snapshot: options changed while the run goes on apply to the next run.
         const JobSettings settings = CurrentJobSettings();
         const std::vector<SourceArticle> articles = SourceArticles();
-        RunContext context(*runObserver_, options_.appFolder.User);
-        currentRun_ = &context;
-        struct ClearRun {
-            MainWindow& window;
-            ~ClearRun() {
-                window.currentRun_ = nullptr;
-                window.runObserver_->Flush();
+        RunOutcome started;
+        started.outputFolder = settings.OutputFolder;
+        for (const SourceArticle& article : articles) {
+            if (article.Checked) {
+                started.sources.push_back(article.FullPath);
             }
-        } clearRun{*this};
-        finishPage_->Uniqueness().Clear();
-        const std::vector<std::string> newest = RunJob(settings, articles, context);
-        if (!context.Stopped()) {
-            // Worked out beside the window: Stop, Back and closing stay at hand meanwhile.
-            std::vector<std::string> sources;
-            for (const SourceArticle& article : articles) {
-                if (article.Checked) {
-                    sources.push_back(article.FullPath);
-                }
-            }
-            finishPage_->Uniqueness().Measure(newest, sources, settings.OutputFolder, Launcher(),
-                                              Messages());
         }
+        finishPage_->Uniqueness().Clear();
+        auto context = std::make_unique<RunContext>(*runObserver_, options_.appFolder.User);
+        RunContext& run = *context;
+        auto underWay = std::make_unique<WorkUnderWay::Scope>(work_, WorkKind::Run);
+        const bool threadStarted =
+            runThread_->Start([this, &run, settings, articles,
+                               outcome = std::move(started)](std::stop_token) mutable {
+                try {
+                    outcome.newest = RunJob(settings, articles, run);
+                } catch (const std::exception& error) {
+                    outcome.error = error.what();
+                } catch (...) {
+                    outcome.error = "An unexpected error occurred.";
+                }
+                runThread_->Post([this, outcome = std::move(outcome)]() mutable {
+                    onRunEnded(std::move(outcome));
+                });
+            });
+        if (!threadStarted) {
+            throw std::runtime_error(
+                "The run could not be started: the system has no thread to spare.");
+        }
+        currentRun_ = std::move(context);
+        runUnderWay_ = std::move(underWay);
     });
+}
+
+void MainWindow::onRunEnded(RunOutcome outcome) {
+    runThread_->Join();
+    runObserver_->Flush();
+    const bool stopped = currentRun_->Stopped();
+    currentRun_.reset();
+    runUnderWay_.reset();
+    if (outcome.error) {
+        Messages().Error(*outcome.error);
+    } else if (!stopped) {
+        // Worked out beside the window: Stop, Back and closing stay at hand meanwhile.
+        Guarded([&] {
+            finishPage_->Uniqueness().Measure(outcome.newest, outcome.sources, outcome.outputFolder,
+                                              Launcher(), Messages());
+        });
+    }
+    emit runEnded();
 }
 
 void MainWindow::onStopClicked() {
     if (currentRun_ != nullptr) {
         currentRun_->StopRequested = true;
     }
-    servicer_.ServiceNow();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/AppFolder.h"
 #include "common/ProgramLauncher.h"
@@ -20,6 +21,7 @@
 #include "gui/WindowObservers.h"
 #include "gui/WizardFlow.h"
 #include "gui/WizardSettingsTarget.h"
+#include "gui/WorkThread.h"
 #include "gui/WorkUnderWay.h"
 
 class QFrame;
@@ -88,7 +90,7 @@ public:
     bool LongWorkUnderWay() const { return work_.Any(); }
     const WorkUnderWay& Work() const { return work_; }
     // The run in progress, or nullptr.
-    RunContext* CurrentRun() const { return currentRun_; }
+    RunContext* CurrentRun() const { return currentRun_.get(); }
 
     // The news check, the news button and the update check, and the HTTP client they share.
     PublisherServices& Services() { return *services_; }
@@ -101,6 +103,10 @@ public:
     void SetWelcomeHtml(const std::string& html);
     // Starts the news timer once, when the options allow it.
     void StartNewsTimer();
+
+signals:
+    // A run has ended, however it ended, and the window shows all it reported.
+    void runEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,6 +140,15 @@ private:
     // Run.
     void onProcessClicked();
     void onStopClicked();
+    // Back on the GUI thread once the run's thread is done: newest as RunJob returned it, or
+    // the message of the error that ended the run.
+    struct RunOutcome {
+        std::vector<std::string> newest;
+        std::optional<std::string> error;
+        std::vector<std::string> sources;
+        std::string outputFolder;
+    };
+    void onRunEnded(RunOutcome outcome);
 
     // Settings files.
     void onLoadClicked();
@@ -165,7 +180,8 @@ private:
     bool scanCancelRequested_ = false;
     WorkUnderWay work_;
     QTimer* requestPump_ = nullptr;
-    RunContext* currentRun_ = nullptr;
+    std::unique_ptr<RunContext> currentRun_;
+    std::unique_ptr<WorkUnderWay::Scope> runUnderWay_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<LastNewsIdStore> lastNewsIdStore_;
     std::unique_ptr<PublisherServices> services_;
@@ -194,6 +210,8 @@ private:
 
     QTimer* newsTimer_ = nullptr;
     std::unique_ptr<WindowRunObserver> runObserver_;
+    // Last: its thread ends before what the run uses goes.
+    WorkThread* runThread_ = nullptr;
 };
 
 }  // namespace pf

@@ -1,6 +1,7 @@
 #include "gui/WindowObservers.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -14,9 +15,6 @@ namespace pf {
 
 namespace {
 constexpr auto kLogFlushInterval = std::chrono::milliseconds(40);
-// A batch larger than this takes the log view long enough to lay out that the window would
-// stall between two services, so it is shown at once.
-constexpr std::size_t kMaxPendingLines = 2000;
 }  // namespace
 
 GaugeBarState MapGauge(std::int64_t maximum, std::int64_t position) {
@@ -56,62 +54,69 @@ void ShowGauge(QProgressBar& bar, const RunGauge& gauge) {
     bar.setValue(state.value);
 }
 
-WindowRunObserver::WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge,
-                                     UiServicer& servicer)
-    : log_(log), gaugeBar_(gaugeBar), gauge_(gauge), servicer_(servicer) {}
+WindowRunObserver::WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge)
+    : log_(log), gaugeBar_(gaugeBar), gauge_(gauge) {}
 
 WindowRunObserver::~WindowRunObserver() {
     Flush();
 }
 
 void WindowRunObserver::AddLogLine(const std::string& line) {
+    const std::lock_guard lock(mutex_);
     if (!pending_.empty()) {
         pending_ += '\n';
     }
     pending_ += line;
-    ++pendingLines_;
-    if (pendingLines_ >= kMaxPendingLines ||
-        std::chrono::steady_clock::now() - lastFlush_ >= kLogFlushInterval) {
-        Flush();
-    }
+    PostFlush();
 }
 
 void WindowRunObserver::SetGaugeMaximum(std::int64_t maximum) {
-    gauge_.maximum = maximum;
-    gaugeDirty_ = true;
+    const std::lock_guard lock(mutex_);
+    maximum_ = maximum;
+    PostFlush();
 }
 
 void WindowRunObserver::SetGaugePosition(std::int64_t position) {
-    gauge_.position = position;
-    gaugeDirty_ = true;
+    const std::lock_guard lock(mutex_);
+    position_ = position;
+    PostFlush();
 }
 
-void WindowRunObserver::ServiceUserInterface() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastFlush_ >= kLogFlushInterval) {
-        Flush();
+void WindowRunObserver::PostFlush() {
+    if (flushPosted_ || log_ == nullptr) {
+        return;
     }
-    servicer_.Service();
+    flushPosted_ = true;
+    // Dropped by Qt when the log is gone: the window is going, and shows nothing any more.
+    QMetaObject::invokeMethod(
+        log_, [this] { Flush(); }, Qt::QueuedConnection);
 }
 
 void WindowRunObserver::Flush() {
-    if (log_ != nullptr && !pending_.empty()) {
+    std::string lines;
+    std::optional<std::int64_t> maximum;
+    std::optional<std::int64_t> position;
+    {
+        const std::lock_guard lock(mutex_);
+        lines.swap(pending_);
+        maximum.swap(maximum_);
+        position.swap(position_);
+        flushPosted_ = false;
+    }
+    if (log_ != nullptr && !lines.empty()) {
         // One append per batch: a million lines stay fast.
-        log_->appendPlainText(BytesToDisplay(pending_));
+        log_->appendPlainText(BytesToDisplay(lines));
         log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
     }
-    pending_.clear();
-    pendingLines_ = 0;
-    ApplyGauge();
-    lastFlush_ = std::chrono::steady_clock::now();
-}
-
-void WindowRunObserver::ApplyGauge() {
-    if (!gaugeDirty_ || gaugeBar_ == nullptr) {
-        return;
+    if (maximum) {
+        gauge_.maximum = *maximum;
     }
-    ShowGauge(*gaugeBar_, gauge_);
-    gaugeDirty_ = false;
+    if (position) {
+        gauge_.position = *position;
+    }
+    if ((maximum || position) && gaugeBar_ != nullptr) {
+        ShowGauge(*gaugeBar_, gauge_);
+    }
 }
 
 WindowScanObserver::WindowScanObserver(SourceArticleModel& model, UiServicer& servicer,

@@ -1,13 +1,17 @@
 #pragma once
 
-// What a run and a folder scan report to the main window. Both run on the GUI thread inside
-// the handler that started them, so the window is kept painting by letting it process its
-// events at most every ~20 ms, and the log is appended in batches rather than line by line.
+// What a run and a folder scan report to the main window. A run goes on a thread of its own:
+// what it reports is gathered there and shown on the GUI thread in batches, one queued call at
+// a time, so a window busy with a modal box or a long paint only makes the batches larger.
+// The folder scan still runs inside its handler and lets the window process its events at
+// most every ~20 ms.
 
 #include <QPointer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "engine/RunObserver.h"
@@ -47,35 +51,36 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-// Log lines to the finish page's log, gauge to the progress bar.
+// Log lines to the finish page's log, gauge to the progress bar. The run's thread reports;
+// the GUI thread shows, in the order reported.
 class WindowRunObserver : public RunObserver {
 public:
     // gauge holds the run gauge's values across runs, since a run does not reset it.
-    WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge,
-                      UiServicer& servicer);
+    WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge);
     ~WindowRunObserver() override;
 
+    // From the run's thread.
     void AddLogLine(const std::string& line) override;
     void SetGaugeMaximum(std::int64_t maximum) override;
     void SetGaugePosition(std::int64_t position) override;
-    void ServiceUserInterface() override;
-    // The run's thread waits for its workers: the window goes on processing its events.
-    void WaitForWork() override { ServiceUserInterface(); }
+    void ServiceUserInterface() override {}
 
-    // Shows every line and the gauge as they stand now.
+    // On the GUI thread: shows every line and the gauge as they stand now.
     void Flush();
 
 private:
-    void ApplyGauge();
+    // With the lock held: asks the GUI thread for one Flush, unless one is asked for already.
+    void PostFlush();
 
     QPointer<QPlainTextEdit> log_;
     QPointer<QProgressBar> gaugeBar_;
     RunGauge& gauge_;
-    UiServicer& servicer_;
+    std::mutex mutex_;
+    // Reported and not shown yet.
     std::string pending_;
-    std::size_t pendingLines_ = 0;
-    std::chrono::steady_clock::time_point lastFlush_{};
-    bool gaugeDirty_ = false;
+    std::optional<std::int64_t> maximum_;
+    std::optional<std::int64_t> position_;
+    bool flushPosted_ = false;
 };
 
 // Rows of a folder scan into the list model, shown in batches.

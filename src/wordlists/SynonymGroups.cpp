@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "common/CaseFolding.h"
-#include "common/RunOnThreads.h"
+#include "common/WorkerThreads.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 

@@ -57,7 +57,7 @@ protected:
 TEST_F(WindowReport, ACompletedRunShowsTheSummaryAndTheReportWindow) {
     EXPECT_FALSE(Panel()->isVisible());  // no run yet
     SetUpSwap(3);
-    Click("btnFinish");
+    RunToEnd();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Summary().startsWith(QStringLiteral("Uniqueness: median")); }, 10000))
         << Summary().toStdString();
@@ -76,7 +76,7 @@ TEST_F(WindowReport, ACompletedRunShowsTheSummaryAndTheReportWindow) {
     EXPECT_TRUE(fakes.messages->messages.empty());
 
     // A new run forgets the old report until its own is ready.
-    Click("btnFinish");
+    RunToEnd();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Panel()->OpenReportWindow() == nullptr; }, 2000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Summary().startsWith(QStringLiteral("Uniqueness: median")); }, 10000));
@@ -89,7 +89,7 @@ TEST_F(WindowReport, LongTextsAreCutSoNeitherWindowGrowsWider) {
     const int minimumWidth = window->minimumSizeHint().width();
     const int width = window->width();
 
-    Click("btnFinish");
+    RunToEnd();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Summary().contains(keyword); }, 10000))
         << Summary().toStdString();
     window->findChild<RequestStatus*>()->ShowWaiting(
@@ -116,7 +116,7 @@ TEST_F(WindowReport, LongTextsAreCutSoNeitherWindowGrowsWider) {
 
 TEST_F(WindowReport, ClosingTheWindowWhileTheSummaryIsWorkedOutEndsIt) {
     SetUpSwap(3000);
-    Click("btnFinish");
+    RunToEnd();
     EXPECT_TRUE(Panel()->isVisible());
     // The window answers at once, whether or not the summary is still under way.
     EXPECT_TRUE(window->close());

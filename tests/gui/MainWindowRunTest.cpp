@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeView>
@@ -183,7 +185,7 @@ TEST_F(WindowWork, ProcessNowRunsTheSwapAndLogsEveryStep) {
     data.Write("in/one.txt", "p1\r\np2\r\n");
     data.Write("in/two.txt", "p3\r\n\r\np4\r\n");
     SetUpSwap("dogs", 2, 3);
-    Click("btnFinish");
+    RunToEnd();
 
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"dogs1.txt", "dogs2.txt", "dogs3.txt"}));
     for (const auto& name : OutputFiles()) {
@@ -213,7 +215,7 @@ TEST_F(WindowWork, ProcessNowRunsTheSwapAndLogsEveryStep) {
 
     // A second run appends below the first.
     const auto firstCount = LogLines().size();
-    Click("btnFinish");
+    RunToEnd();
     EXPECT_EQ(LogLines().size(), 2 * firstCount);
 }
 
@@ -227,26 +229,58 @@ TEST_F(WindowWork, UncheckedRowsAreLeftOut) {
             model->setData(model->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
         }
     }
-    Click("btnFinish");
+    RunToEnd();
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(ReadBytes(output / ("k" + std::to_string(i) + ".txt")), "from one\r\n");
     }
 }
 
-TEST_F(WindowWork, StopEndsARunAndASecondStartIsRefusedMeanwhile) {
+// Runs the window's event loop until the log shows `count` more lines that save an article
+// than it did when called: the run has written those files meanwhile.
+void WaitForSavedArticles(QPlainTextEdit& log, int count) {
+    const auto saved = [&log] {
+        return static_cast<int>(log.toPlainText().count(QStringLiteral(": Saving article ")));
+    };
+    const int target = saved() + count;
+    QEventLoop loop;
+    const auto connection = QObject::connect(&log, &QPlainTextEdit::textChanged, [&] {
+        if (saved() >= target) {
+            loop.quit();
+        }
+    });
+    if (saved() < target) {
+        loop.exec();
+    }
+    QObject::disconnect(connection);
+}
+
+// The refusal's message box stays open until the test closes it, as a user leaves it: the run
+// goes on writing files under it, and Stop, clicked while it is open, ends the run.
+TEST_F(WindowWork, ARunGoesOnUnderAnOpenMessageBoxAndStopEndsIt) {
     data.Write("in/one.txt", "a\r\nb\r\nc\r\n");
     SetUpSwap("many", 1, 1000000);
-    bool stopPressed = false;
-    // The click on "Process Now!" returns only when the run ends, so the user's further clicks
-    // come while the run services the window.
-    QTimer::singleShot(30, window.get(), [&] {
-        Click("btnFinish");
+    auto* log = Find<QPlainTextEdit>("memLog");
+    QSignalSpy ended(window.get(), &MainWindow::runEnded);
+    bool boxWasOpen = false;
+    std::size_t filesWhenOpened = 0;
+    std::size_t filesWhenStopped = 0;
+    fakes.messages->onMessage = [&](const RecordingMessages::Message& message) {
+        // The box is open from here until this returns.
+        EXPECT_EQ(message.text, "A run is under way.");
+        boxWasOpen = true;
+        filesWhenOpened = OutputFiles().size();
+        WaitForSavedArticles(*log, 50);
+        filesWhenStopped = OutputFiles().size();
         Click("bsSkinButton5");
-        stopPressed = true;
-    });
+        ASSERT_TRUE(ended.wait(60000)) << "Stop did not end the run under the open box";
+    };
     Click("btnFinish");
+    ASSERT_TRUE(window->LongWorkUnderWay());
+    Click("btnFinish");  // refused: the box opens and stays open while the run goes on
 
-    ASSERT_TRUE(stopPressed);
+    ASSERT_TRUE(boxWasOpen);
+    EXPECT_GE(filesWhenStopped, filesWhenOpened + 50);
+    EXPECT_EQ(ended.count(), 1);
     const auto messages = LogMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), ": Process was stopped by user");
@@ -257,11 +291,12 @@ TEST_F(WindowWork, StopEndsARunAndASecondStartIsRefusedMeanwhile) {
     EXPECT_EQ(window->CurrentRun(), nullptr);
 
     // Stop with no run going does nothing; the next run starts afresh and completes.
+    fakes.messages->onMessage = nullptr;
     Click("bsSkinButton5");
     Find<QSpinBox>("speNumArt")->setValue(2);
     fs::remove_all(output);
     fs::create_directories(output);
-    Click("btnFinish");
+    RunToEnd();
     EXPECT_EQ(LogMessages().back(), ": Process completed");
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"many1.txt", "many2.txt"}));
 }
@@ -269,12 +304,14 @@ TEST_F(WindowWork, StopEndsARunAndASecondStartIsRefusedMeanwhile) {
 TEST_F(WindowWork, ClosingDuringARunStopsItThenCloses) {
     data.Write("in/one.txt", "a\r\n");
     SetUpSwap("c", 1, 1000000);
-    bool closeAccepted = true;
-    QTimer::singleShot(30, window.get(), [&] { closeAccepted = window->close(); });
+    QSignalSpy ended(window.get(), &MainWindow::runEnded);
     Click("btnFinish");
-    EXPECT_FALSE(closeAccepted);  // refused while the run went on
+    WaitForSavedArticles(*Find<QPlainTextEdit>("memLog"), 1);
+    EXPECT_FALSE(window->close());  // refused while the run goes on: it is stopped first
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(ended.wait(60000));
     EXPECT_EQ(LogMessages().back(), ": Process was stopped by user");
-    // The window closes as soon as the run has returned.
+    // The window closes as soon as the run has ended.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
 }
 
@@ -283,7 +320,7 @@ TEST_F(WindowWork, AFileErrorNamesTheFileAndKeepsWhatWasWritten) {
     SetUpSwap("dogs", 1, 3);
     // dogs2.txt cannot be written: a folder stands in its place.
     fs::create_directories(output / "dogs2.txt");
-    Click("btnFinish");
+    RunToEnd();
 
     ASSERT_EQ(fakes.messages->messages.size(), 1u);
     EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Error);
@@ -298,7 +335,7 @@ TEST_F(WindowWork, AFileErrorNamesTheFileAndKeepsWhatWasWritten) {
 TEST_F(WindowWork, GaugeShowsTheRunsProgressAndAnEmptyBarForNoMaximum) {
     data.Write("in/one.txt", "a\r\nb\r\n");
     SetUpSwap("g", 1, 4);
-    Click("btnFinish");
+    RunToEnd();
     auto* gauge = Find<QProgressBar>("bsSkinGauge1");
     EXPECT_GT(gauge->maximum(), 0);  // never the busy indicator
     EXPECT_EQ(gauge->value(), gauge->maximum());
