@@ -88,10 +88,9 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     newsTimer_->setInterval(2000);
     newsTimer_->setSingleShot(true);
     connect(newsTimer_, &QTimer::timeout, this, &MainWindow::onNewsTimer);
-    // Requests go on while other work runs in a handler above their wait.
-    requestPump_ = new QTimer(this);
-    requestPump_->setInterval(10);
-    connect(requestPump_, &QTimer::timeout, this, &MainWindow::DriveRequests);
+    gui_ = std::make_unique<GuiThreadCalls>();
+    threadMessages_ = std::make_unique<GuiThreadMessages>(*gui_, Messages());
+    threadLauncher_ = std::make_unique<GuiThreadLauncher>(*gui_, Launcher());
     work_.SetOnChange([this] { WorkChanged(); });
 
     const AppFolders folders = options_.appFolder;
@@ -121,6 +120,13 @@ MainWindow::~MainWindow() {
         currentRun_->StopRequested = true;
     }
     runThread_->Join();
+    // The requests end, and a request waiting for a message box or the news window takes the
+    // answer of a closed box.
+    http_->Close();
+    gui_->Close();
+    for (auto& [kind, thread] : requestThreads_) {
+        thread->Join();
+    }
     // The pages borrow the word lists and the services, which go before the child widgets
     // would: take the widgets down first.
     delete outerPages_;
@@ -276,20 +282,43 @@ void MainWindow::onNewsTimer() {
     RunRequest(WorkKind::StartupCheck, [this] { services_->CheckNewsAndUpdates(); });
 }
 
-void MainWindow::RunRequest(WorkKind kind, const std::function<void()>& request) {
+void MainWindow::RunRequest(WorkKind kind, std::function<void()> request) {
     Guarded([&] {
         if (Refuse(kind)) {
             return;
         }
-        const WorkUnderWay::Scope scope(work_, kind);
-        requestPump_->start();
-        request();
+        WorkThread*& thread = requestThreads_[kind];
+        if (thread == nullptr) {
+            thread = new WorkThread(this);
+        }
+        auto underWay = std::make_unique<WorkUnderWay::Scope>(work_, kind);
+        const bool started =
+            thread->Start([this, kind, thread, request = std::move(request)](std::stop_token) {
+                std::optional<std::string> error;
+                try {
+                    request();
+                } catch (const std::exception& failure) {
+                    error = failure.what();
+                } catch (...) {
+                    error = "An unexpected error occurred.";
+                }
+                thread->Post([this, kind, error] { onRequestEnded(kind, error); });
+            });
+        if (!started) {
+            throw std::runtime_error(
+                "The request could not be started: the system has no thread to spare.");
+        }
+        requestsUnderWay_[kind] = std::move(underWay);
     });
 }
 
-void MainWindow::DriveRequests() {
-    http_->Drive();
-    WorkChanged();
+void MainWindow::onRequestEnded(WorkKind kind, const std::optional<std::string>& error) {
+    requestThreads_[kind]->Join();
+    requestsUnderWay_[kind].reset();
+    if (error) {
+        Messages().Error(*error);
+    }
+    emit requestEnded();
 }
 
 void MainWindow::WorkChanged() {
@@ -297,31 +326,35 @@ void MainWindow::WorkChanged() {
     // A news window opened by a request is no wait: the line shows only while bytes are due.
     const bool due = http_ && http_->activeRequests() > 0;
     requestStatus_->ShowWaiting(due ? QString::fromStdString(waiting) : QString());
-    if (waiting.empty()) {
-        requestPump_->stop();
-    }
     if (closeAfterWork_ && !work_.Any()) {
         QTimer::singleShot(0, this, [this] { close(); });
     }
+    emit workChanged();
 }
 
 void MainWindow::CreatePublisherServices() {
-    // While a request waits, the window goes on answering.
-    http_ = std::make_unique<HttpClient>([] { QCoreApplication::processEvents(); });
+    http_ = std::make_unique<HttpClient>();
     http_->SetReadTimeout(options_.httpReadTimeout);
+    // The waiting line shows while bytes are due.
+    http_->SetActivityCallback([this](int) { gui_->Post([this] { WorkChanged(); }); });
     lastNewsIdStore_ = std::make_unique<BrandingLastNewsIdStore>(options_.appFolder);
     PublisherServices::Callbacks callbacks;
-    callbacks.showNewsHint = [this](const std::string& text) { ShowNewsHint(text); };
-    callbacks.showNewsWindow = [this] {
-        NewsWindow news(*services_, this);
-        // A link in a news text opens like the window's other links (web and mail only).
-        news.SetLinkHandler(
-            [this](const std::string& address) { brandingDisplay_->OpenLink(address); });
-        Modal().Run(news);
+    // Called on the requests' threads: each shows on the GUI thread.
+    callbacks.showNewsHint = [this](const std::string& text) {
+        gui_->Post([this, text] { ShowNewsHint(text); });
     };
-    callbacks.closeMainWindow = [this] { close(); };
+    callbacks.showNewsWindow = [this] {
+        gui_->Call([this] {
+            NewsWindow news(*services_, this);
+            // A link in a news text opens like the window's other links (web and mail only).
+            news.SetLinkHandler(
+                [this](const std::string& address) { brandingDisplay_->OpenLink(address); });
+            Modal().Run(news);
+        });
+    };
+    callbacks.closeMainWindow = [this] { gui_->Post([this] { close(); }); };
     services_ = std::make_unique<PublisherServices>(
-        options_.appFolder, brandingDisplay_->Info(), *http_, Messages(), Launcher(),
+        options_.appFolder, brandingDisplay_->Info(), *http_, *threadMessages_, *threadLauncher_,
         *lastNewsIdStore_, std::move(callbacks), options_.updateBaseUrl);
 }
 

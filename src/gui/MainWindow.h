@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "common/ProgramLauncher.h"
 #include "common/UserMessages.h"
 #include "gui/FileDialogs.h"
+#include "gui/GuiThreadCalls.h"
 #include "gui/ModalRunner.h"
 #include "gui/WindowObservers.h"
 #include "gui/WizardFlow.h"
@@ -107,6 +109,11 @@ public:
 signals:
     // A run has ended, however it ended, and the window shows all it reported.
     void runEnded();
+    // A request (the start-up check, the news button, the update check) has ended, and what it
+    // had to show has been shown.
+    void requestEnded();
+    // The work under way or the number of waiting requests has changed.
+    void workChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -163,9 +170,10 @@ private:
     void CentreBannerPictures();
     // Shows why kind may not start now and returns true, or returns false.
     bool Refuse(WorkKind kind);
-    // Starts a request of kind, driven from the event loop while it waits.
-    void RunRequest(WorkKind kind, const std::function<void()>& request);
-    void DriveRequests();
+    // Starts a request of kind on its thread beside the window; what it shows comes back to
+    // the GUI thread.
+    void RunRequest(WorkKind kind, std::function<void()> request);
+    void onRequestEnded(WorkKind kind, const std::optional<std::string>& error);
     void WorkChanged();
     // Runs a handler's body; shows any error it throws instead of letting it leave the handler.
     void Guarded(const std::function<void()>& body);
@@ -179,9 +187,15 @@ private:
     bool closeAfterWork_ = false;
     bool scanCancelRequested_ = false;
     WorkUnderWay work_;
-    QTimer* requestPump_ = nullptr;
     std::unique_ptr<RunContext> currentRun_;
     std::unique_ptr<WorkUnderWay::Scope> runUnderWay_;
+    // What the requests' threads show goes through these to the GUI thread.
+    std::unique_ptr<GuiThreadCalls> gui_;
+    std::unique_ptr<GuiThreadMessages> threadMessages_;
+    std::unique_ptr<GuiThreadLauncher> threadLauncher_;
+    // A thread for each kind of request, and the request under way of each kind.
+    std::map<WorkKind, WorkThread*> requestThreads_;
+    std::map<WorkKind, std::unique_ptr<WorkUnderWay::Scope>> requestsUnderWay_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<LastNewsIdStore> lastNewsIdStore_;
     std::unique_ptr<PublisherServices> services_;

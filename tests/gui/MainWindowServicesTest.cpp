@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -205,9 +206,9 @@ TEST_F(MainWindowServices, TheNewsButtonListsTheNewsAndTheOpenedItemIsStoredInTh
         EXPECT_TRUE(news->newsText->toPlainText().isEmpty());
 
         // Opening the older item shows its text and lowers the stored id to it.
+        QSignalSpy fetched(news, &NewsWindow::textFetched);
         ClickRow(*news, 1);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !news->Busy() && !news->newsText->toPlainText().isEmpty(); }));
+        EXPECT_TRUE(fetched.wait(60000));
         EXPECT_EQ(news->newsText->toPlainText(), QStringLiteral("Big news 50% off"));
         EXPECT_EQ(ReadLastNewsId(appFolder.path()), "2");
 
@@ -216,6 +217,7 @@ TEST_F(MainWindowServices, TheNewsButtonListsTheNewsAndTheOpenedItemIsStoredInTh
         return news->result();
     });
     QTest::mouseClick(Button("btnNews"), Qt::LeftButton);
+    test::WaitUntilIdle(*window);
 
     EXPECT_TRUE(newsWindowDriven);
     EXPECT_EQ(fakes.modal->titles, Words{"News"});
@@ -259,10 +261,11 @@ TEST_F(MainWindowServices, CheckUpdatesStartsTheUpdaterAndClosesOnlyWithBothAnsw
         StartWindow(false);
 
         QTest::mouseClick(Button("btnUpdate"), Qt::LeftButton);
+        test::WaitUntilIdle(*window);
         if (c.updaterStarted) {
+            // The close was asked for while the check ran: it comes once the check has ended.
             EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
         } else {
-            QCoreApplication::processEvents();
             EXPECT_TRUE(window->isVisible());
         }
 

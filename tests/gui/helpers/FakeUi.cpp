@@ -1,5 +1,10 @@
 #include "helpers/FakeUi.h"
 
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
 #include <QPixmap>
 #include <QString>
 #include <cstdlib>
@@ -63,6 +68,24 @@ void SaveScreenshotIfAsked(QWidget& widget, const std::string& name) {
     const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/") +
                          QString::fromStdString(name) + QStringLiteral(".png");
     widget.grab().save(path);
+}
+
+void WaitUntilIdle(MainWindow& window) {
+    QEventLoop loop;
+    const auto check = [&] {
+        if (!window.LongWorkUnderWay()) {
+            loop.quit();
+        }
+    };
+    QObject::connect(&window, &MainWindow::runEnded, &loop, check);
+    QObject::connect(&window, &MainWindow::requestEnded, &loop, check);
+    QTimer::singleShot(60000, &loop, [&] {
+        ADD_FAILURE() << "the window's work did not end within a minute";
+        loop.quit();
+    });
+    if (window.LongWorkUnderWay()) {
+        loop.exec();
+    }
 }
 
 }  // namespace pf::test
