@@ -102,6 +102,7 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     runObserver_ = std::make_unique<WindowRunObserver>(finishPage_->Log(), finishPage_->GaugeBar(),
                                                        finishPage_->Gauge());
     runThread_ = new WorkThread(this);
+    scanThread_ = new WorkThread(this);
 
     // The branding may change the caption, the welcome page, the banner, the links and the
     // synonym list; it also decides when the news timer starts.
@@ -120,6 +121,8 @@ MainWindow::~MainWindow() {
         currentRun_->StopRequested = true;
     }
     runThread_->Join();
+    scanThread_->RequestStop();
+    scanThread_->Join();
     // The requests end, and a request waiting for a message box or the news window takes the
     // answer of a closed box.
     http_->Close();
@@ -423,7 +426,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         if (currentRun_ != nullptr) {
             currentRun_->StopRequested = true;
         }
-        scanCancelRequested_ = true;
+        scanThread_->RequestStop();
         http_->Close();
         event->ignore();
         return;
@@ -528,21 +531,44 @@ void MainWindow::ScanInputFolder(const std::string& folder) {
 
 void MainWindow::ScanFolderIntoList(const std::string& folder) {
     // A settings load scans as part of its own work.
-    std::optional<WorkUnderWay::Scope> scope;
-    if (!work_.IsUnderWay(WorkKind::SettingsLoad)) {
-        scope.emplace(work_, WorkKind::Scan);
+    std::unique_ptr<WorkUnderWay::Scope> underWay;
+    if (!loadUnderWay_) {
+        underWay = std::make_unique<WorkUnderWay::Scope>(work_, WorkKind::Scan);
     }
-    scanCancelRequested_ = false;
     SourceArticleModel& articles = Pages().welcomeActions->Articles();
-    WindowScanObserver observer(articles, servicer_, [this] { return scanCancelRequested_; });
-    // An unreadable file ends the scan; the rows found before it stay.
-    try {
-        ScanArticleFolder(folder, observer);
-    } catch (...) {
-        articles.FlushPendingRows();
-        throw;
+    const bool started = scanThread_->Start([this, &articles, folder](std::stop_token stop) {
+        auto observer = std::make_shared<WindowScanObserver>(articles, stop);
+        std::optional<std::string> error;
+        // An unreadable file ends the scan; the rows found before it stay.
+        try {
+            ScanArticleFolder(folder, *observer);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+        scanThread_->Post([this, observer, error] {
+            observer->Flush();
+            onScanEnded(error);
+        });
+    });
+    if (!started) {
+        throw std::runtime_error(
+            "The folder could not be read: the system has no thread to spare.");
     }
-    articles.FlushPendingRows();
+    scanning_ = true;
+    scanUnderWay_ = std::move(underWay);
+}
+
+void MainWindow::onScanEnded(const std::optional<std::string>& error) {
+    scanThread_->Join();
+    Pages().welcomeActions->Articles().FlushPendingRows();
+    scanning_ = false;
+    scanUnderWay_.reset();
+    if (loadUnderWay_) {
+        FinishSettingsLoad(error);
+    } else if (error) {
+        Messages().Error(*error);
+    }
+    emit scanEnded();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -626,13 +652,36 @@ void MainWindow::onLoadClicked() {
         if (!path) {
             return;
         }
-        const WorkUnderWay::Scope scope(work_, WorkKind::SettingsLoad);
-        if (!LoadSettingsFile(*path, *this)) {
-            // The file went away after it was chosen: that is no success.
-            throw FileError::FromErrno(*path, "open", ENOENT);
+        loadUnderWay_ = std::make_unique<WorkUnderWay::Scope>(work_, WorkKind::SettingsLoad);
+        loadError_.reset();
+        try {
+            if (!LoadSettingsFile(*path, *this)) {
+                // The file went away after it was chosen: that is no success.
+                throw FileError::FromErrno(*path, "open", ENOENT);
+            }
+        } catch (const std::exception& error) {
+            loadError_ = error.what();
+        } catch (...) {
+            loadError_ = "An unexpected error occurred.";
         }
-        Messages().Information("Configuration loaded successfully!");
+        // The folder it names is read beside the window; the load ends with that scan.
+        if (!scanning_) {
+            FinishSettingsLoad(std::nullopt);
+        }
     });
+}
+
+void MainWindow::FinishSettingsLoad(const std::optional<std::string>& scanError) {
+    loadUnderWay_.reset();
+    const std::optional<std::string> loadError = std::move(loadError_);
+    loadError_.reset();
+    if (scanError) {
+        Messages().Error(*scanError);
+    } else if (loadError) {
+        Messages().Error(*loadError);
+    } else {
+        Messages().Information("Configuration loaded successfully!");
+    }
 }
 
 void MainWindow::onSaveClicked() {

@@ -114,6 +114,8 @@ signals:
     void requestEnded();
     // The work under way or the number of waiting requests has changed.
     void workChanged();
+    // A folder scan has ended and its rows are in the list.
+    void scanEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -143,6 +145,7 @@ private:
     void onBrowseInputClicked();
     void onBrowseOutputClicked();
     void ScanFolderIntoList(const std::string& folder);
+    void onScanEnded(const std::optional<std::string>& error);
 
     // Run.
     void onProcessClicked();
@@ -159,6 +162,8 @@ private:
 
     // Settings files.
     void onLoadClicked();
+    // The load's last word, once the scan it started (if any) has ended.
+    void FinishSettingsLoad(const std::optional<std::string>& scanError);
     void onSaveClicked();
 
     void onNewsTimer();
@@ -185,7 +190,11 @@ private:
     bool firstShowDone_ = false;
     bool newsTimerStarted_ = false;
     bool closeAfterWork_ = false;
-    bool scanCancelRequested_ = false;
+    // A settings load under way, and what it found wrong after it started a scan.
+    std::unique_ptr<WorkUnderWay::Scope> loadUnderWay_;
+    std::optional<std::string> loadError_;
+    std::unique_ptr<WorkUnderWay::Scope> scanUnderWay_;
+    bool scanning_ = false;
     WorkUnderWay work_;
     std::unique_ptr<RunContext> currentRun_;
     std::unique_ptr<WorkUnderWay::Scope> runUnderWay_;
@@ -200,7 +209,6 @@ private:
     std::unique_ptr<LastNewsIdStore> lastNewsIdStore_;
     std::unique_ptr<PublisherServices> services_;
     NewsHint* newsHint_ = nullptr;
-    UiServicer servicer_;
 
     // The frame's controls, by their names.
     QStackedWidget* outerPages_ = nullptr;
@@ -224,8 +232,9 @@ private:
 
     QTimer* newsTimer_ = nullptr;
     std::unique_ptr<WindowRunObserver> runObserver_;
-    // Last: its thread ends before what the run uses goes.
+    // Last: their threads end before what the work uses goes.
     WorkThread* runThread_ = nullptr;
+    WorkThread* scanThread_ = nullptr;
 };
 
 }  // namespace pf

@@ -1,6 +1,5 @@
 #include "gui/WindowObservers.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -12,10 +11,6 @@
 #include "gui/SourceArticleModel.h"
 
 namespace pf {
-
-namespace {
-constexpr auto kLogFlushInterval = std::chrono::milliseconds(40);
-}  // namespace
 
 GaugeBarState MapGauge(std::int64_t maximum, std::int64_t position) {
     if (maximum <= 0) {
@@ -30,22 +25,6 @@ GaugeBarState MapGauge(std::int64_t maximum, std::int64_t position) {
     const long double share =
         static_cast<long double>(position) / static_cast<long double>(maximum);
     return {static_cast<int>(kIntMax), static_cast<int>(share * static_cast<long double>(kIntMax))};
-}
-
-UiServicer::UiServicer(std::chrono::milliseconds interval) : interval_(interval) {}
-
-bool UiServicer::Service() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < interval_) {
-        return false;
-    }
-    ServiceNow();
-    return true;
-}
-
-void UiServicer::ServiceNow() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    last_ = std::chrono::steady_clock::now();
 }
 
 void ShowGauge(QProgressBar& bar, const RunGauge& gauge) {
@@ -119,28 +98,31 @@ void WindowRunObserver::Flush() {
     }
 }
 
-WindowScanObserver::WindowScanObserver(SourceArticleModel& model, UiServicer& servicer,
-                                       std::function<bool()> cancelRequested)
-    : model_(model), servicer_(servicer), cancelRequested_(std::move(cancelRequested)) {}
-
-WindowScanObserver::~WindowScanObserver() {
-    model_.FlushPendingRows();
-}
+WindowScanObserver::WindowScanObserver(SourceArticleModel& model, std::stop_token stop)
+    : model_(model), stop_(std::move(stop)) {}
 
 void WindowScanObserver::AddRow(SourceArticle row) {
-    model_.AddPending(std::move(row));
-}
-
-void WindowScanObserver::ServiceUserInterface() {
-    if (std::chrono::steady_clock::now() - lastFlush_ >= kLogFlushInterval) {
-        model_.FlushPendingRows();
-        lastFlush_ = std::chrono::steady_clock::now();
+    const std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(row));
+    if (!flushPosted_) {
+        flushPosted_ = true;
+        // Holds the observer until the GUI thread has taken the rows.
+        QMetaObject::invokeMethod(
+            &model_, [self = shared_from_this()] { self->Flush(); }, Qt::QueuedConnection);
     }
-    servicer_.Service();
 }
 
-bool WindowScanObserver::CancelRequested() const {
-    return cancelRequested_ && cancelRequested_();
+void WindowScanObserver::Flush() {
+    std::vector<SourceArticle> rows;
+    {
+        const std::lock_guard lock(mutex_);
+        rows.swap(pending_);
+        flushPosted_ = false;
+    }
+    for (SourceArticle& row : rows) {
+        model_.AddPending(std::move(row));
+    }
+    model_.FlushPendingRows();
 }
 
 }  // namespace pf

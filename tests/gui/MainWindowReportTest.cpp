@@ -35,6 +35,7 @@ protected:
         fs::create_directories(data.path() / "out");
         fakes.dialogs->folderAnswers.push_back((data.path() / "in").string());
         Click("btnInput");
+        test::WaitUntilIdle(*window);
         fakes.dialogs->folderAnswers.push_back((data.path() / "out").string());
         Click("btnOutput");
         Click("chkSwap");

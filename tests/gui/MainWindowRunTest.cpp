@@ -43,6 +43,7 @@ protected:
     void BrowseInput(const fs::path& folder) {
         fakes.dialogs->folderAnswers.push_back(folder.string());
         Click("btnInput");
+        test::WaitUntilIdle(*window);
     }
 
     void BrowseOutput(const fs::path& folder) {
@@ -156,6 +157,7 @@ TEST_F(WindowWork, BrowseScansTheFolderIntoCheckedRowsInScanOrder) {
     BrowseInput(data.path() / "other");
     EXPECT_EQ(ListRows().size(), 1u);
     Click("btnInput");  // no answer queued: cancelled
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(ListRows().size(), 1u);
     auto* edit = Find<QLineEdit>("edtInputFolder");
     edit->setFocus();
@@ -385,6 +387,7 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
     CreateWindow();
     fakes.dialogs->openAnswers.push_back(file.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(fakes.messages->Texts(),
               std::vector<std::string>{"Configuration loaded successfully!"});
     EXPECT_EQ(fakes.dialogs->calls.back().title, "Open file");
@@ -438,11 +441,13 @@ TEST_F(WindowWork, KeepCaseStartsTickedIsSavedAndAFileWithoutItUnticksIt) {
     const auto oldFile = data.Write("old.set", old);
     fakes.dialogs->openAnswers.push_back(oldFile.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(window->CurrentJobSettings().KeepCase);
 
     fakes.dialogs->openAnswers.push_back(file.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_TRUE(box->isChecked());
 }
 
@@ -475,6 +480,7 @@ TEST_F(WindowWork, MemosOfAWindows1252SettingsFileShowItsLettersAndSaveTypedText
     fakes.messages->Clear();
     fakes.dialogs->openAnswers.push_back(windowsFile.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     ASSERT_EQ(fakes.messages->Texts(),
               std::vector<std::string>{"Configuration loaded successfully!"});
     auto* header = Find<ByteMemo>("memHeader");
@@ -510,6 +516,7 @@ TEST_F(WindowWork, MemosOfAWindows1252SettingsFileShowItsLettersAndSaveTypedText
     // A UTF-8 file brings the memos back to UTF-8.
     fakes.dialogs->openAnswers.push_back(blank.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     TypeAtEnd(*block, QStringLiteral("\u03A9"));
     EXPECT_EQ(window->Text(SettingsText::TextBlock1), "\xCE\xA9");
 }
@@ -529,6 +536,7 @@ TEST_F(WindowWork, LoadWithNoLevelLeavesEveryLevelBoxClear) {
     const auto file = data.Write("nolevel.set", document);
     fakes.dialogs->openAnswers.push_back(file.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(fakes.messages->Texts(),
               std::vector<std::string>{"Configuration loaded successfully!"});
     for (int level = 0; level < 6; ++level) {
@@ -550,6 +558,7 @@ TEST_F(WindowWork, ALoadThatStopsShowsTheValueAndKeepsTheEntriesBefore) {
         "<%%Insert%%>-1<%%/Insert%%>\r\n");
     fakes.dialogs->openAnswers.push_back(file.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     ASSERT_EQ(fakes.messages->messages.size(), 1u);
     EXPECT_EQ(fakes.messages->messages[0].text, "'maybe' is not a valid boolean value");
     EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Error);
@@ -566,6 +575,7 @@ TEST_F(WindowWork, ALoadThatStopsShowsTheValueAndKeepsTheEntriesBefore) {
         "<%%Keyword%%>k<%%/Keyword%%>\r\n<%%NumParag%%>1.5<%%/NumParag%%>\r\n");
     fakes.dialogs->openAnswers.push_back(numbers.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(fakes.messages->Texts(),
               std::vector<std::string>{"'1.5' is not a valid integer value"});
     EXPECT_EQ(window->Text(SettingsText::Keyword), "k");
@@ -573,6 +583,7 @@ TEST_F(WindowWork, ALoadThatStopsShowsTheValueAndKeepsTheEntriesBefore) {
 
 TEST_F(WindowWork, CancelledDialogsDoNothingAndAFailedSaveIsNoSuccess) {
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     Click("btnSave");
     EXPECT_TRUE(fakes.messages->messages.empty());
 

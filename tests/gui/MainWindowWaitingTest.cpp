@@ -196,12 +196,15 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
 
     // A scan.
     fakes.dialogs->folderAnswers.push_back((data.path() / "in").string());
+    QSignalSpy scanEnded(window.get(), &MainWindow::scanEnded);
     Click("btnInput");
+    ASSERT_TRUE(scanEnded.wait(60000));
     EXPECT_EQ(window->SourceArticles().size(), 2u);
 
     // A settings load.
     fakes.dialogs->openAnswers.push_back(settings);
-    Click("btnLoad");
+    Click("btnLoad");  // the settings name the input folder: the load ends with its scan
+    ASSERT_TRUE(scanEnded.wait(60000));
     EXPECT_EQ(window->Text(SettingsText::Keyword), "saved");
 
     // A run.

@@ -77,8 +77,7 @@ void WaitUntilIdle(MainWindow& window) {
             loop.quit();
         }
     };
-    QObject::connect(&window, &MainWindow::runEnded, &loop, check);
-    QObject::connect(&window, &MainWindow::requestEnded, &loop, check);
+    QObject::connect(&window, &MainWindow::workChanged, &loop, check);
     QTimer::singleShot(60000, &loop, [&] {
         ADD_FAILURE() << "the window's work did not end within a minute";
         loop.quit();

@@ -63,8 +63,9 @@ struct FakeUi {
 // the news timer kept off and no WordNet.
 MainWindowOptions MakeWindowOptions(const std::filesystem::path& appFolder, const FakeUi& fakes);
 
-// Runs the event loop until no run and no request of the window is under way (each ends on a
-// thread of its own and reports back through the loop); fails the test after a minute.
+// Runs the event loop until no work of the window (a run, a scan, a settings load, a request)
+// is under way: each ends on a thread of its own and reports back through the loop. Fails the
+// test after a minute.
 void WaitUntilIdle(MainWindow& window);
 
 // When PARAFOLD_SCREENSHOT_DIR is set, saves the widget as <dir>/<name>.png (run the test
