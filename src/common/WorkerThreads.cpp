@@ -76,7 +76,7 @@ public:
                     return;
                 }
                 work_.process(item, worker);
-                Done();
+                Done(worker);
             }
         } catch (...) {
             const std::lock_guard lock(mutex_);
@@ -88,6 +88,7 @@ public:
     }
 
     bool Finish() {
+        TellLast();
         if (failure_) {
             std::rethrow_exception(failure_);
         }
@@ -105,21 +106,24 @@ private:
         return cancelled_;
     }
 
-    void Done() {
+    void Done(std::size_t worker) {
         const std::size_t done = ++done_;
-        if (!work_.progress) {
+        // The calling thread (worker 0) tells, each time another hundredth is done.
+        if (!work_.progress || worker != 0) {
             return;
         }
-        // A call per hundredth of the items, and the last; made under the lock so that the
-        // counts it is given never go down.
         const std::size_t step = std::max<std::size_t>(1, work_.items / 100);
-        if (done % step != 0 && done != work_.items) {
-            return;
-        }
-        const std::lock_guard lock(mutex_);
-        if (done > reported_) {
+        if (done / step > reported_ / step) {
             reported_ = done;
             work_.progress(done);
+        }
+    }
+
+    // Once every worker is joined: the last count, when it was not told yet.
+    void TellLast() {
+        if (work_.progress && !failure_ && !cancelled_ && reported_ != done_) {
+            reported_ = done_;
+            work_.progress(reported_);
         }
     }
 
@@ -128,8 +132,8 @@ private:
     std::atomic<std::size_t> done_{0};
     std::atomic<bool> failed_{false};
     std::atomic<bool> cancelled_{false};
-    std::mutex mutex_;
-    std::size_t reported_ = 0;
+    std::mutex mutex_;          // guards failure_
+    std::size_t reported_ = 0;  // only the calling thread touches it
     std::exception_ptr failure_;
 };
 

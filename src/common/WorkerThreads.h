@@ -52,10 +52,10 @@ struct ItemWork {
     std::size_t workers = 1;
     // Processes one item on a worker, given that worker's number (0 to workers - 1).
     std::function<void(std::size_t item, std::size_t worker)> process;
-    // How many items are done: called from the workers, one call at a time and with a count
-    // that never goes down, each time another hundredth of the items is done.
+    // How many items are done: called on the calling thread only, between its own items, each
+    // time another hundredth of the items is done, and once at the end.
     std::function<void(std::size_t done)> progress;
-    // Checked before every item.
+    // Checked by every worker before each of its items: must be safe to call from any thread.
     std::function<bool()> cancelRequested;
     std::stop_token stop;
 };

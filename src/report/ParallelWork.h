@@ -13,7 +13,8 @@ struct ParallelWork {
     unsigned threads = 0;  // 0: one per core
     // Processes one item; called on a worker with that worker's number (0 to threads - 1).
     std::function<void(std::size_t item, unsigned worker)> process;
-    // Called from the workers, one call at a time, as each hundredth of the items is done.
+    // Called on the calling thread (which works on items too) as each hundredth of the items
+    // is done, and once at the end.
     std::function<void(std::size_t done)> progress;
     // Checked by the workers before every item: must be safe to call from any thread.
     std::function<bool()> cancelRequested;
