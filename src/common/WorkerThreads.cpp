@@ -8,6 +8,10 @@
 
 namespace pf {
 
+std::size_t DefaultWorkerCount() {
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+}
+
 WorkerThreads::WorkerThreads(std::size_t count, const Body& body) {
     threads_.reserve(count);
     for (std::size_t worker = 0; worker < count; ++worker) {

@@ -14,6 +14,9 @@
 
 namespace pf {
 
+// How many threads work side by side where nothing says otherwise: the machine's cores.
+std::size_t DefaultWorkerCount();
+
 class WorkerThreads {
 public:
     using Body = std::function<void(std::stop_token stop, std::size_t worker)>;

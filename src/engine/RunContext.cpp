@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <stdexcept>
-#include <thread>
+
+#include "common/WorkerThreads.h"
 
 namespace pf {
 
@@ -110,7 +110,7 @@ std::size_t RunContext::Workers() const {
     if (workers_ > 0) {
         return workers_;
     }
-    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    return DefaultWorkerCount();
 }
 
 RunScope::RunScope(RunContext& context) : context_(context) {
@@ -120,6 +120,8 @@ RunScope::RunScope(RunContext& context) : context_(context) {
     context_.wordLists_.Clear();
     context_.seed_ = context_.fixedSeed_ ? *context_.fixedSeed_ : EntropySeed();
     context_.nextSynonymArticle_ = 0;
+    // A list read in the run is read on the run's workers.
+    context_.wordLists_.UseWorkers(context_.Workers());
     context_.synonymFindings_ = {};
 }
 

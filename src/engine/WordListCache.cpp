@@ -41,7 +41,9 @@ std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const FileStamp& st
     if (SynonymsStale(stamp)) {
         synonymsStamp_.reset();
         synonyms_.reset();  // the old list's memory goes before the new one is read
-        synonyms_ = std::make_shared<const SynonymGroups>(SynonymGroups::FromFile(stamp.path));
+        synonyms_ = std::make_shared<const SynonymGroups>(
+            workers_ > 0 ? SynonymGroups::FromFile(stamp.path, workers_)
+                         : SynonymGroups::FromFile(stamp.path));
         if (stamp.exists) {
             synonymsStamp_ = stamp;
         }

@@ -1,7 +1,6 @@
 #include "report/ParallelWork.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "common/WorkerThreads.h"
 
@@ -11,7 +10,7 @@ unsigned WorkerCount(unsigned threads) {
     if (threads != 0) {
         return threads;
     }
-    return std::max(1U, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(DefaultWorkerCount());
 }
 
 bool RunParallel(const ParallelWork& work) {
