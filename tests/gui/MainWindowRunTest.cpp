@@ -237,31 +237,11 @@ TEST_F(WindowWork, UncheckedRowsAreLeftOut) {
     }
 }
 
-// Runs the window's event loop until the log shows `count` more lines that save an article
-// than it did when called: the run has written those files meanwhile.
-void WaitForSavedArticles(QPlainTextEdit& log, int count) {
-    const auto saved = [&log] {
-        return static_cast<int>(log.toPlainText().count(QStringLiteral(": Saving article ")));
-    };
-    const int target = saved() + count;
-    QEventLoop loop;
-    const auto connection = QObject::connect(&log, &QPlainTextEdit::textChanged, [&] {
-        if (saved() >= target) {
-            loop.quit();
-        }
-    });
-    if (saved() < target) {
-        loop.exec();
-    }
-    QObject::disconnect(connection);
-}
-
 // The refusal's message box stays open until the test closes it, as a user leaves it: the run
 // goes on writing files under it, and Stop, clicked while it is open, ends the run.
 TEST_F(WindowWork, ARunGoesOnUnderAnOpenMessageBoxAndStopEndsIt) {
     data.Write("in/one.txt", "a\r\nb\r\nc\r\n");
     SetUpSwap("many", 1, 1000000);
-    auto* log = Find<QPlainTextEdit>("memLog");
     QSignalSpy ended(window.get(), &MainWindow::runEnded);
     bool boxWasOpen = false;
     std::size_t filesWhenOpened = 0;
@@ -271,7 +251,7 @@ TEST_F(WindowWork, ARunGoesOnUnderAnOpenMessageBoxAndStopEndsIt) {
         EXPECT_EQ(message.text, "A run is under way.");
         boxWasOpen = true;
         filesWhenOpened = OutputFiles().size();
-        WaitForSavedArticles(*log, 50);
+        test::WaitForSavedArticles(*window, 50);
         filesWhenStopped = OutputFiles().size();
         Click("bsSkinButton5");
         ASSERT_TRUE(ended.wait(60000)) << "Stop did not end the run under the open box";
@@ -303,12 +283,37 @@ TEST_F(WindowWork, ARunGoesOnUnderAnOpenMessageBoxAndStopEndsIt) {
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"many1.txt", "many2.txt"}));
 }
 
+// A file dialog stays open until the test closes it: the run goes on under it and Stop, clicked
+// while it is open, ends the run.
+TEST_F(WindowWork, ARunGoesOnUnderAnOpenFileDialogAndStopEndsIt) {
+    data.Write("in/one.txt", "a\r\n");
+    SetUpSwap("under", 1, 1000000);
+    QSignalSpy ended(window.get(), &MainWindow::runEnded);
+    bool dialogWasOpen = false;
+    fakes.dialogs->whileOpen = [&] {
+        dialogWasOpen = true;
+        const std::size_t filesWhenOpened = OutputFiles().size();
+        test::WaitForSavedArticles(*window, 50);
+        EXPECT_GE(OutputFiles().size(), filesWhenOpened + 50);
+        Click("bsSkinButton5");
+        ASSERT_TRUE(ended.wait(60000)) << "Stop did not end the run under the open dialog";
+    };
+    Click("btnFinish");
+    Click("btnSave");  // the dialog opens and stays open while the run goes on; then cancelled
+
+    ASSERT_TRUE(dialogWasOpen);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(LogMessages().back(), ": Process was stopped by user");
+    EXPECT_FALSE(window->LongWorkUnderWay());
+    EXPECT_TRUE(fakes.messages->messages.empty());
+}
+
 TEST_F(WindowWork, ClosingDuringARunStopsItThenCloses) {
     data.Write("in/one.txt", "a\r\n");
     SetUpSwap("c", 1, 1000000);
     QSignalSpy ended(window.get(), &MainWindow::runEnded);
     Click("btnFinish");
-    WaitForSavedArticles(*Find<QPlainTextEdit>("memLog"), 1);
+    test::WaitForSavedArticles(*window, 1);
     EXPECT_FALSE(window->close());  // refused while the run goes on: it is stopped first
     EXPECT_TRUE(window->isVisible());
     ASSERT_TRUE(ended.wait(60000));

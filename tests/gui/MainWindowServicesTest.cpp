@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -238,6 +239,48 @@ TEST_F(MainWindowServices, TheNewsButtonListsTheNewsAndTheOpenedItemIsStoredInTh
     EXPECT_EQ(reloaded.Info.MasterPublID, "pub-7");
     EXPECT_EQ(reloaded.Info.MasterNewsBaseURL, server.Url("/news"));
     EXPECT_EQ(ReadLastNewsId(appFolder.path()), "2");
+}
+
+// The news window stays open while a run goes on: the run writes its files under it, and Stop,
+// clicked while it is open, ends the run.
+TEST_F(MainWindowServices, ARunGoesOnUnderTheOpenNewsWindowAndStopEndsIt) {
+    WriteBranding("3");
+    server.Reply(kNewsScript, "3^Third news^3 March 2025\xAFOK");
+    StartWindow(false);
+    test::TempDir data;
+    data.Write("in/one.txt", "a\r\n");
+    std::filesystem::create_directories(data.path() / "out");
+    QSignalSpy scanEnded(window.get(), &MainWindow::scanEnded);
+    window->SetText(SettingsText::InputFolder, (data.path() / "in").string());
+    window->ScanInputFolder((data.path() / "in").string());
+    ASSERT_TRUE(scanEnded.wait(60000));
+    window->SetText(SettingsText::OutputFolder, (data.path() / "out").string());
+    window->SetText(SettingsText::Keyword, "news");
+    window->SetCheckBox(SettingsCheckBox::Swap, true);
+    window->SetCount(SettingsCount::ParagraphsPerArticle, 1);
+    window->SetCount(SettingsCount::ArticlesToWrite, 1000000);
+
+    QSignalSpy runEnded(window.get(), &MainWindow::runEnded);
+    bool newsWasOpen = false;
+    fakes.modal->handlers.push_back([&](QDialog& dialog) {
+        // The news window is open from here until this returns.
+        newsWasOpen = true;
+        dialog.show();
+        test::WaitForSavedArticles(*window, 50);
+        window->findChild<QPushButton*>(QStringLiteral("bsSkinButton5"))->click();
+        EXPECT_TRUE(runEnded.wait(60000)) << "Stop did not end the run under the news window";
+        return int(QDialog::Rejected);
+    });
+    window->findChild<QPushButton*>(QStringLiteral("btnFinish"))->click();
+    QTest::mouseClick(Button("btnNews"), Qt::LeftButton);
+    test::WaitUntilIdle(*window);
+
+    EXPECT_TRUE(newsWasOpen);
+    EXPECT_EQ(runEnded.count(), 1);
+    const QString log = window->findChild<QPlainTextEdit*>(QStringLiteral("memLog"))->toPlainText();
+    EXPECT_TRUE(log.endsWith(QStringLiteral(": Process was stopped by user")))
+        << log.right(80).toStdString();
+    EXPECT_TRUE(fakes.messages->messages.empty());
 }
 
 TEST_F(MainWindowServices, CheckUpdatesStartsTheUpdaterAndClosesOnlyWithBothAnswersOk) {

@@ -229,6 +229,36 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
     EXPECT_FALSE(Find<QLabel>("lblWaiting")->isVisible());
 }
 
+// A request that never gets its answer takes nothing from a run: the run writes its files
+// while the request waits, and Stop ends it.
+TEST_F(SilentNewsServer, ARunGoesOnWhileARequestNeverAnswersAndStopEndsIt) {
+    StartWindow(std::chrono::minutes(1));
+    QSignalSpy scanEnded(window.get(), &MainWindow::scanEnded);
+    window->SetText(SettingsText::InputFolder, (data.path() / "in").string());
+    window->ScanInputFolder((data.path() / "in").string());
+    ASSERT_TRUE(scanEnded.wait(60000));
+    window->SetText(SettingsText::OutputFolder, (data.path() / "out").string());
+    window->SetText(SettingsText::Keyword, "long");
+    window->SetCheckBox(SettingsCheckBox::Swap, true);
+    window->SetCount(SettingsCount::ParagraphsPerArticle, 1);
+    window->SetCount(SettingsCount::ArticlesToWrite, 1000000);
+
+    Click("btnNews");
+    WaitForWaitingRequests(1);
+    QSignalSpy runEnded(window.get(), &MainWindow::runEnded);
+    Click("btnFinish");
+    test::WaitForSavedArticles(*window, 50);
+    EXPECT_GE(OutputFiles().size(), 50u);
+    Click("bsSkinButton5");
+    ASSERT_TRUE(runEnded.wait(60000));
+    EXPECT_LT(OutputFiles().size(), 1000000u);
+    EXPECT_EQ(window->Http().activeRequests(), 1) << "the request is still waiting";
+
+    Click("btnCancelRequest");
+    test::WaitUntilIdle(*window);
+    EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
+}
+
 TEST_F(SilentNewsServer, CheckNewsEndsWithTheTroubleMessageAndIsNotStartedTwice) {
     StartWindow();
     Click("btnNews");
