@@ -100,6 +100,7 @@ struct HttpClient::Impl {
     // The share handle's locks, one per kind of data it shares (only cookies here).
     std::array<std::mutex, CURL_LOCK_DATA_LAST> shareLocks;
     mutable std::mutex mutex;  // guards active and closed
+    std::mutex reportMutex;    // one activity report at a time
     std::vector<Transfer*> active;
     bool closed = false;
     std::chrono::milliseconds readTimeout = kDefaultReadTimeout;
@@ -199,31 +200,38 @@ struct HttpClient::Impl {
 
     // Adds the transfer to the waiting ones; false when the client is closed.
     bool Enter(Transfer& transfer) {
-        int waiting = 0;
         {
             const std::lock_guard lock(mutex);
             if (closed) {
                 return false;
             }
             active.push_back(&transfer);
-            waiting = static_cast<int>(active.size());
         }
-        if (activityChanged) {
-            activityChanged(waiting);
-        }
+        ReportActivity();
         return true;
     }
 
     void Leave(Transfer& transfer) {
-        int waiting = 0;
         {
             const std::lock_guard lock(mutex);
             active.erase(std::remove(active.begin(), active.end(), &transfer), active.end());
+        }
+        ReportActivity();
+    }
+
+    // Tells the count as it stands when told: reports come one at a time, so the last one
+    // always gives the count after the last change.
+    void ReportActivity() {
+        if (!activityChanged) {
+            return;
+        }
+        const std::lock_guard report(reportMutex);
+        int waiting = 0;
+        {
+            const std::lock_guard lock(mutex);
             waiting = static_cast<int>(active.size());
         }
-        if (activityChanged) {
-            activityChanged(waiting);
-        }
+        activityChanged(waiting);
     }
 
     static bool CancelRequested(const Transfer& transfer, const HttpCancelFlag* cancel) {
