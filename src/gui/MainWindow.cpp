@@ -544,6 +544,8 @@ void MainWindow::ScanFolderIntoList(const std::string& folder) {
             ScanArticleFolder(folder, *observer);
         } catch (const std::exception& failure) {
             error = failure.what();
+        } catch (...) {
+            error = "An unexpected error occurred.";
         }
         scanThread_->Post([this, observer, error] {
             observer->Flush();

@@ -230,6 +230,8 @@ void NewsWindow::onItemSelected() {
                                               row.ProductTypeCode, newsId, fetched.text, &cancel_);
         } catch (const std::exception& error) {
             fetched.error = error.what();
+        } catch (...) {
+            fetched.error = "An unexpected error occurred.";
         }
         fetch_->Post(
             [this, newsId, fetched = std::move(fetched)] { onTextFetched(newsId, fetched); });

@@ -255,6 +255,8 @@ void SynonymManagerPage::onImportThesaurusClicked() {
             return;  // the page is going: nothing to show
         } catch (const std::exception& error) {
             failure = error.what();
+        } catch (...) {
+            failure = "An unexpected error occurred.";
         }
         importThread_->Post([this, result, failure] { onImportEnded(result, failure); });
     });

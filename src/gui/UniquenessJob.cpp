@@ -77,6 +77,14 @@ void UniquenessJob::Start(std::vector<std::filesystem::path> outputs,
                     }
                 });
             });
+            const auto fail = [this, post](const std::string& message) {
+                post([this, message] {
+                    running_ = false;
+                    if (onFailed) {
+                        onFailed(message);
+                    }
+                });
+            };
             try {
                 std::optional<UniquenessReport> report = measure(outputs, sources, progress, stop);
                 if (report && !stop.stop_requested()) {
@@ -89,12 +97,9 @@ void UniquenessJob::Start(std::vector<std::filesystem::path> outputs,
                     });
                 }
             } catch (const std::exception& error) {
-                post([this, message = std::string(error.what())] {
-                    running_ = false;
-                    if (onFailed) {
-                        onFailed(message);
-                    }
-                });
+                fail(error.what());
+            } catch (...) {
+                fail("An unexpected error occurred.");
             }
             worker_->Post([this] { emit workerEnded(); });
         });
