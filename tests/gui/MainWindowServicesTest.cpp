@@ -82,14 +82,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    // True once the tick has asked the update server (its last step) and returned.
+    // True once the tick has run (the news timer's own two seconds), asked the update server
+    // (its last step) and ended.
     bool WaitForTickToEnd(size_t updateChecksBefore) const {
-        return QTest::qWaitFor(
-            [&] {
-                return server.RequestsFor(kUpdateFile).size() > updateChecksBefore &&
-                       !window->LongWorkUnderWay();
-            },
-            10000);
+        QSignalSpy ended(window.get(), &MainWindow::requestEnded);
+        if (!ended.wait(60000)) {
+            return false;
+        }
+        return server.RequestsFor(kUpdateFile).size() > updateChecksBefore &&
+               !window->LongWorkUnderWay();
     }
 
     QLabel* Hint() const { return window->findChild<QLabel*>(QStringLiteral("LMDMessageHint1")); }
