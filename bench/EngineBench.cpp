@@ -46,7 +46,6 @@ public:
         ++services;
         Chance();
     }
-    void WaitForWork() override { Chance(); }
 
     // A point where a window on the run's thread could process its events: the longest time
     // between two of them is the longest the window would not respond.

@@ -1,8 +1,13 @@
-# Fails when a source under src/ includes a header of a folder that its own folder may not use.
-# Run by CTest: cmake -DSOURCE_DIR=<project>/src -P CheckLayering.cmake
+# Fails when a source under src/ includes a header of a folder that its own folder may not use,
+# or when the window or the services wait by hand. Run by CTest:
+# cmake -DSOURCE_DIR=<project>/src -P CheckLayering.cmake
 #
 # Each folder may use the folders listed for it and nothing else; the list is the picture of the
 # layers in the README, from the ground floor up.
+#
+# The window only shows: its long work runs on threads beside the GUI thread and reports back
+# through queued calls. So src/gui and src/services never run the event loop by hand, sleep,
+# wait with a time-out (a loop around one polls) or tick a timer faster than once a second.
 cmake_policy(VERSION 3.25)
 
 set(allowed_aeslib    aeslib)
@@ -21,6 +26,14 @@ set(allowed_app       aeslib common config wordlists lexicon engine report brand
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
+
+set(waits_by_hand
+    "processEvents"
+    "QEventLoop"
+    "sleep_for|sleep_until|usleep|nanosleep"
+    "wait_for[ \t]*\\(|wait_until[ \t]*\\("
+    "setInterval[ \t]*\\([ \t]*[0-9]?[0-9]?[0-9][ \t]*\\)"
+    "singleShot[ \t]*\\([ \t]*[1-9][0-9]?[0-9]?[ \t]*,")
 
 set(violations "")
 file(GLOB folders RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
@@ -43,10 +56,19 @@ foreach(folder ${folders})
                 string(APPEND violations "\n  src/${shown}: ${line}")
             endif()
         endforeach()
+        if(folder STREQUAL "gui" OR folder STREQUAL "services")
+            foreach(pattern ${waits_by_hand})
+                file(STRINGS ${source} waits REGEX "${pattern}")
+                foreach(line ${waits})
+                    file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+                    string(APPEND violations "\n  src/${shown} waits by hand: ${line}")
+                endforeach()
+            endforeach()
+        endif()
     endforeach()
 endforeach()
 
 if(violations)
-    message(FATAL_ERROR "Includes that cross the layers upwards or sideways:${violations}")
+    message(FATAL_ERROR "Includes that cross the layers upwards or sideways, or waits by hand:${violations}")
 endif()
 message(STATUS "Every include under ${SOURCE_DIR} keeps to the layers")

@@ -1,19 +1,27 @@
 #pragma once
 
+#include <atomic>
+
 namespace pf {
 
-// Marks a piece of work as under way for as long as the object lives. Work that services the
-// window while it waits can be started again from an event handler meanwhile; the flag lets
-// the second start be refused.
+// Claims a piece of work for as long as the object lives, so that a second start of it (from
+// another thread) is refused: Claimed() is false when the work was under way already.
 class BusyFlag {
 public:
-    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BusyFlag() { flag_ = false; }
+    explicit BusyFlag(std::atomic<bool>& flag) : flag_(flag), claimed_(!flag.exchange(true)) {}
+    ~BusyFlag() {
+        if (claimed_) {
+            flag_ = false;
+        }
+    }
     BusyFlag(const BusyFlag&) = delete;
     BusyFlag& operator=(const BusyFlag&) = delete;
 
+    bool Claimed() const { return claimed_; }
+
 private:
-    bool& flag_;
+    std::atomic<bool>& flag_;
+    const bool claimed_;
 };
 
 }  // namespace pf

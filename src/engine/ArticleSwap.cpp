@@ -11,7 +11,6 @@
 #include "engine/OrderedWork.h"
 #include "engine/OutputPath.h"
 #include "engine/RemainingIndices.h"
-#include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
 
 namespace pf {
@@ -145,7 +144,7 @@ public:
             while (submitted < settings_.ArticlesToWrite && work_.Pending() < maxInFlight_) {
                 Submit(++submitted);
             }
-            DrawnArticle article = work_.TakeNext([this] { context_.WaitForWork(); });
+            DrawnArticle article = work_.TakeNext();
             if (context_.Stopped()) {
                 break;
             }
@@ -246,9 +245,8 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
     context.AddLogLine(": Preparing to swap articles.");
     context.ServiceUserInterface();
 
-    // Reading every source can take a while: the window stays responsive meanwhile. After a
-    // stop no article is begun, so the rest need not be read.
-    const ParagraphPool pool = RunBeside(context, [&articles, &context] {
+    // After a stop no article is begun, so the rest of the sources need not be read.
+    const ParagraphPool pool = [&articles, &context] {
         ParagraphPool read;
         for (const SourceArticle& article : articles) {
             if (context.Stopped()) {
@@ -259,7 +257,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
             }
         }
         return read;
-    });
+    }();
     const auto paragraphsPerArticle =
         static_cast<std::size_t>(std::max(settings.ParagraphsPerArticle, 0));
     if (pool.size() < paragraphsPerArticle && !context.Stopped()) {

@@ -4,7 +4,6 @@
 // order the tasks were given. The thread that takes them (the run's own) shows each result
 // before the next, so what the user sees is what one thread doing every task in turn shows.
 
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -13,9 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <stop_token>
 #include <utility>
-#include <vector>
+
+#include "common/WorkerThreads.h"
 
 namespace pf {
 
@@ -24,24 +24,19 @@ class OrderedWork {
 public:
     using Task = std::function<Result(std::size_t worker)>;
 
-    explicit OrderedWork(std::size_t workers) {
-        threads_.reserve(workers);
-        for (std::size_t worker = 0; worker < workers; ++worker) {
-            threads_.emplace_back([this, worker] { Serve(worker); });
-        }
-    }
+    // When no thread can be started at all, each task runs on the submitting thread.
+    explicit OrderedWork(std::size_t workers)
+        : threads_(workers,
+                   [this](std::stop_token stop, std::size_t worker) { Serve(stop, worker); }) {}
 
     // Tasks not begun are dropped, tasks under way finish (their results unused).
     ~OrderedWork() {
         {
             const std::lock_guard lock(mutex_);
-            closing_ = true;
             queue_.clear();
         }
-        wake_.notify_all();
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
+        threads_.RequestStop();
+        threads_.Join();
     }
 
     OrderedWork(const OrderedWork&) = delete;
@@ -51,11 +46,15 @@ public:
     void Submit(Task task) {
         auto entry = std::make_shared<Entry>();
         entry->task = std::move(task);
+        order_.push_back(entry);
+        if (threads_.Started() == 0) {
+            Work(*entry, 0);
+            return;
+        }
         {
             const std::lock_guard lock(mutex_);
-            queue_.push_back(entry);
+            queue_.push_back(std::move(entry));
         }
-        order_.push_back(std::move(entry));
         wake_.notify_one();
     }
 
@@ -70,18 +69,14 @@ public:
     // Results submitted and not taken yet.
     std::size_t Pending() const { return order_.size(); }
 
-    // The result of the oldest task not taken yet (Pending() must be above 0), or its exception.
-    // While it waits it calls `waiting` every few milliseconds.
-    Result TakeNext(const std::function<void()>& waiting) {
+    // The result of the oldest task not taken yet (Pending() must be above 0), or its
+    // exception; waits for it to be done.
+    Result TakeNext() {
         std::shared_ptr<Entry> entry = std::move(order_.front());
         order_.pop_front();
         {
             std::unique_lock lock(mutex_);
-            while (!finished_.wait_for(lock, kWaitSlice, [&] { return entry->done; })) {
-                lock.unlock();
-                waiting();
-                lock.lock();
-            }
+            finished_.wait(lock, [&] { return entry->done; });
         }
         if (entry->error) {
             std::rethrow_exception(entry->error);
@@ -90,8 +85,6 @@ public:
     }
 
 private:
-    static constexpr std::chrono::milliseconds kWaitSlice{5};
-
     struct Entry {
         Task task;
         std::optional<Result> result;
@@ -99,43 +92,44 @@ private:
         bool done = false;
     };
 
-    void Serve(std::size_t worker) {
+    void Serve(const std::stop_token& stop, std::size_t worker) {
         while (true) {
             std::shared_ptr<Entry> entry;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-                if (closing_) {
-                    return;
+                if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) {
+                    return;  // stopped
                 }
                 entry = std::move(queue_.front());
                 queue_.pop_front();
             }
-            std::optional<Result> result;
-            std::exception_ptr error;
-            try {
-                result.emplace(entry->task(worker));
-            } catch (...) {
-                error = std::current_exception();
-            }
-            {
-                const std::lock_guard lock(mutex_);
-                entry->result = std::move(result);
-                entry->error = error;
-                entry->task = nullptr;
-                entry->done = true;
-            }
+            Work(*entry, worker);
             finished_.notify_all();
         }
     }
 
+    void Work(Entry& entry, std::size_t worker) {
+        std::optional<Result> result;
+        std::exception_ptr error;
+        try {
+            result.emplace(entry.task(worker));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(mutex_);
+        entry.result = std::move(result);
+        entry.error = error;
+        entry.task = nullptr;
+        entry.done = true;
+    }
+
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable_any wake_;
     std::condition_variable finished_;
     std::deque<std::shared_ptr<Entry>> queue_;  // tasks no worker has begun
     std::deque<std::shared_ptr<Entry>> order_;  // every result not taken, in task order
-    bool closing_ = false;
-    std::vector<std::thread> threads_;
+    // Last: started once the rest is in place, stopped and joined before it goes.
+    WorkerThreads threads_;
 };
 
 }  // namespace pf

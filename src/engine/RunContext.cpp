@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <stdexcept>
-#include <thread>
+
+#include "common/WorkerThreads.h"
 
 namespace pf {
 
@@ -110,20 +110,18 @@ std::size_t RunContext::Workers() const {
     if (workers_ > 0) {
         return workers_;
     }
-    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    return DefaultWorkerCount();
 }
 
 RunScope::RunScope(RunContext& context) : context_(context) {
-    if (context_.running_) {
-        throw std::runtime_error("A run is already in progress");
-    }
-    context_.running_ = true;
     context_.SwapOutputs.clear();
     context_.SynonymOutputs.clear();
     context_.StopRequested.store(false);
     context_.wordLists_.Clear();
     context_.seed_ = context_.fixedSeed_ ? *context_.fixedSeed_ : EntropySeed();
     context_.nextSynonymArticle_ = 0;
+    // A list read in the run is read on the run's workers.
+    context_.wordLists_.UseWorkers(context_.Workers());
     context_.synonymFindings_ = {};
 }
 
@@ -131,7 +129,6 @@ RunScope::~RunScope() {
     context_.SwapOutputs.clear();
     context_.SynonymOutputs.clear();
     context_.wordLists_.Clear();
-    context_.running_ = false;
 }
 
 std::shared_ptr<const EnglishDictionary> RunContext::Dictionary() {

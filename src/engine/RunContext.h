@@ -80,10 +80,6 @@ public:
     void SetGaugePosition(std::int64_t position) { observer_.SetGaugePosition(position); }
     void ServiceUserInterface() { observer_.ServiceUserInterface(); }
 
-    // Waiting for the workers: lets the window stay responsive. Never counted as a point where
-    // the run services the user interface.
-    void WaitForWork() { observer_.WaitForWork(); }
-
     // The random stream of one part of the run (a stage, an article, a copy), split from the
     // run's seed: what is drawn does not depend on which thread draws it or when. Returns
     // `own`, seeded for that part, unless a test put a fixed source in place.
@@ -138,10 +134,6 @@ public:
         lastStampSecond_ = kNoSecond;
     }
 
-    // A run in progress refuses a second start on the same context (the window services its
-    // events during a run, so a second click could otherwise start one inside the first).
-    bool Running() const { return running_; }
-
 private:
     friend class RunScope;
 
@@ -166,10 +158,9 @@ private:
     std::filesystem::path wordNetFolder_ = DefaultWordNetFolder();
     std::filesystem::path lexiconCacheFolder_ = DefaultLexiconCacheFolder();
     std::shared_ptr<const EnglishDictionary> dictionary_;
-    bool running_ = false;
 };
 
-// Marks the context as running for its lifetime: empties the output lists and the synonym
+// One run on the context, for its lifetime: empties the output lists and the synonym
 // findings, clears the stop flag and the word-list cache at the start, and empties the lists and
 // the cache again at the end, however the run ends.
 class RunScope {

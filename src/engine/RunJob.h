@@ -11,9 +11,8 @@ namespace pf {
 // The action of "Process Now!": the swap, the synonym replacement and the insertion, as the
 // settings choose them, each working on the newest version of every article. Works on a
 // snapshot of the settings and of the checked rows, so the window may change its controls
-// while the run services it. A file that cannot be read or written ends the run with
-// FileError (the files written before stay); a second start while this context runs throws
-// std::runtime_error.
+// while the run goes on beside it. A file that cannot be read or written ends the run with
+// FileError (the files written before stay).
 //
 // Returns what the run made: the newest version of every article, in the order written (the
 // inserted files, else the synonym copies, else the swapped articles; what was written up to a

@@ -1,6 +1,7 @@
 #pragma once
 
-// What a run and a folder scan talk to: the main window or the command line.
+// What a run and a folder scan talk to: the main window or the command line. Both run on a
+// thread of their own, and every call comes from that thread.
 
 #include <cstdint>
 #include <string>
@@ -16,12 +17,9 @@ public:
     virtual void AddLogLine(const std::string& line) = 0;
     virtual void SetGaugeMaximum(std::int64_t maximum) = 0;
     virtual void SetGaugePosition(std::int64_t position) = 0;
-    // Lets the window process its pending events. Called at the points where the run services
-    // the user interface; an implementation may skip calls that come sooner than ~20 ms.
+    // A point where what the run reported so far makes a whole picture (a line and the gauge
+    // that goes with it): a window may show it now.
     virtual void ServiceUserInterface() = 0;
-    // Called every few milliseconds while the run waits for its worker threads, at no fixed
-    // point of the run: a window processes its events here; nothing else needs to.
-    virtual void WaitForWork() {}
 };
 
 class ScanObserver {

@@ -11,7 +11,6 @@
 #include "engine/OrderedWork.h"
 #include "engine/OutputPath.h"
 #include "engine/ReplaceSynonyms.h"
-#include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
 #include "engine/SynonymCopy.h"
 
@@ -151,7 +150,7 @@ private:
     };
 
     Step TakeStep() {
-        Step step = work_.TakeNext([this] { context_.WaitForWork(); });
+        Step step = work_.TakeNext();
         if (step.kind == Step::Kind::Copy) {
             --copiesInFlight_;
             bytesInFlight_ -= step.bytes;
@@ -177,7 +176,6 @@ private:
         ShowCreatingCopy(copy.number, copy.article->Name(), context_);
         while (!progress.IsCounted() && !progress.IsDone()) {
             progress.WaitUntilCounted(kWaitSlice);
-            context_.WaitForWork();
         }
         const bool counted = progress.IsCounted();
         std::int64_t shownTurns = 0;
@@ -218,7 +216,6 @@ private:
                 break;
             }
             progress.WaitUntilDone(kWaitSlice);
-            context_.WaitForWork();
         }
         return shown;
     }
@@ -342,13 +339,8 @@ private:
         CheckList(lists.synonyms);
         const FileStamp article = StampOf(inputs_[next_]);
         try {
-            const auto open = [this, &lists, &article, input = inputs_[next_]] {
-                return std::make_shared<const SynonymArticle>(settings_, input, context_, lists,
-                                                              article);
-            };
-            // A list read anew can take a while: the window stays responsive meanwhile.
-            const bool reads = context_.WordLists().NeedsReading(lists);
-            article_ = reads ? RunBeside(context_, open) : open();
+            article_ = std::make_shared<const SynonymArticle>(settings_, inputs_[next_], context_,
+                                                              lists, article);
         } catch (...) {
             Step error;
             error.kind = Step::Kind::Error;

@@ -47,7 +47,8 @@ std::shared_ptr<const SynonymGroups> WordListCache::Synonyms(const FileStamp& st
         if (stop_ != nullptr) {
             stop = [flag = stop_] { return flag->load(std::memory_order_relaxed); };
         }
-        std::optional<SynonymGroups> loaded = LoadSynonymGroups(stamp.path, listCache_, stop);
+        std::optional<SynonymGroups> loaded = LoadSynonymGroups(
+            stamp.path, listCache_, stop, workers_ > 0 ? workers_ : DefaultWorkerCount());
         if (!loaded) {
             return std::make_shared<const SynonymGroups>();  // stopped: no copy is shown
         }

@@ -65,6 +65,9 @@ public:
 
     void Clear();
 
+    // How many threads read a large list (the run's workers); the machine's cores unless set.
+    void UseWorkers(std::size_t workers) { workers_ = workers; }
+
 private:
     // Whether the file of the stamp is not the one read last (a missing list is never kept).
     bool SynonymsStale(const FileStamp& stamp) const;
@@ -76,6 +79,7 @@ private:
     std::shared_ptr<const SynonymGroups> synonyms_;
     std::optional<FileStamp> ignoredStamp_;
     std::shared_ptr<const IgnoredKeywords> ignored_;
+    std::size_t workers_ = 0;
 };
 
 }  // namespace pf

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cerrno>
 #include <exception>
+#include <stdexcept>
 
 #include "branding/Branding.h"
 #include "common/FileError.h"
@@ -87,10 +88,9 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     newsTimer_->setInterval(2000);
     newsTimer_->setSingleShot(true);
     connect(newsTimer_, &QTimer::timeout, this, &MainWindow::onNewsTimer);
-    // Requests go on while other work runs in a handler above their wait.
-    requestPump_ = new QTimer(this);
-    requestPump_->setInterval(10);
-    connect(requestPump_, &QTimer::timeout, this, &MainWindow::DriveRequests);
+    gui_ = std::make_unique<GuiThreadCalls>();
+    threadMessages_ = std::make_unique<GuiThreadMessages>(*gui_, Messages());
+    threadLauncher_ = std::make_unique<GuiThreadLauncher>(*gui_, Launcher());
     work_.SetOnChange([this] { WorkChanged(); });
 
     const AppFolders folders = options_.appFolder;
@@ -100,7 +100,9 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
 
     BuildWindow();
     runObserver_ = std::make_unique<WindowRunObserver>(finishPage_->Log(), finishPage_->GaugeBar(),
-                                                       finishPage_->Gauge(), servicer_);
+                                                       finishPage_->Gauge());
+    runThread_ = new WorkThread(this);
+    scanThread_ = new WorkThread(this);
 
     // The branding may change the caption, the welcome page, the banner, the links and the
     // synonym list; it also decides when the news timer starts.
@@ -114,6 +116,20 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // The run reports to the pages: it ends first.
+    if (currentRun_ != nullptr) {
+        currentRun_->StopRequested = true;
+    }
+    runThread_->Join();
+    scanThread_->RequestStop();
+    scanThread_->Join();
+    // The requests end, and a request waiting for a message box or the news window takes the
+    // answer of a closed box.
+    http_->Close();
+    gui_->Close();
+    for (auto& [kind, thread] : requestThreads_) {
+        thread->Join();
+    }
     // The pages borrow the word lists and the services, which go before the child widgets
     // would: take the widgets down first.
     delete outerPages_;
@@ -269,20 +285,43 @@ void MainWindow::onNewsTimer() {
     RunRequest(WorkKind::StartupCheck, [this] { services_->CheckNewsAndUpdates(); });
 }
 
-void MainWindow::RunRequest(WorkKind kind, const std::function<void()>& request) {
+void MainWindow::RunRequest(WorkKind kind, std::function<void()> request) {
     Guarded([&] {
         if (Refuse(kind)) {
             return;
         }
-        const WorkUnderWay::Scope scope(work_, kind);
-        requestPump_->start();
-        request();
+        WorkThread*& thread = requestThreads_[kind];
+        if (thread == nullptr) {
+            thread = new WorkThread(this);
+        }
+        auto underWay = std::make_unique<WorkUnderWay::Scope>(work_, kind);
+        const bool started =
+            thread->Start([this, kind, thread, request = std::move(request)](std::stop_token) {
+                std::optional<std::string> error;
+                try {
+                    request();
+                } catch (const std::exception& failure) {
+                    error = failure.what();
+                } catch (...) {
+                    error = "An unexpected error occurred.";
+                }
+                thread->Post([this, kind, error] { onRequestEnded(kind, error); });
+            });
+        if (!started) {
+            throw std::runtime_error(
+                "The request could not be started: the system has no thread to spare.");
+        }
+        requestsUnderWay_[kind] = std::move(underWay);
     });
 }
 
-void MainWindow::DriveRequests() {
-    http_->Drive();
-    WorkChanged();
+void MainWindow::onRequestEnded(WorkKind kind, const std::optional<std::string>& error) {
+    requestThreads_[kind]->Join();
+    requestsUnderWay_[kind].reset();
+    if (error) {
+        Messages().Error(*error);
+    }
+    emit requestEnded();
 }
 
 void MainWindow::WorkChanged() {
@@ -290,31 +329,35 @@ void MainWindow::WorkChanged() {
     // A news window opened by a request is no wait: the line shows only while bytes are due.
     const bool due = http_ && http_->activeRequests() > 0;
     requestStatus_->ShowWaiting(due ? QString::fromStdString(waiting) : QString());
-    if (waiting.empty()) {
-        requestPump_->stop();
-    }
     if (closeAfterWork_ && !work_.Any()) {
         QTimer::singleShot(0, this, [this] { close(); });
     }
+    emit workChanged();
 }
 
 void MainWindow::CreatePublisherServices() {
-    // While a request waits, the window goes on answering.
-    http_ = std::make_unique<HttpClient>([] { QCoreApplication::processEvents(); });
+    http_ = std::make_unique<HttpClient>();
     http_->SetReadTimeout(options_.httpReadTimeout);
+    // The waiting line shows while bytes are due.
+    http_->SetActivityCallback([this](int) { gui_->Post([this] { WorkChanged(); }); });
     lastNewsIdStore_ = std::make_unique<BrandingLastNewsIdStore>(options_.appFolder);
     PublisherServices::Callbacks callbacks;
-    callbacks.showNewsHint = [this](const std::string& text) { ShowNewsHint(text); };
-    callbacks.showNewsWindow = [this] {
-        NewsWindow news(*services_, this);
-        // A link in a news text opens like the window's other links (web and mail only).
-        news.SetLinkHandler(
-            [this](const std::string& address) { brandingDisplay_->OpenLink(address); });
-        Modal().Run(news);
+    // Called on the requests' threads: each shows on the GUI thread.
+    callbacks.showNewsHint = [this](const std::string& text) {
+        gui_->Post([this, text] { ShowNewsHint(text); });
     };
-    callbacks.closeMainWindow = [this] { close(); };
+    callbacks.showNewsWindow = [this] {
+        gui_->Call([this] {
+            NewsWindow news(*services_, this);
+            // A link in a news text opens like the window's other links (web and mail only).
+            news.SetLinkHandler(
+                [this](const std::string& address) { brandingDisplay_->OpenLink(address); });
+            Modal().Run(news);
+        });
+    };
+    callbacks.closeMainWindow = [this] { gui_->Post([this] { close(); }); };
     services_ = std::make_unique<PublisherServices>(
-        options_.appFolder, brandingDisplay_->Info(), *http_, Messages(), Launcher(),
+        options_.appFolder, brandingDisplay_->Info(), *http_, *threadMessages_, *threadLauncher_,
         *lastNewsIdStore_, std::move(callbacks), options_.updateBaseUrl);
 }
 
@@ -383,7 +426,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         if (currentRun_ != nullptr) {
             currentRun_->StopRequested = true;
         }
-        scanCancelRequested_ = true;
+        scanThread_->RequestStop();
         http_->Close();
         event->ignore();
         return;
@@ -488,21 +531,46 @@ void MainWindow::ScanInputFolder(const std::string& folder) {
 
 void MainWindow::ScanFolderIntoList(const std::string& folder) {
     // A settings load scans as part of its own work.
-    std::optional<WorkUnderWay::Scope> scope;
-    if (!work_.IsUnderWay(WorkKind::SettingsLoad)) {
-        scope.emplace(work_, WorkKind::Scan);
+    std::unique_ptr<WorkUnderWay::Scope> underWay;
+    if (!loadUnderWay_) {
+        underWay = std::make_unique<WorkUnderWay::Scope>(work_, WorkKind::Scan);
     }
-    scanCancelRequested_ = false;
     SourceArticleModel& articles = Pages().welcomeActions->Articles();
-    WindowScanObserver observer(articles, servicer_, [this] { return scanCancelRequested_; });
-    // An unreadable file ends the scan; the rows found before it stay.
-    try {
-        ScanArticleFolder(folder, observer);
-    } catch (...) {
-        articles.FlushPendingRows();
-        throw;
+    const bool started = scanThread_->Start([this, &articles, folder](std::stop_token stop) {
+        auto observer = std::make_shared<WindowScanObserver>(articles, stop);
+        std::optional<std::string> error;
+        // An unreadable file ends the scan; the rows found before it stay.
+        try {
+            ScanArticleFolder(folder, *observer);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        } catch (...) {
+            error = "An unexpected error occurred.";
+        }
+        scanThread_->Post([this, observer, error] {
+            observer->Flush();
+            onScanEnded(error);
+        });
+    });
+    if (!started) {
+        throw std::runtime_error(
+            "The folder could not be read: the system has no thread to spare.");
     }
-    articles.FlushPendingRows();
+    scanning_ = true;
+    scanUnderWay_ = std::move(underWay);
+}
+
+void MainWindow::onScanEnded(const std::optional<std::string>& error) {
+    scanThread_->Join();
+    Pages().welcomeActions->Articles().FlushPendingRows();
+    scanning_ = false;
+    scanUnderWay_.reset();
+    if (loadUnderWay_) {
+        FinishSettingsLoad(error);
+    } else if (error) {
+        Messages().Error(*error);
+    }
+    emit scanEnded();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -513,40 +581,65 @@ void MainWindow::onProcessClicked() {
         if (Refuse(WorkKind::Run)) {
             return;
         }
-        const WorkUnderWay::Scope scope(work_, WorkKind::Run);
         // One snapshot: options changed while the run goes on apply to the next run.
         const JobSettings settings = CurrentJobSettings();
         const std::vector<SourceArticle> articles = SourceArticles();
-        RunContext context(*runObserver_, options_.appFolder.User);
-        currentRun_ = &context;
-        struct ClearRun {
-            MainWindow& window;
-            ~ClearRun() {
-                window.currentRun_ = nullptr;
-                window.runObserver_->Flush();
+        RunOutcome started;
+        started.outputFolder = settings.OutputFolder;
+        for (const SourceArticle& article : articles) {
+            if (article.Checked) {
+                started.sources.push_back(article.FullPath);
             }
-        } clearRun{*this};
-        finishPage_->Uniqueness().Clear();
-        const std::vector<std::string> newest = RunJob(settings, articles, context);
-        if (!context.Stopped()) {
-            // Worked out beside the window: Stop, Back and closing stay at hand meanwhile.
-            std::vector<std::string> sources;
-            for (const SourceArticle& article : articles) {
-                if (article.Checked) {
-                    sources.push_back(article.FullPath);
-                }
-            }
-            finishPage_->Uniqueness().Measure(newest, sources, settings.OutputFolder, Launcher(),
-                                              Messages());
         }
+        finishPage_->Uniqueness().Clear();
+        auto context = std::make_unique<RunContext>(*runObserver_, options_.appFolder.User);
+        RunContext& run = *context;
+        auto underWay = std::make_unique<WorkUnderWay::Scope>(work_, WorkKind::Run);
+        const bool threadStarted =
+            runThread_->Start([this, &run, settings, articles,
+                               outcome = std::move(started)](std::stop_token) mutable {
+                try {
+                    outcome.newest = RunJob(settings, articles, run);
+                } catch (const std::exception& error) {
+                    outcome.error = error.what();
+                } catch (...) {
+                    outcome.error = "An unexpected error occurred.";
+                }
+                runThread_->Post([this, outcome = std::move(outcome)]() mutable {
+                    onRunEnded(std::move(outcome));
+                });
+            });
+        if (!threadStarted) {
+            throw std::runtime_error(
+                "The run could not be started: the system has no thread to spare.");
+        }
+        currentRun_ = std::move(context);
+        runUnderWay_ = std::move(underWay);
     });
+}
+
+void MainWindow::onRunEnded(RunOutcome outcome) {
+    runThread_->Join();
+    runObserver_->Flush();
+    const bool stopped = currentRun_->Stopped();
+    currentRun_.reset();
+    runUnderWay_.reset();
+    if (outcome.error) {
+        Messages().Error(*outcome.error);
+    } else if (!stopped) {
+        // Worked out beside the window: Stop, Back and closing stay at hand meanwhile.
+        Guarded([&] {
+            finishPage_->Uniqueness().Measure(outcome.newest, outcome.sources, outcome.outputFolder,
+                                              Launcher(), Messages());
+        });
+    }
+    emit runEnded();
 }
 
 void MainWindow::onStopClicked() {
     if (currentRun_ != nullptr) {
         currentRun_->StopRequested = true;
     }
-    servicer_.ServiceNow();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -561,13 +654,36 @@ void MainWindow::onLoadClicked() {
         if (!path) {
             return;
         }
-        const WorkUnderWay::Scope scope(work_, WorkKind::SettingsLoad);
-        if (!LoadSettingsFile(*path, *this)) {
-            // The file went away after it was chosen: that is no success.
-            throw FileError::FromErrno(*path, "open", ENOENT);
+        loadUnderWay_ = std::make_unique<WorkUnderWay::Scope>(work_, WorkKind::SettingsLoad);
+        loadError_.reset();
+        try {
+            if (!LoadSettingsFile(*path, *this)) {
+                // The file went away after it was chosen: that is no success.
+                throw FileError::FromErrno(*path, "open", ENOENT);
+            }
+        } catch (const std::exception& error) {
+            loadError_ = error.what();
+        } catch (...) {
+            loadError_ = "An unexpected error occurred.";
         }
-        Messages().Information("Configuration loaded successfully!");
+        // The folder it names is read beside the window; the load ends with that scan.
+        if (!scanning_) {
+            FinishSettingsLoad(std::nullopt);
+        }
     });
+}
+
+void MainWindow::FinishSettingsLoad(const std::optional<std::string>& scanError) {
+    loadUnderWay_.reset();
+    const std::optional<std::string> loadError = std::move(loadError_);
+    loadError_.reset();
+    if (scanError) {
+        Messages().Error(*scanError);
+    } else if (loadError) {
+        Messages().Error(*loadError);
+    } else {
+        Messages().Information("Configuration loaded successfully!");
+    }
 }
 
 void MainWindow::onSaveClicked() {

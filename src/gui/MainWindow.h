@@ -8,18 +8,22 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/AppFolder.h"
 #include "common/ProgramLauncher.h"
 #include "common/UserMessages.h"
 #include "gui/FileDialogs.h"
+#include "gui/GuiThreadCalls.h"
 #include "gui/ModalRunner.h"
 #include "gui/WindowObservers.h"
 #include "gui/WizardFlow.h"
 #include "gui/WizardSettingsTarget.h"
+#include "gui/WorkThread.h"
 #include "gui/WorkUnderWay.h"
 
 class QFrame;
@@ -88,7 +92,7 @@ public:
     bool LongWorkUnderWay() const { return work_.Any(); }
     const WorkUnderWay& Work() const { return work_; }
     // The run in progress, or nullptr.
-    RunContext* CurrentRun() const { return currentRun_; }
+    RunContext* CurrentRun() const { return currentRun_.get(); }
 
     // The news check, the news button and the update check, and the HTTP client they share.
     PublisherServices& Services() { return *services_; }
@@ -101,6 +105,17 @@ public:
     void SetWelcomeHtml(const std::string& html);
     // Starts the news timer once, when the options allow it.
     void StartNewsTimer();
+
+signals:
+    // A run has ended, however it ended, and the window shows all it reported.
+    void runEnded();
+    // A request (the start-up check, the news button, the update check) has ended, and what it
+    // had to show has been shown.
+    void requestEnded();
+    // The work under way or the number of waiting requests has changed.
+    void workChanged();
+    // A folder scan has ended and its rows are in the list.
+    void scanEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,13 +145,25 @@ private:
     void onBrowseInputClicked();
     void onBrowseOutputClicked();
     void ScanFolderIntoList(const std::string& folder);
+    void onScanEnded(const std::optional<std::string>& error);
 
     // Run.
     void onProcessClicked();
     void onStopClicked();
+    // Back on the GUI thread once the run's thread is done: newest as RunJob returned it, or
+    // the message of the error that ended the run.
+    struct RunOutcome {
+        std::vector<std::string> newest;
+        std::optional<std::string> error;
+        std::vector<std::string> sources;
+        std::string outputFolder;
+    };
+    void onRunEnded(RunOutcome outcome);
 
     // Settings files.
     void onLoadClicked();
+    // The load's last word, once the scan it started (if any) has ended.
+    void FinishSettingsLoad(const std::optional<std::string>& scanError);
     void onSaveClicked();
 
     void onNewsTimer();
@@ -148,9 +175,10 @@ private:
     void CentreBannerPictures();
     // Shows why kind may not start now and returns true, or returns false.
     bool Refuse(WorkKind kind);
-    // Starts a request of kind, driven from the event loop while it waits.
-    void RunRequest(WorkKind kind, const std::function<void()>& request);
-    void DriveRequests();
+    // Starts a request of kind on its thread beside the window; what it shows comes back to
+    // the GUI thread.
+    void RunRequest(WorkKind kind, std::function<void()> request);
+    void onRequestEnded(WorkKind kind, const std::optional<std::string>& error);
     void WorkChanged();
     // Runs a handler's body; shows any error it throws instead of letting it leave the handler.
     void Guarded(const std::function<void()>& body);
@@ -162,15 +190,25 @@ private:
     bool firstShowDone_ = false;
     bool newsTimerStarted_ = false;
     bool closeAfterWork_ = false;
-    bool scanCancelRequested_ = false;
+    // A settings load under way, and what it found wrong after it started a scan.
+    std::unique_ptr<WorkUnderWay::Scope> loadUnderWay_;
+    std::optional<std::string> loadError_;
+    std::unique_ptr<WorkUnderWay::Scope> scanUnderWay_;
+    bool scanning_ = false;
     WorkUnderWay work_;
-    QTimer* requestPump_ = nullptr;
-    RunContext* currentRun_ = nullptr;
+    std::unique_ptr<RunContext> currentRun_;
+    std::unique_ptr<WorkUnderWay::Scope> runUnderWay_;
+    // What the requests' threads show goes through these to the GUI thread.
+    std::unique_ptr<GuiThreadCalls> gui_;
+    std::unique_ptr<GuiThreadMessages> threadMessages_;
+    std::unique_ptr<GuiThreadLauncher> threadLauncher_;
+    // A thread for each kind of request, and the request under way of each kind.
+    std::map<WorkKind, WorkThread*> requestThreads_;
+    std::map<WorkKind, std::unique_ptr<WorkUnderWay::Scope>> requestsUnderWay_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<LastNewsIdStore> lastNewsIdStore_;
     std::unique_ptr<PublisherServices> services_;
     NewsHint* newsHint_ = nullptr;
-    UiServicer servicer_;
 
     // The frame's controls, by their names.
     QStackedWidget* outerPages_ = nullptr;
@@ -194,6 +232,9 @@ private:
 
     QTimer* newsTimer_ = nullptr;
     std::unique_ptr<WindowRunObserver> runObserver_;
+    // Last: their threads end before what the work uses goes.
+    WorkThread* runThread_ = nullptr;
+    WorkThread* scanThread_ = nullptr;
 };
 
 }  // namespace pf

@@ -55,7 +55,13 @@ NewsWindow::NewsWindow(const NewsList& newsList, NewsRequester& requester,
       requester_(requester),
       lastNewsId_(lastNewsId),
       messages_(messages) {
+    fetch_ = new WorkThread(this);
     BuildWindow();
+}
+
+NewsWindow::~NewsWindow() {
+    cancel_.Request();
+    fetch_->Join();
 }
 
 NewsWindow::NewsWindow(PublisherServices& services, QWidget* parent)
@@ -216,18 +222,42 @@ void NewsWindow::onItemSelected() {
     busy_ = true;
     cancel_.Reset();
     SetWaitCursor(true);
-    try {
-        std::string text;
-        if (requester_.RequestNewsDetails(row->PublID, requester_.branding().BranderCode,
-                                          row->ProductTypeCode, newsId, text, &cancel_)) {
-            newsText->setHtml(Display(text));
-            lastNewsId_.StoreLastNewsId(newsId);
+    const bool started = fetch_->Start([this, row = *row, newsId](std::stop_token) {
+        Fetched fetched;
+        try {
+            fetched.ok =
+                requester_.RequestNewsDetails(row.PublID, requester_.branding().BranderCode,
+                                              row.ProductTypeCode, newsId, fetched.text, &cancel_);
+        } catch (const std::exception& error) {
+            fetched.error = error.what();
+        } catch (...) {
+            fetched.error = "An unexpected error occurred.";
         }
-    } catch (const std::exception& error) {
-        messages_.Error(error.what());
+        fetch_->Post(
+            [this, newsId, fetched = std::move(fetched)] { onTextFetched(newsId, fetched); });
+    });
+    if (!started) {
+        Fetched failed;
+        failed.error = "The news text could not be fetched: the system has no thread to spare.";
+        onTextFetched(newsId, failed);
+    }
+}
+
+void NewsWindow::onTextFetched(const std::string& newsId, const Fetched& fetched) {
+    fetch_->Join();
+    if (fetched.error) {
+        messages_.Error(*fetched.error);
+    } else if (fetched.ok) {
+        newsText->setHtml(Display(fetched.text));
+        try {
+            lastNewsId_.StoreLastNewsId(newsId);
+        } catch (const std::exception& error) {
+            messages_.Error(error.what());
+        }
     }
     SetWaitCursor(false);
     busy_ = false;
+    emit textFetched();
 
     if (pendingResult_) {
         const int result = *pendingResult_;

@@ -2,7 +2,7 @@
 
 // The news window: the list of news items of the last list request and the text of the one the
 // user chooses. Choosing an item fetches its text (the window keeps answering meanwhile) and
-// records it as the news item opened last.
+// records it as the news item opened last. The text is fetched on a thread beside the window.
 
 #include <QDialog>
 #include <functional>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/UserMessages.h"
+#include "gui/WorkThread.h"
 #include "services/HttpClient.h"
 #include "services/NewsProtocol.h"
 #include "services/NewsRequests.h"
@@ -30,6 +31,8 @@ public:
                UserMessages& messages, QWidget* parent = nullptr);
     // The same with the main window's services.
     explicit NewsWindow(PublisherServices& services, QWidget* parent = nullptr);
+    // Cancels a fetch under way and waits for its thread.
+    ~NewsWindow() override;
 
     // Builds the rows once: title, then date and id; no row selected, no text shown.
     void BuildRows();
@@ -46,6 +49,11 @@ public:
     // Closing while a text is being fetched cancels that request first.
     void done(int result) override;
 
+signals:
+    // A fetch of a text has ended, however it ended.
+    void textFetched();
+
+public:
     QTreeWidget* itemList = nullptr;
     QTextBrowser* newsText = nullptr;
     QPushButton* closeButton = nullptr;
@@ -62,6 +70,12 @@ protected:
 private:
     void BuildWindow();
     void onItemSelected();
+    struct Fetched {
+        bool ok = false;
+        std::string text;
+        std::optional<std::string> error;
+    };
+    void onTextFetched(const std::string& newsId, const Fetched& fetched);
     void onCloseClicked();
     void SetWaitCursor(bool waiting);
 
@@ -75,6 +89,7 @@ private:
     bool centred_ = false;
     std::optional<int> pendingResult_;
     std::function<void(const std::string&)> linkHandler_;
+    WorkThread* fetch_ = nullptr;
 };
 
 }  // namespace pf

@@ -1,6 +1,5 @@
 #include "gui/SynonymManagerPage.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +44,7 @@ SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages
                                        FileDialogs& dialogs, ModalRunner& modal, QWidget* parent)
     : QWidget(parent), list_(list), messages_(messages), dialogs_(dialogs), modal_(modal) {
     setObjectName(QStringLiteral("SynonymManagerPage"));
+    importThread_ = new WorkThread(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -200,47 +200,94 @@ void SynonymManagerPage::onUnselectAllClicked() {
     model_->ChecksChanged();
 }
 
+SynonymManagerPage::~SynonymManagerPage() {
+    importThread_->RequestStop();
+    importThread_->Join();
+}
+
+void SynonymManagerPage::SetEditingEnabled(bool enabled) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(synonymListEdit_), static_cast<QWidget*>(browseButton_),
+          static_cast<QWidget*>(groupList_), static_cast<QWidget*>(selectAllButton_),
+          static_cast<QWidget*>(unselectAllButton_), static_cast<QWidget*>(newGroupButton_),
+          static_cast<QWidget*>(editGroupButton_), static_cast<QWidget*>(removeButton_),
+          static_cast<QWidget*>(importButton_)}) {
+        control->setEnabled(enabled);
+    }
+}
+
+namespace {
+// Thrown from the import's progress when the page goes: the import then writes nothing.
+struct ImportAbandoned {};
+}  // namespace
+
 void SynonymManagerPage::onImportThesaurusClicked() {
     const auto chosen = dialogs_.OpenFile(this, kThesaurusFilter, ThesaurusStartFolder());
     if (!chosen) {
         return;
     }
-    // The import runs here, painting the bar as it goes but taking no clicks or keys until it
-    // is done (a few seconds for the largest thesaurus), so no edit of the list can cross the
+    // The import runs beside the window (a few seconds for the largest thesaurus); until it is
+    // done the controls that change the list are off, so no edit of the list can cross the
     // file it writes.
-    importButton_->setEnabled(false);
+    SetEditingEnabled(false);
     importProgress_->setValue(0);
     importProgress_->setVisible(true);
+    importing_ = true;
     ThesaurusImportRequest request;
     request.thesaurus = *chosen;
     request.list = list_.SynonymListPath();
     request.preferredSense = EnglishPreferredSense(request.thesaurus);
-    request.progress = [this](double done) {
-        importProgress_->setValue(static_cast<int>(done * 100));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    ThesaurusImportResult result;
-    std::string failure;
-    try {
-        result = ImportThesaurus(request);
-    } catch (const std::exception& error) {
-        failure = error.what();
+    const bool started = importThread_->Start([this, request](std::stop_token stop) mutable {
+        int shown = 0;
+        request.progress = [this, &stop, &shown](double done) {
+            if (stop.stop_requested()) {
+                throw ImportAbandoned{};
+            }
+            const int percent = static_cast<int>(done * 100);
+            if (percent != shown) {
+                shown = percent;
+                importThread_->Post([this, percent] { importProgress_->setValue(percent); });
+            }
+        };
+        ThesaurusImportResult result;
+        std::string failure;
+        try {
+            result = ImportThesaurus(request);
+        } catch (const ImportAbandoned&) {
+            return;  // the page is going: nothing to show
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "An unexpected error occurred.";
+        }
+        importThread_->Post([this, result, failure] { onImportEnded(result, failure); });
+    });
+    if (!started) {
+        onImportEnded({},
+                      "The thesaurus could not be imported: the system has no thread to spare.");
     }
+}
+
+void SynonymManagerPage::onImportEnded(const ThesaurusImportResult& result,
+                                       const std::string& failure) {
+    importThread_->Join();
+    importing_ = false;
     // The bar goes before any message, so the message is the last word on the import.
     importProgress_->setVisible(false);
-    importButton_->setEnabled(true);
+    SetEditingEnabled(true);
     if (!failure.empty()) {
         messages_.Error(failure);
-        return;
+    } else {
+        ReportingErrors([&] {
+            SwitchSynonymList(list_.SynonymListPath());
+            messages_.Information(
+                "Imported " + std::to_string(result.added) + " synonym groups; " +
+                std::to_string(result.skipped) +
+                " skipped (their words were already in the list, or they did not fit it)." +
+                (result.notice.empty() ? std::string() : "\n\n" + result.notice));
+        });
     }
-    ReportingErrors([&] {
-        SwitchSynonymList(list_.SynonymListPath());
-        messages_.Information("Imported " + std::to_string(result.added) + " synonym groups; " +
-                              std::to_string(result.skipped) +
-                              " skipped (their words were already in the list, or they did not "
-                              "fit it)." +
-                              (result.notice.empty() ? std::string() : "\n\n" + result.notice));
-    });
+    emit importEnded();
 }
 
 }  // namespace pf

@@ -6,6 +6,9 @@
 #include <QWidget>
 #include <string>
 
+#include "gui/WorkThread.h"
+#include "wordlists/ThesaurusImport.h"
+
 class QListView;
 class QProgressBar;
 class QPushButton;
@@ -21,9 +24,12 @@ class SynonymList;
 class UserMessages;
 
 class SynonymManagerPage : public QWidget {
+    Q_OBJECT
 public:
     SynonymManagerPage(SynonymList& list, UserMessages& messages, FileDialogs& dialogs,
                        ModalRunner& modal, QWidget* parent = nullptr);
+    // An import under way is abandoned (it writes nothing) and its thread waited for.
+    ~SynonymManagerPage() override;
 
     // Shows the list's current path and groups (after its start-up load).
     void ShowCurrentList();
@@ -36,6 +42,12 @@ public:
     // The synonym list field: the settings files store and restore its text.
     ByteLineEdit& SynonymListEdit() { return *synonymListEdit_; }
 
+    bool Importing() const { return importing_; }
+
+signals:
+    // A thesaurus import has ended and what it had to say has been said.
+    void importEnded();
+
 private:
     void onBrowseClicked();
     void onNewGroupClicked();
@@ -44,6 +56,9 @@ private:
     void onSelectAllClicked();
     void onUnselectAllClicked();
     void onImportThesaurusClicked();
+    void onImportEnded(const ThesaurusImportResult& result, const std::string& failure);
+    // The controls that change the list, off while an import writes it.
+    void SetEditingEnabled(bool enabled);
 
     // A group typed in the editor as the list's file stores it (its code page).
     std::string GroupForList(const std::string& typed) const;
@@ -70,6 +85,8 @@ private:
     QPushButton* removeButton_ = nullptr;
     QPushButton* importButton_ = nullptr;
     QProgressBar* importProgress_ = nullptr;
+    WorkThread* importThread_ = nullptr;
+    bool importing_ = false;
 };
 
 }  // namespace pf

@@ -1,6 +1,5 @@
 #include "gui/UniquenessJob.h"
 
-#include <QMetaObject>
 #include <exception>
 
 namespace pf {
@@ -21,91 +20,95 @@ const char* StageName(ReportStage stage) {
 
 class ForwardingProgress : public ReportProgress {
 public:
-    ForwardingProgress(const std::atomic<bool>& cancel,
-                       std::function<void(ReportStage, int)> forward)
-        : cancel_(cancel), forward_(std::move(forward)) {}
+    ForwardingProgress(std::stop_token stop, std::function<void(ReportStage, int)> forward)
+        : stop_(std::move(stop)), forward_(std::move(forward)) {}
 
     void Progress(ReportStage stage, std::size_t done, std::size_t total) override {
         forward_(stage, total == 0 ? 100 : static_cast<int>(done * 100 / total));
     }
-    bool CancelRequested() const override { return cancel_; }
+    bool CancelRequested() const override { return stop_.stop_requested(); }
 
 private:
-    const std::atomic<bool>& cancel_;
+    std::stop_token stop_;
     std::function<void(ReportStage, int)> forward_;
 };
 
 }  // namespace
 
-UniquenessJob::UniquenessJob(QObject* parent) : QObject(parent) {}
+UniquenessJob::UniquenessJob(QObject* parent)
+    : QObject(parent),
+      measure_([](const auto& outputs, const auto& sources, ReportProgress& progress,
+                  std::stop_token) { return MeasureUniqueness(outputs, sources, progress); }),
+      worker_(new WorkThread(this)) {}
 
 UniquenessJob::~UniquenessJob() {
     Cancel();
-    Join();
+    worker_->Join();
 }
 
 void UniquenessJob::Cancel() {
-    if (state_) {
-        state_->cancel = true;
-    }
+    worker_->RequestStop();
+    ++generation_;
     running_ = false;
-}
-
-void UniquenessJob::Join() {
-    if (worker_.joinable()) {
-        worker_.join();
-    }
 }
 
 void UniquenessJob::Start(std::vector<std::filesystem::path> outputs,
                           std::vector<std::filesystem::path> sources) {
     Cancel();
-    Join();
-    auto state = std::make_shared<State>();
-    state_ = state;
+    worker_->Join();
+    const unsigned generation = generation_;
     running_ = true;
-    // What the worker posts runs on the GUI thread; Qt drops it when this object is gone, and
-    // it is skipped when the job was cancelled or replaced in the meantime.
-    auto post = [this, state](std::function<void()> call) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, state, call = std::move(call)] {
-                if (!state->cancel && state == state_) {
-                    call();
-                }
-            },
-            Qt::QueuedConnection);
-    };
-    worker_ = std::thread([this, state, post, outputs = std::move(outputs),
-                           sources = std::move(sources)] {
-        ForwardingProgress progress(state->cancel, [this, post](ReportStage stage, int percent) {
-            post([this, stage, percent] {
-                if (onProgress) {
-                    onProgress(StageName(stage), percent);
-                }
-            });
-        });
-        try {
-            std::optional<UniquenessReport> report = MeasureUniqueness(outputs, sources, progress);
-            if (!report) {
-                return;
+    // What the worker posts runs on the GUI thread; it is skipped when the job was cancelled
+    // or replaced in the meantime.
+    auto post = [this, generation](std::function<void()> call) {
+        worker_->Post([this, generation, call = std::move(call)] {
+            if (generation == generation_) {
+                call();
             }
-            auto shared = std::make_shared<const UniquenessReport>(std::move(*report));
-            post([this, shared] {
-                running_ = false;
-                if (onFinished) {
-                    onFinished(shared);
-                }
+        });
+    };
+    const bool started =
+        worker_->Start([this, post, measure = measure_, outputs = std::move(outputs),
+                        sources = std::move(sources)](std::stop_token stop) {
+            ForwardingProgress progress(stop, [this, post](ReportStage stage, int percent) {
+                post([this, stage, percent] {
+                    if (onProgress) {
+                        onProgress(StageName(stage), percent);
+                    }
+                });
             });
-        } catch (const std::exception& error) {
-            post([this, message = std::string(error.what())] {
-                running_ = false;
-                if (onFailed) {
-                    onFailed(message);
+            const auto fail = [this, post](const std::string& message) {
+                post([this, message] {
+                    running_ = false;
+                    if (onFailed) {
+                        onFailed(message);
+                    }
+                });
+            };
+            try {
+                std::optional<UniquenessReport> report = measure(outputs, sources, progress, stop);
+                if (report && !stop.stop_requested()) {
+                    auto shared = std::make_shared<const UniquenessReport>(std::move(*report));
+                    post([this, shared] {
+                        running_ = false;
+                        if (onFinished) {
+                            onFinished(shared);
+                        }
+                    });
                 }
-            });
+            } catch (const std::exception& error) {
+                fail(error.what());
+            } catch (...) {
+                fail("An unexpected error occurred.");
+            }
+            worker_->Post([this] { emit workerEnded(); });
+        });
+    if (!started) {
+        running_ = false;
+        if (onFailed) {
+            onFailed("The report could not be started: the system has no thread to spare.");
         }
-    });
+    }
 }
 
 }  // namespace pf

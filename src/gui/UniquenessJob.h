@@ -1,17 +1,18 @@
 #pragma once
 
-// Works out a uniqueness report beside the GUI thread and hands the result back on it, so the
-// window keeps answering Stop, Back and closing while the outputs are read.
+// Works out a uniqueness report beside the GUI thread (a WorkThread) and hands the result back
+// on it, so the window keeps answering Stop, Back and closing while the outputs are read.
 
 #include <QObject>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "gui/WorkThread.h"
 #include "report/UniquenessReport.h"
 
 namespace pf {
@@ -20,6 +21,12 @@ class UniquenessJob : public QObject {
     Q_OBJECT
 public:
     using Report = std::shared_ptr<const UniquenessReport>;
+    // Measures as MeasureUniqueness does (which sees a cancel through progress); tests put a
+    // fake in its place that waits for the stop token.
+    using Measure = std::function<std::optional<UniquenessReport>(
+        const std::vector<std::filesystem::path>& outputs,
+        const std::vector<std::filesystem::path>& sources, ReportProgress& progress,
+        std::stop_token stop)>;
 
     explicit UniquenessJob(QObject* parent = nullptr);
     // Cancels a report under way and waits for its worker to notice (a fraction of a second).
@@ -34,20 +41,24 @@ public:
     // Share of the current stage done, 0 to 100, with the stage's name.
     std::function<void(const std::string& stage, int percent)> onProgress;
 
-    // Starts measuring; a report still under way is cancelled first.
+    void UseMeasure(Measure measure) { measure_ = std::move(measure); }
+
+    // Starts measuring; a report still under way is cancelled and waited for first.
     void Start(std::vector<std::filesystem::path> outputs,
                std::vector<std::filesystem::path> sources);
+    // Asks the report under way to stop; nothing of it is reported any more.
     void Cancel();
     bool IsRunning() const { return running_; }
 
-private:
-    struct State {
-        std::atomic<bool> cancel{false};
-    };
-    void Join();
+signals:
+    // The worker of a report has ended, however it ended (also when cancelled).
+    void workerEnded();
 
-    std::shared_ptr<State> state_;
-    std::thread worker_;
+private:
+    Measure measure_;
+    WorkThread* worker_ = nullptr;
+    // Which Start the posts belong to: those of an earlier one are dropped.
+    unsigned generation_ = 0;
     bool running_ = false;
 };
 

@@ -38,9 +38,13 @@ UniquenessPanel::UniquenessPanel(QWidget* parent) : QWidget(parent) {
         summaryLabel_->setText(
             Text("Uniqueness: " + stage + "... " + std::to_string(percent) + " %"));
     };
-    job_.onFinished = [this](UniquenessJob::Report report) { ShowReport(std::move(report)); };
+    job_.onFinished = [this](UniquenessJob::Report report) {
+        ShowReport(std::move(report));
+        emit measureEnded();
+    };
     job_.onFailed = [this](const std::string& message) {
         summaryLabel_->setText(Text("Uniqueness could not be worked out: " + message));
+        emit measureEnded();
     };
     Clear();
 }

@@ -37,6 +37,10 @@ public:
     // The report window while it is open, else nullptr.
     ReportWindow* OpenReportWindow() const;
 
+signals:
+    // The summary of a report, or why it could not be worked out, is shown.
+    void measureEnded();
+
 private:
     void ShowReport(UniquenessJob::Report report);
     void onReportClicked();

@@ -1,6 +1,6 @@
 #include "gui/WindowObservers.h"
 
-#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -11,13 +11,6 @@
 #include "gui/SourceArticleModel.h"
 
 namespace pf {
-
-namespace {
-constexpr auto kLogFlushInterval = std::chrono::milliseconds(40);
-// A batch larger than this takes the log view long enough to lay out that the window would
-// stall between two services, so it is shown at once.
-constexpr std::size_t kMaxPendingLines = 2000;
-}  // namespace
 
 GaugeBarState MapGauge(std::int64_t maximum, std::int64_t position) {
     if (maximum <= 0) {
@@ -34,108 +27,102 @@ GaugeBarState MapGauge(std::int64_t maximum, std::int64_t position) {
     return {static_cast<int>(kIntMax), static_cast<int>(share * static_cast<long double>(kIntMax))};
 }
 
-UiServicer::UiServicer(std::chrono::milliseconds interval) : interval_(interval) {}
-
-bool UiServicer::Service() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < interval_) {
-        return false;
-    }
-    ServiceNow();
-    return true;
-}
-
-void UiServicer::ServiceNow() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    last_ = std::chrono::steady_clock::now();
-}
-
 void ShowGauge(QProgressBar& bar, const RunGauge& gauge) {
     const GaugeBarState state = MapGauge(gauge.maximum, gauge.position);
     bar.setRange(0, state.maximum);
     bar.setValue(state.value);
 }
 
-WindowRunObserver::WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge,
-                                     UiServicer& servicer)
-    : log_(log), gaugeBar_(gaugeBar), gauge_(gauge), servicer_(servicer) {}
+WindowRunObserver::WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge)
+    : log_(log), gaugeBar_(gaugeBar), gauge_(gauge) {}
 
 WindowRunObserver::~WindowRunObserver() {
     Flush();
 }
 
 void WindowRunObserver::AddLogLine(const std::string& line) {
+    const std::lock_guard lock(mutex_);
     if (!pending_.empty()) {
         pending_ += '\n';
     }
     pending_ += line;
-    ++pendingLines_;
-    if (pendingLines_ >= kMaxPendingLines ||
-        std::chrono::steady_clock::now() - lastFlush_ >= kLogFlushInterval) {
-        Flush();
-    }
+    PostFlush();
 }
 
 void WindowRunObserver::SetGaugeMaximum(std::int64_t maximum) {
-    gauge_.maximum = maximum;
-    gaugeDirty_ = true;
+    const std::lock_guard lock(mutex_);
+    maximum_ = maximum;
+    PostFlush();
 }
 
 void WindowRunObserver::SetGaugePosition(std::int64_t position) {
-    gauge_.position = position;
-    gaugeDirty_ = true;
+    const std::lock_guard lock(mutex_);
+    position_ = position;
+    PostFlush();
 }
 
-void WindowRunObserver::ServiceUserInterface() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastFlush_ >= kLogFlushInterval) {
-        Flush();
+void WindowRunObserver::PostFlush() {
+    if (flushPosted_ || log_ == nullptr) {
+        return;
     }
-    servicer_.Service();
+    flushPosted_ = true;
+    // Dropped by Qt when the log is gone: the window is going, and shows nothing any more.
+    QMetaObject::invokeMethod(
+        log_, [this] { Flush(); }, Qt::QueuedConnection);
 }
 
 void WindowRunObserver::Flush() {
-    if (log_ != nullptr && !pending_.empty()) {
+    std::string lines;
+    std::optional<std::int64_t> maximum;
+    std::optional<std::int64_t> position;
+    {
+        const std::lock_guard lock(mutex_);
+        lines.swap(pending_);
+        maximum.swap(maximum_);
+        position.swap(position_);
+        flushPosted_ = false;
+    }
+    if (log_ != nullptr && !lines.empty()) {
         // One append per batch: a million lines stay fast.
-        log_->appendPlainText(BytesToDisplay(pending_));
+        log_->appendPlainText(BytesToDisplay(lines));
         log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
     }
-    pending_.clear();
-    pendingLines_ = 0;
-    ApplyGauge();
-    lastFlush_ = std::chrono::steady_clock::now();
-}
-
-void WindowRunObserver::ApplyGauge() {
-    if (!gaugeDirty_ || gaugeBar_ == nullptr) {
-        return;
+    if (maximum) {
+        gauge_.maximum = *maximum;
     }
-    ShowGauge(*gaugeBar_, gauge_);
-    gaugeDirty_ = false;
+    if (position) {
+        gauge_.position = *position;
+    }
+    if ((maximum || position) && gaugeBar_ != nullptr) {
+        ShowGauge(*gaugeBar_, gauge_);
+    }
 }
 
-WindowScanObserver::WindowScanObserver(SourceArticleModel& model, UiServicer& servicer,
-                                       std::function<bool()> cancelRequested)
-    : model_(model), servicer_(servicer), cancelRequested_(std::move(cancelRequested)) {}
-
-WindowScanObserver::~WindowScanObserver() {
-    model_.FlushPendingRows();
-}
+WindowScanObserver::WindowScanObserver(SourceArticleModel& model, std::stop_token stop)
+    : model_(model), stop_(std::move(stop)) {}
 
 void WindowScanObserver::AddRow(SourceArticle row) {
-    model_.AddPending(std::move(row));
-}
-
-void WindowScanObserver::ServiceUserInterface() {
-    if (std::chrono::steady_clock::now() - lastFlush_ >= kLogFlushInterval) {
-        model_.FlushPendingRows();
-        lastFlush_ = std::chrono::steady_clock::now();
+    const std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(row));
+    if (!flushPosted_) {
+        flushPosted_ = true;
+        // Holds the observer until the GUI thread has taken the rows.
+        QMetaObject::invokeMethod(
+            &model_, [self = shared_from_this()] { self->Flush(); }, Qt::QueuedConnection);
     }
-    servicer_.Service();
 }
 
-bool WindowScanObserver::CancelRequested() const {
-    return cancelRequested_ && cancelRequested_();
+void WindowScanObserver::Flush() {
+    std::vector<SourceArticle> rows;
+    {
+        const std::lock_guard lock(mutex_);
+        rows.swap(pending_);
+        flushPosted_ = false;
+    }
+    for (SourceArticle& row : rows) {
+        model_.AddPending(std::move(row));
+    }
+    model_.FlushPendingRows();
 }
 
 }  // namespace pf

@@ -1,14 +1,17 @@
 #pragma once
 
-// What a run and a folder scan report to the main window. Both run on the GUI thread inside
-// the handler that started them, so the window is kept painting by letting it process its
-// events at most every ~20 ms, and the log is appended in batches rather than line by line.
+// What a run and a folder scan report to the main window. Each goes on a thread of its own:
+// what it reports is gathered there and shown on the GUI thread in batches, one queued call at
+// a time, so a window busy with a modal box or a long paint only makes the batches larger.
 
 #include <QPointer>
-#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
 #include <string>
+#include <vector>
 
 #include "engine/RunObserver.h"
 
@@ -34,66 +37,60 @@ struct RunGauge {
 };
 void ShowGauge(QProgressBar& bar, const RunGauge& gauge);
 
-// Lets the window process its pending events, skipping calls that come within the interval.
-class UiServicer {
-public:
-    explicit UiServicer(std::chrono::milliseconds interval = std::chrono::milliseconds(20));
-    // true when events were processed.
-    bool Service();
-    void ServiceNow();
-
-private:
-    std::chrono::milliseconds interval_;
-    std::chrono::steady_clock::time_point last_{};
-};
-
-// Log lines to the finish page's log, gauge to the progress bar.
+// Log lines to the finish page's log, gauge to the progress bar. The run's thread reports;
+// the GUI thread shows, in the order reported.
 class WindowRunObserver : public RunObserver {
 public:
     // gauge holds the run gauge's values across runs, since a run does not reset it.
-    WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge,
-                      UiServicer& servicer);
+    WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge);
     ~WindowRunObserver() override;
 
+    // From the run's thread.
     void AddLogLine(const std::string& line) override;
     void SetGaugeMaximum(std::int64_t maximum) override;
     void SetGaugePosition(std::int64_t position) override;
-    void ServiceUserInterface() override;
-    // The run's thread waits for its workers: the window goes on processing its events.
-    void WaitForWork() override { ServiceUserInterface(); }
+    void ServiceUserInterface() override {}
 
-    // Shows every line and the gauge as they stand now.
+    // On the GUI thread: shows every line and the gauge as they stand now.
     void Flush();
 
 private:
-    void ApplyGauge();
+    // With the lock held: asks the GUI thread for one Flush, unless one is asked for already.
+    void PostFlush();
 
     QPointer<QPlainTextEdit> log_;
     QPointer<QProgressBar> gaugeBar_;
     RunGauge& gauge_;
-    UiServicer& servicer_;
+    std::mutex mutex_;
+    // Reported and not shown yet.
     std::string pending_;
-    std::size_t pendingLines_ = 0;
-    std::chrono::steady_clock::time_point lastFlush_{};
-    bool gaugeDirty_ = false;
+    std::optional<std::int64_t> maximum_;
+    std::optional<std::int64_t> position_;
+    bool flushPosted_ = false;
 };
 
-// Rows of a folder scan into the list model, shown in batches.
-class WindowScanObserver : public ScanObserver {
+// Rows of a folder scan into the list model. The scan's thread reports; the GUI thread shows
+// the rows in batches, in the order found.
+class WindowScanObserver : public ScanObserver,
+                           public std::enable_shared_from_this<WindowScanObserver> {
 public:
-    WindowScanObserver(SourceArticleModel& model, UiServicer& servicer,
-                       std::function<bool()> cancelRequested);
-    ~WindowScanObserver() override;
+    // stop ends the scan early, keeping the rows so far.
+    WindowScanObserver(SourceArticleModel& model, std::stop_token stop);
 
+    // From the scan's thread.
     void AddRow(SourceArticle row) override;
-    void ServiceUserInterface() override;
-    bool CancelRequested() const override;
+    void ServiceUserInterface() override {}
+    bool CancelRequested() const override { return stop_.stop_requested(); }
+
+    // On the GUI thread: queues every row found so far in the model.
+    void Flush();
 
 private:
     SourceArticleModel& model_;
-    UiServicer& servicer_;
-    std::function<bool()> cancelRequested_;
-    std::chrono::steady_clock::time_point lastFlush_{};
+    std::stop_token stop_;
+    std::mutex mutex_;
+    std::vector<SourceArticle> pending_;
+    bool flushPosted_ = false;
 };
 
 }  // namespace pf

@@ -1,8 +1,7 @@
 #pragma once
 
-// Runs one job over many items on worker threads while the calling thread reports progress
-// and passes on a request to cancel. The first error of any worker ends the work and is
-// thrown again on the calling thread.
+// Runs one job over many items on worker threads (common/WorkerThreads.h). The first error of
+// any worker ends the work and is thrown again on the calling thread.
 
 #include <cstddef>
 #include <functional>
@@ -14,8 +13,10 @@ struct ParallelWork {
     unsigned threads = 0;  // 0: one per core
     // Processes one item; called on a worker with that worker's number (0 to threads - 1).
     std::function<void(std::size_t item, unsigned worker)> process;
-    // Called on the calling thread about every 50 ms and once at the end.
+    // Called on the calling thread (which works on items too) as each hundredth of the items
+    // is done, and once at the end.
     std::function<void(std::size_t done)> progress;
+    // Checked by the workers before every item: must be safe to call from any thread.
     std::function<bool()> cancelRequested;
 };
 

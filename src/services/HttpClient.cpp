@@ -3,10 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <exception>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace pf {
 
@@ -14,9 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The wait is cut into short polls so that the user interface is serviced well within 20 ms.
-constexpr int kPollMilliseconds = 10;
-constexpr auto kServiceInterval = std::chrono::milliseconds(10);
 constexpr long kMaxRedirects = 15;
 
 void InitCurlOnce() {
@@ -31,15 +30,17 @@ std::string DescribeTime(std::chrono::milliseconds time) {
     return std::to_string(time.count()) + " milliseconds";
 }
 
-// One request in flight. It lives on the stack of the call that waits for it.
+// One request in flight. It lives on the stack of the call that waits for it, which drives it
+// through a multi handle of its own: another thread wakes that wait to cancel it.
 struct Transfer {
     CURL* easy = nullptr;
+    CURLM* multi = nullptr;
     curl_mime* mime = nullptr;
     curl_slist* headers = nullptr;
     const HttpClient::BodySink* sink = nullptr;
     std::string body;
     bool done = false;
-    bool cancelled = false;
+    std::atomic<bool> cancelled{false};
     bool timedOut = false;
     // The bytes received so far (headers and body) and when that count last grew.
     curl_off_t received = 0;
@@ -49,8 +50,11 @@ struct Transfer {
     CURLcode code = CURLE_OK;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    Transfer() : easy(curl_easy_init()) {}
+    Transfer() : easy(curl_easy_init()), multi(curl_multi_init()) {}
     ~Transfer() {
+        if (multi != nullptr) {
+            curl_multi_cleanup(multi);
+        }
         if (easy != nullptr) {
             curl_easy_cleanup(easy);
         }
@@ -92,30 +96,38 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 struct HttpClient::Impl {
-    CURLM* multi = nullptr;
     CURLSH* share = nullptr;
-    ServiceCallback service;
+    // The share handle's locks, one per kind of data it shares (only cookies here).
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> shareLocks;
+    mutable std::mutex mutex;  // guards active and closed
+    std::mutex reportMutex;    // one activity report at a time
     std::vector<Transfer*> active;
     bool closed = false;
-    bool performing = false;
     std::chrono::milliseconds readTimeout = kDefaultReadTimeout;
+    std::function<void(int)> activityChanged;
+
+    static void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<Impl*>(user)->shareLocks[static_cast<std::size_t>(data)].lock();
+    }
+    static void UnlockShare(CURL*, curl_lock_data data, void* user) {
+        static_cast<Impl*>(user)->shareLocks[static_cast<std::size_t>(data)].unlock();
+    }
 
     Impl() {
         InitCurlOnce();
-        multi = curl_multi_init();
         share = curl_share_init();
         // Every transfer of this client sees the same cookie store, also when two of them
-        // run at once. Everything happens on one thread, so no locking is needed.
+        // run at once on different threads.
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::LockShare);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::UnlockShare);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, static_cast<void*>(this));
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     }
-    ~Impl() {
-        curl_multi_cleanup(multi);
-        curl_share_cleanup(share);
-    }
+    ~Impl() { curl_share_cleanup(share); }
 
     bool Configure(Transfer& transfer, const std::string& url) const {
         CURL* easy = transfer.easy;
-        if (easy == nullptr || multi == nullptr || share == nullptr) {
+        if (easy == nullptr || transfer.multi == nullptr || share == nullptr) {
             return false;
         }
         transfer.headers =
@@ -155,102 +167,136 @@ struct HttpClient::Impl {
         return ok;
     }
 
-    // Marks every finished transfer, whichever call is waiting for it.
-    void CollectFinished() {
+    // Marks the transfer finished when its multi handle says so.
+    static void CollectFinished(Transfer& transfer) {
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) {
-                continue;
-            }
-            void* user = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &user);
-            auto* transfer = static_cast<Transfer*>(user);
-            if (transfer != nullptr) {
-                transfer->done = true;
-                transfer->code = message->data.result;
+        while (CURLMsg* message = curl_multi_info_read(transfer.multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                transfer.done = true;
+                transfer.code = message->data.result;
             }
         }
     }
 
-    // Fails every connected transfer that has received nothing for the read time-out. While
-    // it connects, libcurl's connection time-out applies instead.
-    void CheckReadTimeouts() {
+    // How long the transfer may still wait for its next byte; zero once it has waited too long.
+    // While it connects, libcurl's connection time-out applies instead.
+    std::chrono::milliseconds ReadTimeLeft(Transfer& transfer) const {
         const auto now = Clock::now();
-        for (Transfer* transfer : active) {
-            if (transfer->done || transfer->timedOut) {
-                continue;
-            }
-            curl_off_t body = 0;
-            long headers = 0;
-            curl_off_t connected = 0;
-            curl_easy_getinfo(transfer->easy, CURLINFO_SIZE_DOWNLOAD_T, &body);
-            curl_easy_getinfo(transfer->easy, CURLINFO_HEADER_SIZE, &headers);
-            curl_easy_getinfo(transfer->easy, CURLINFO_CONNECT_TIME_T, &connected);
-            const curl_off_t received = body + headers;
-            if (received != transfer->received || connected == 0) {
-                transfer->received = received;
-                transfer->lastReceived = now;
-            } else if (now - transfer->lastReceived >= readTimeout) {
-                transfer->timedOut = true;
-            }
+        curl_off_t body = 0;
+        long headers = 0;
+        curl_off_t connected = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_SIZE_DOWNLOAD_T, &body);
+        curl_easy_getinfo(transfer.easy, CURLINFO_HEADER_SIZE, &headers);
+        curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connected);
+        const curl_off_t received = body + headers;
+        if (received != transfer.received || connected == 0) {
+            transfer.received = received;
+            transfer.lastReceived = now;
         }
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - transfer.lastReceived);
+        return std::max(readTimeout - waited, std::chrono::milliseconds(0));
     }
 
-    // One non-blocking step of every transfer; a nested call (from a handler that runs
-    // inside this client's callbacks) does nothing.
-    void Perform() {
-        if (performing) {
+    // Adds the transfer to the waiting ones; false when the client is closed.
+    bool Enter(Transfer& transfer) {
+        {
+            const std::lock_guard lock(mutex);
+            if (closed) {
+                return false;
+            }
+            active.push_back(&transfer);
+        }
+        ReportActivity();
+        return true;
+    }
+
+    void Leave(Transfer& transfer) {
+        {
+            const std::lock_guard lock(mutex);
+            active.erase(std::remove(active.begin(), active.end(), &transfer), active.end());
+        }
+        ReportActivity();
+    }
+
+    // Tells the count as it stands when told: reports come one at a time, so the last one
+    // always gives the count after the last change.
+    void ReportActivity() {
+        if (!activityChanged) {
             return;
         }
-        performing = true;
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        performing = false;
-        CollectFinished();
-        CheckReadTimeouts();
+        const std::lock_guard report(reportMutex);
+        int waiting = 0;
+        {
+            const std::lock_guard lock(mutex);
+            waiting = static_cast<int>(active.size());
+        }
+        activityChanged(waiting);
+    }
+
+    static bool CancelRequested(const Transfer& transfer, const HttpCancelFlag* cancel) {
+        return transfer.cancelled || (cancel != nullptr && cancel->requested());
+    }
+
+    // Drives the transfer until it ends, waiting on its sockets in between.
+    void Wait(Transfer& transfer, const HttpCancelFlag* cancel) {
+        for (;;) {
+            int running = 0;
+            curl_multi_perform(transfer.multi, &running);
+            CollectFinished(transfer);
+            if (transfer.done || CancelRequested(transfer, cancel)) {
+                return;
+            }
+            const std::chrono::milliseconds left = ReadTimeLeft(transfer);
+            if (left.count() == 0) {
+                transfer.timedOut = true;
+                return;
+            }
+            // Until a socket has news, libcurl's own timer is due, the read time runs out or
+            // a cancel wakes the wait.
+            curl_multi_poll(transfer.multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+        }
     }
 
     HttpResult Run(Transfer& transfer, const HttpCancelFlag* cancel) {
         HttpResult result;
-        if (closed || (cancel != nullptr && cancel->requested())) {
+        if (cancel != nullptr && cancel->requested()) {
             result.outcome = HttpResult::Outcome::Cancelled;
             return result;
         }
-        if (curl_multi_add_handle(multi, transfer.easy) != CURLM_OK) {
+        if (curl_multi_add_handle(transfer.multi, transfer.easy) != CURLM_OK) {
             result.error = "the request could not be started";
             return result;
         }
-        active.push_back(&transfer);
+        if (!Enter(transfer)) {
+            curl_multi_remove_handle(transfer.multi, transfer.easy);
+            result.outcome = HttpResult::Outcome::Cancelled;
+            return result;
+        }
+        if (cancel != nullptr) {
+            const std::lock_guard lock(cancel->mutex_);
+            cancel->wake_ = [multi = transfer.multi] { curl_multi_wakeup(multi); };
+        }
         struct Detach {
             Impl& impl;
             Transfer& transfer;
+            const HttpCancelFlag* cancel;
             ~Detach() {
-                curl_multi_remove_handle(impl.multi, transfer.easy);
-                impl.active.erase(std::remove(impl.active.begin(), impl.active.end(), &transfer),
-                                  impl.active.end());
+                if (cancel != nullptr) {
+                    const std::lock_guard lock(cancel->mutex_);
+                    cancel->wake_ = nullptr;
+                }
+                impl.Leave(transfer);
+                curl_multi_remove_handle(transfer.multi, transfer.easy);
             }
-        } detach{*this, transfer};
+        } detach{*this, transfer, cancel};
 
-        auto lastService = Clock::now();
-        for (;;) {
-            Perform();
-            if (transfer.done || transfer.cancelled || transfer.timedOut ||
-                (cancel != nullptr && cancel->requested())) {
-                break;
-            }
-            curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
-            if (service && Clock::now() - lastService >= kServiceInterval) {
-                // A copy: the callback may replace itself while it runs.
-                const ServiceCallback current = service;
-                current();
-                lastService = Clock::now();
-            }
-        }
+        Wait(transfer, cancel);
 
         long status = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         result.status = status;
-        if (transfer.cancelled || (cancel != nullptr && cancel->requested())) {
+        if (CancelRequested(transfer, cancel)) {
             result.outcome = HttpResult::Outcome::Cancelled;
         } else if (!transfer.done && transfer.timedOut) {
             result.error = "no data arrived from the server for " + DescribeTime(readTimeout);
@@ -269,15 +315,17 @@ struct HttpClient::Impl {
     }
 };
 
-HttpClient::HttpClient(ServiceCallback service) : impl_(std::make_unique<Impl>()) {
-    impl_->service = std::move(service);
+void HttpCancelFlag::Request() {
+    requested_ = true;
+    const std::lock_guard lock(mutex_);
+    if (wake_) {
+        wake_();
+    }
 }
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() = default;
-
-void HttpClient::SetServiceCallback(ServiceCallback service) {
-    impl_->service = std::move(service);
-}
 
 HttpResult HttpClient::PostMultipart(const std::string& url, const std::vector<FormField>& fields,
                                      const HttpCancelFlag* cancel) {
@@ -324,39 +372,37 @@ HttpResult HttpClient::Get(const std::string& url, const BodySink& sink,
     return impl_->Run(transfer, cancel);
 }
 
-void HttpClient::ServiceUserInterface() {
-    if (impl_->service) {
-        const ServiceCallback current = impl_->service;
-        current();
-    }
-}
-
 void HttpClient::SetReadTimeout(std::chrono::milliseconds timeout) {
     impl_->readTimeout = timeout;
 }
 
-void HttpClient::Drive() {
-    if (!impl_->active.empty()) {
-        impl_->Perform();
-    }
+void HttpClient::SetActivityCallback(std::function<void(int waiting)> changed) {
+    impl_->activityChanged = std::move(changed);
 }
 
 void HttpClient::Cancel() {
+    const std::lock_guard lock(impl_->mutex);
     for (Transfer* transfer : impl_->active) {
         transfer->cancelled = true;
+        curl_multi_wakeup(transfer->multi);
     }
 }
 
 void HttpClient::Close() {
-    impl_->closed = true;
+    {
+        const std::lock_guard lock(impl_->mutex);
+        impl_->closed = true;
+    }
     Cancel();
 }
 
 bool HttpClient::closed() const {
+    const std::lock_guard lock(impl_->mutex);
     return impl_->closed;
 }
 
 int HttpClient::activeRequests() const {
+    const std::lock_guard lock(impl_->mutex);
     return static_cast<int>(impl_->active.size());
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// The program's one HTTP client. A request blocks its caller, but while it waits the client
-// calls the "service the user interface" callback at least every 20 ms, so the windows keep
-// painting and answering. Other handlers may therefore run in the middle of a request, and
-// one of them may start another request: it runs as a second transfer on the same client,
-// sharing its cookies, and drives the first one along while it waits.
+// The program's one HTTP client. A request blocks the thread that makes it (the window makes
+// its requests on threads beside the GUI thread) until the reply is in, it fails or it is
+// cancelled; it waits on its sockets, never on a timer. Requests of several threads run side
+// by side on the same client and share its cookies. Cancel(), Close() and a caller's cancel
+// flag may come from any thread and wake the waiting request at once.
 //
 // Every request uses the same settings: POST as HTTP/1.0, GET as HTTP/1.1, the browser-like
 // User-Agent and Accept headers the news service expects, redirects followed (to http and
@@ -13,9 +13,11 @@
 // connection does; connecting keeps libcurl's own time-out. An HTTP error status counts as a
 // failure.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,20 +45,24 @@ struct FormField {
     std::string value;
 };
 
-// Lets one caller cancel its own request without touching others on the same client.
+// Lets one caller cancel its own request without touching others on the same client. Safe
+// from any thread: Request() wakes the request that waits with this flag.
 class HttpCancelFlag {
 public:
-    void Request() { requested_ = true; }
+    void Request();
     void Reset() { requested_ = false; }
     bool requested() const { return requested_; }
 
 private:
-    bool requested_ = false;
+    friend class HttpClient;
+    std::atomic<bool> requested_{false};
+    // The request waiting with this flag sets and clears its wake-up here.
+    mutable std::mutex mutex_;
+    mutable std::function<void()> wake_;
 };
 
 class HttpClient {
 public:
-    using ServiceCallback = std::function<void()>;
     // Receives the body of a GET piece by piece; false stops the transfer as a failure.
     using BodySink = std::function<bool(std::string_view bytes)>;
 
@@ -64,23 +70,19 @@ public:
     static constexpr const char* kAccept = "text/html, */*";
     static constexpr std::chrono::milliseconds kDefaultReadTimeout{60000};
 
-    explicit HttpClient(ServiceCallback service = {});
+    HttpClient();
     ~HttpClient();  // must not run while a request of this client waits
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Called while a request waits; the window passes "process pending events".
-    void SetServiceCallback(ServiceCallback service);
-
-    // Runs the service callback once (before a long step that is not a request).
-    void ServiceUserInterface();
-
-    // How long a connected request may go without receiving a byte before it fails.
+    // How long a connected request may go without receiving a byte before it fails. Set it
+    // before the first request.
     void SetReadTimeout(std::chrono::milliseconds timeout);
 
-    // Moves every waiting request along without blocking. The window calls it from its event
-    // loop, so requests keep going while other work runs in a handler above their wait.
-    void Drive();
+    // Called with the number of waiting requests each time a request starts or ends, on the
+    // thread of that request (the window posts it to the GUI thread). Set it before the first
+    // request.
+    void SetActivityCallback(std::function<void(int waiting)> changed);
 
     // Blocking POST of a multipart/form-data body with the fields in their order (HTTP/1.0).
     HttpResult PostMultipart(const std::string& url, const std::vector<FormField>& fields,
@@ -98,7 +100,7 @@ public:
     void Close();
     bool closed() const;
 
-    // How many requests are waiting right now (nested ones included).
+    // How many requests are waiting right now, on every thread.
     int activeRequests() const;
 
 private:

@@ -119,8 +119,6 @@ DownloadResult LiveUpdate::Download(const std::string& url, const std::filesyste
         // The bytes go to a temporary file beside the target that only a complete download
         // renames into place, so a failure never leaves a partial file behind.
         AtomicFileWriter writer(path);
-        // Let the window paint before the request blocks.
-        client_.ServiceUserInterface();
         if (client_.closed()) {
             return DownloadResult::Cancelled;
         }
@@ -183,11 +181,11 @@ UpdateOffer LiveUpdate::FindUpdate() {
 }
 
 void LiveUpdate::CheckForUpdates(bool silent) {
-    // A check already under way (the window keeps answering while it waits) is not started twice.
-    if (checking_) {
+    // A check already under way (the start-up check's, or the button's) is not started twice.
+    const BusyFlag busy(checking_);
+    if (!busy.Claimed()) {
         return;
     }
-    const BusyFlag busy(checking_);
 
     const UpdateOffer offer = FindUpdate();
     if (offer.state == UpdateOffer::State::Cancelled || client_.closed()) {

@@ -3,6 +3,7 @@
 // The live update: fetch the update description from the update server, compare the version it
 // offers with ours, and with the user's consent start the updater and close the program.
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -93,7 +94,7 @@ private:
     UserMessages& messages_;
     ProgramLauncher& launcher_;
     std::function<void()> closeMainWindow_;
-    bool checking_ = false;
+    std::atomic<bool> checking_{false};
 };
 
 }  // namespace pf

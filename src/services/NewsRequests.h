@@ -1,10 +1,11 @@
 #pragma once
 
-// The three requests to the publisher's news service. They block (servicing the user
-// interface through the client) until the reply is in. The list and text requests show the
+// The three requests to the publisher's news service. They block their thread until the reply
+// is in. The list and text requests show the
 // service's error messages as warnings; the latest-news request never shows anything. A
 // request cancelled because a window closed shows nothing either.
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,7 +63,7 @@ private:
     BrandingInfo branding_;
     HttpClient& client_;
     UserMessages& messages_;
-    bool lastCancelled_ = false;
+    std::atomic<bool> lastCancelled_{false};
 };
 
 }  // namespace pf

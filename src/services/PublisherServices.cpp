@@ -37,10 +37,9 @@ PublisherServices::PublisherServices(AppFolders folders, BrandingInfo branding, 
 
 void PublisherServices::CheckNewsAndUpdates() {
     // The tick comes once per run, also if the timer fires again while this one waits.
-    if (startupChecked_) {
+    if (startupChecked_.exchange(true)) {
         return;
     }
-    startupChecked_ = true;
 
     if (const auto row = requester_.Row()) {
         std::string latestId;
@@ -67,10 +66,10 @@ void PublisherServices::CheckNewsAndUpdates() {
 
 void PublisherServices::ShowNewsList() {
     // A second click while the list request waits does not start it twice.
-    if (listingNews_) {
+    const BusyFlag busy(listingNews_);
+    if (!busy.Claimed()) {
         return;
     }
-    const BusyFlag busy(listingNews_);
 
     newsList_.clear();
     bool listed = false;

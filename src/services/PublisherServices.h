@@ -2,8 +2,11 @@
 
 // The publisher services as the main window uses them: the news check after start-up, the news
 // button and the update check. The window keeps the timer, the buttons, the hint popup and the
-// news window; this class does the work and calls back for what must be shown.
+// news window; this class does the work and calls back for what must be shown. The window calls
+// it on threads beside the GUI thread (one for each kind of request) and passes messages and
+// callbacks that show their boxes and windows on the GUI thread.
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -90,8 +93,8 @@ private:
     NewsRequester requester_;
     LiveUpdate update_;
     NewsList newsList_;
-    bool startupChecked_ = false;
-    bool listingNews_ = false;
+    std::atomic<bool> startupChecked_{false};
+    std::atomic<bool> listingNews_{false};
 };
 
 }  // namespace pf

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/RunOnThreads.h"
+#include "common/WorkerThreads.h"
 
 namespace pf {
 

@@ -4,12 +4,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "common/CaseFolding.h"
-#include "common/RunOnThreads.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
+#include "common/WorkerThreads.h"
 
 namespace pf {
 
@@ -32,9 +31,9 @@ constexpr std::size_t kMostThreads = 8;
 
 }  // namespace
 
-std::size_t SynonymGroups::ThreadsFor(std::size_t bytes) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp(bytes / kBytesPerThread, std::size_t{1}, std::min(cores, kMostThreads));
+std::size_t SynonymGroups::ThreadsFor(std::size_t bytes, std::size_t workers) {
+    return std::clamp(bytes / kBytesPerThread, std::size_t{1},
+                      std::clamp(workers, std::size_t{1}, kMostThreads));
 }
 
 namespace {
@@ -143,12 +142,16 @@ SynonymGroups::SynonymGroups(std::vector<std::string> lines) {
 }
 
 SynonymGroups SynonymGroups::FromFile(const std::filesystem::path& path) {
+    return FromFile(path, DefaultWorkerCount());
+}
+
+SynonymGroups SynonymGroups::FromFile(const std::filesystem::path& path, std::size_t workers) {
     SynonymGroups groups;
     std::vector<Part> parts;
     std::size_t threads = 1;
     {
         const LargeString bytes = ReadLargeFileBytes(path);
-        threads = ThreadsFor(bytes.size());
+        threads = ThreadsFor(bytes.size(), workers);
         parts = groups.ParseParts(bytes, threads);
     }  // the file's bytes go before the index takes its memory
     groups.Assemble(parts, threads);
@@ -156,7 +159,7 @@ SynonymGroups SynonymGroups::FromFile(const std::filesystem::path& path) {
 }
 
 SynonymGroups SynonymGroups::FromBytes(std::string_view bytes) {
-    return FromBytes(bytes, ThreadsFor(bytes.size()));
+    return FromBytes(bytes, ThreadsFor(bytes.size(), DefaultWorkerCount()));
 }
 
 SynonymGroups SynonymGroups::FromBytes(std::string_view bytes, std::size_t threads) {

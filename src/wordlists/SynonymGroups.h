@@ -41,19 +41,22 @@ public:
     SynonymGroups() = default;
     explicit SynonymGroups(std::vector<std::string> lines);
 
-    // The lines of the file (text-file rules). Throws FileError when it cannot be read.
+    // The lines of the file (text-file rules). Throws FileError when it cannot be read. A large
+    // list is read on several threads (one for each megabyte, up to `workers` and at most
+    // eight; the machine's cores unless given).
     static SynonymGroups FromFile(const std::filesystem::path& path);
+    static SynonymGroups FromFile(const std::filesystem::path& path, std::size_t workers);
 
     // The lines of a file's bytes (text-file rules), without a copy per line. A large list is
-    // read on several threads (one for each megabyte, up to the machine's cores and at most
-    // eight), or on at most `threads`: the result is the same for any number.
+    // read on several threads as FromFile reads it, or on at most `threads`: the result is the
+    // same for any number.
     static SynonymGroups FromBytes(std::string_view bytes);
     static SynonymGroups FromBytes(std::string_view bytes, std::size_t threads);
     // The same, given up (nullopt) as soon as `stop` asks for it.
     static std::optional<SynonymGroups> FromBytes(std::string_view bytes, std::size_t threads,
                                                   const StopCheck& stop);
-    // The threads FromBytes takes for a list of that many bytes.
-    static std::size_t ThreadsFor(std::size_t bytes);
+    // The threads a list of that many bytes is read on, with `workers` at most.
+    static std::size_t ThreadsFor(std::size_t bytes, std::size_t workers);
 
     // The parsed list as tables of a file, and read back from one: nullopt when the file was
     // cut or damaged (its checksum, or tables that do not fit together). Throws LoadStopped

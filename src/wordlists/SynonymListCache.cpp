@@ -114,10 +114,10 @@ std::filesystem::path KeptFormOf(const std::filesystem::path& list,
 
 std::optional<SynonymGroups> LoadSynonymGroups(const std::filesystem::path& list,
                                                const ListCacheSettings& cache,
-                                               const StopCheck& stop) {
+                                               const StopCheck& stop, std::size_t workers) {
     try {
         LargeString bytes = ReadList(list, stop);
-        const std::size_t threads = SynonymGroups::ThreadsFor(bytes.size());
+        const std::size_t threads = SynonymGroups::ThreadsFor(bytes.size(), workers);
         if (cache.folder.empty() || bytes.size() < cache.smallestKept) {
             return SynonymGroups::FromBytes(bytes, threads, stop);
         }

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "wordlists/LoadStop.h"
+#include "common/WorkerThreads.h"
 #include "wordlists/SynonymGroups.h"
 
 namespace pf {
@@ -30,11 +31,13 @@ std::filesystem::path DefaultCacheFolder();
 
 ListCacheSettings DefaultListCache();
 
-// The groups of the list file, through its kept form where one fits; nullopt as soon as `stop`
-// asks for it (nothing is kept then). Throws FileError when the list cannot be read.
+// The groups of the list file, through its kept form where one fits, a large list parsed on
+// up to `workers` threads; nullopt as soon as `stop` asks for it (nothing is kept then).
+// Throws FileError when the list cannot be read.
 std::optional<SynonymGroups> LoadSynonymGroups(const std::filesystem::path& list,
                                                const ListCacheSettings& cache,
-                                               const StopCheck& stop = {});
+                                               const StopCheck& stop = {},
+                                               std::size_t workers = DefaultWorkerCount());
 
 // Where the kept form of the list is (whether or not it exists).
 std::filesystem::path KeptFormOf(const std::filesystem::path& list, const ListCacheSettings& cache);

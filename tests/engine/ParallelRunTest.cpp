@@ -165,7 +165,6 @@ TEST_F(ParallelRunTest, AnArticleThatCannotBeReadEndsTheRunAtItsTurn) {
     }
     EXPECT_EQ(written, expected);  // nothing after it, nothing half-written beside them
     EXPECT_EQ(run.Messages().back(), ": Creating copy 1 of bad.txt");
-    EXPECT_FALSE(run.context.Running());
 }
 
 // The output folder is the input folder, and the first article's copy takes the name of the

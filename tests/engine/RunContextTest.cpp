@@ -100,7 +100,7 @@ TEST(RunContext, ControlCharactersOfAMessageAreWrittenOutSoEachLineStaysOne) {
     }
 }
 
-TEST(RunContext, AStartClearsStopAndOutputsAndASecondStartIsRefused) {
+TEST(RunContext, AStartClearsStopAndOutputsAndTheContextRunsAgainAfterwards) {
     test::TempDir dir;
     test::TestRun run(dir.path());
     RunContext& context = run.context;
@@ -108,21 +108,14 @@ TEST(RunContext, AStartClearsStopAndOutputsAndASecondStartIsRefused) {
     context.SwapOutputs = {"old"};
     context.SynonymOutputs = {"old"};
     JobSettings settings;  // no action: the run only starts and ends
-    bool refused = false;
     {
         RunScope scope(context);
         EXPECT_FALSE(context.Stopped());
         EXPECT_TRUE(context.SwapOutputs.empty());
         EXPECT_TRUE(context.SynonymOutputs.empty());
-        EXPECT_TRUE(context.Running());
-        try {
-            RunJob(settings, {}, context);
-        } catch (const std::runtime_error&) {
-            refused = true;
-        }
+        context.SwapOutputs = {"written"};
     }
-    EXPECT_TRUE(refused);
-    EXPECT_FALSE(context.Running());
+    EXPECT_TRUE(context.SwapOutputs.empty());
     RunJob(settings, {}, context);  // the context can run again afterwards
 }
 

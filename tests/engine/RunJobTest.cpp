@@ -230,7 +230,6 @@ TEST_F(RunJobTest, AFileErrorEndsTheRunAndKeepsWhatWasWritten) {
     }
     // a.txt's copy stays, without the custom text: the insertion never ran.
     EXPECT_EQ(FilesIn(dir / "out"), (Files{{"a copy 1.txt", "large dog\r\n\r\nFast cat\r\n"}}));
-    EXPECT_FALSE(run.context.Running());
     EXPECT_TRUE(run.context.SynonymOutputs.empty());
 }
 

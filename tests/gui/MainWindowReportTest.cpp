@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolTip>
@@ -35,6 +36,7 @@ protected:
         fs::create_directories(data.path() / "out");
         fakes.dialogs->folderAnswers.push_back((data.path() / "in").string());
         Click("btnInput");
+        test::WaitUntilIdle(*window);
         fakes.dialogs->folderAnswers.push_back((data.path() / "out").string());
         Click("btnOutput");
         Click("chkSwap");
@@ -48,6 +50,13 @@ protected:
         ASSERT_EQ(PageIndex(), kPageFinish);
     }
 
+    // Runs to the end and waits for the summary worked out beside the window.
+    void RunAndMeasure() {
+        QSignalSpy measured(Panel(), &UniquenessPanel::measureEnded);
+        RunToEnd();
+        ASSERT_TRUE(measured.count() > 0 || measured.wait(60000)) << "no summary came";
+    }
+
     QString Summary() const { return Find<QLabel>("lblUniqueness")->text(); }
     UniquenessPanel* Panel() const { return Find<UniquenessPanel>("panUniqueness"); }
 
@@ -57,9 +66,8 @@ protected:
 TEST_F(WindowReport, ACompletedRunShowsTheSummaryAndTheReportWindow) {
     EXPECT_FALSE(Panel()->isVisible());  // no run yet
     SetUpSwap(3);
-    Click("btnFinish");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Summary().startsWith(QStringLiteral("Uniqueness: median")); }, 10000))
+    RunAndMeasure();
+    ASSERT_TRUE(Summary().startsWith(QStringLiteral("Uniqueness: median")))
         << Summary().toStdString();
     EXPECT_TRUE(Panel()->isVisible());
     // Whole paragraphs of the sources: only shingles across a paragraph break are new.
@@ -76,10 +84,9 @@ TEST_F(WindowReport, ACompletedRunShowsTheSummaryAndTheReportWindow) {
     EXPECT_TRUE(fakes.messages->messages.empty());
 
     // A new run forgets the old report until its own is ready.
-    Click("btnFinish");
+    RunAndMeasure();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Panel()->OpenReportWindow() == nullptr; }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Summary().startsWith(QStringLiteral("Uniqueness: median")); }, 10000));
+    EXPECT_TRUE(Summary().startsWith(QStringLiteral("Uniqueness: median")));
 }
 
 TEST_F(WindowReport, LongTextsAreCutSoNeitherWindowGrowsWider) {
@@ -89,9 +96,8 @@ TEST_F(WindowReport, LongTextsAreCutSoNeitherWindowGrowsWider) {
     const int minimumWidth = window->minimumSizeHint().width();
     const int width = window->width();
 
-    Click("btnFinish");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Summary().contains(keyword); }, 10000))
-        << Summary().toStdString();
+    RunAndMeasure();
+    ASSERT_TRUE(Summary().contains(keyword)) << Summary().toStdString();
     window->findChild<RequestStatus*>()->ShowWaiting(
         QStringLiteral("Checking for news and updates...  Waiting for the update server...  ") +
         keyword);
@@ -117,7 +123,7 @@ TEST_F(WindowReport, LongTextsAreCutSoNeitherWindowGrowsWider) {
 
 TEST_F(WindowReport, ClosingTheWindowWhileTheSummaryIsWorkedOutEndsIt) {
     SetUpSwap(3000);
-    Click("btnFinish");
+    RunToEnd();
     EXPECT_TRUE(Panel()->isVisible());
     // The window answers at once, whether or not the summary is still under way.
     EXPECT_TRUE(window->close());

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeView>
@@ -41,6 +43,7 @@ protected:
     void BrowseInput(const fs::path& folder) {
         fakes.dialogs->folderAnswers.push_back(folder.string());
         Click("btnInput");
+        test::WaitUntilIdle(*window);
     }
 
     void BrowseOutput(const fs::path& folder) {
@@ -154,6 +157,7 @@ TEST_F(WindowWork, BrowseScansTheFolderIntoCheckedRowsInScanOrder) {
     BrowseInput(data.path() / "other");
     EXPECT_EQ(ListRows().size(), 1u);
     Click("btnInput");  // no answer queued: cancelled
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(ListRows().size(), 1u);
     auto* edit = Find<QLineEdit>("edtInputFolder");
     edit->setFocus();
@@ -183,7 +187,7 @@ TEST_F(WindowWork, ProcessNowRunsTheSwapAndLogsEveryStep) {
     data.Write("in/one.txt", "p1\r\np2\r\n");
     data.Write("in/two.txt", "p3\r\n\r\np4\r\n");
     SetUpSwap("dogs", 2, 3);
-    Click("btnFinish");
+    RunToEnd();
 
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"dogs1.txt", "dogs2.txt", "dogs3.txt"}));
     for (const auto& name : OutputFiles()) {
@@ -213,7 +217,7 @@ TEST_F(WindowWork, ProcessNowRunsTheSwapAndLogsEveryStep) {
 
     // A second run appends below the first.
     const auto firstCount = LogLines().size();
-    Click("btnFinish");
+    RunToEnd();
     EXPECT_EQ(LogLines().size(), 2 * firstCount);
 }
 
@@ -227,26 +231,38 @@ TEST_F(WindowWork, UncheckedRowsAreLeftOut) {
             model->setData(model->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
         }
     }
-    Click("btnFinish");
+    RunToEnd();
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(ReadBytes(output / ("k" + std::to_string(i) + ".txt")), "from one\r\n");
     }
 }
 
-TEST_F(WindowWork, StopEndsARunAndASecondStartIsRefusedMeanwhile) {
+// The refusal's message box stays open until the test closes it, as a user leaves it: the run
+// goes on writing files under it, and Stop, clicked while it is open, ends the run.
+TEST_F(WindowWork, ARunGoesOnUnderAnOpenMessageBoxAndStopEndsIt) {
     data.Write("in/one.txt", "a\r\nb\r\nc\r\n");
     SetUpSwap("many", 1, 1000000);
-    bool stopPressed = false;
-    // The click on "Process Now!" returns only when the run ends, so the user's further clicks
-    // come while the run services the window.
-    QTimer::singleShot(30, window.get(), [&] {
-        Click("btnFinish");
+    QSignalSpy ended(window.get(), &MainWindow::runEnded);
+    bool boxWasOpen = false;
+    std::size_t filesWhenOpened = 0;
+    std::size_t filesWhenStopped = 0;
+    fakes.messages->onMessage = [&](const RecordingMessages::Message& message) {
+        // The box is open from here until this returns.
+        EXPECT_EQ(message.text, "A run is under way.");
+        boxWasOpen = true;
+        filesWhenOpened = OutputFiles().size();
+        test::WaitForSavedArticles(*window, 50);
+        filesWhenStopped = OutputFiles().size();
         Click("bsSkinButton5");
-        stopPressed = true;
-    });
+        ASSERT_TRUE(ended.wait(60000)) << "Stop did not end the run under the open box";
+    };
     Click("btnFinish");
+    ASSERT_TRUE(window->LongWorkUnderWay());
+    Click("btnFinish");  // refused: the box opens and stays open while the run goes on
 
-    ASSERT_TRUE(stopPressed);
+    ASSERT_TRUE(boxWasOpen);
+    EXPECT_GE(filesWhenStopped, filesWhenOpened + 50);
+    EXPECT_EQ(ended.count(), 1);
     const auto messages = LogMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), ": Process was stopped by user");
@@ -257,24 +273,52 @@ TEST_F(WindowWork, StopEndsARunAndASecondStartIsRefusedMeanwhile) {
     EXPECT_EQ(window->CurrentRun(), nullptr);
 
     // Stop with no run going does nothing; the next run starts afresh and completes.
+    fakes.messages->onMessage = nullptr;
     Click("bsSkinButton5");
     Find<QSpinBox>("speNumArt")->setValue(2);
     fs::remove_all(output);
     fs::create_directories(output);
-    Click("btnFinish");
+    RunToEnd();
     EXPECT_EQ(LogMessages().back(), ": Process completed");
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"many1.txt", "many2.txt"}));
+}
+
+// A file dialog stays open until the test closes it: the run goes on under it and Stop, clicked
+// while it is open, ends the run.
+TEST_F(WindowWork, ARunGoesOnUnderAnOpenFileDialogAndStopEndsIt) {
+    data.Write("in/one.txt", "a\r\n");
+    SetUpSwap("under", 1, 1000000);
+    QSignalSpy ended(window.get(), &MainWindow::runEnded);
+    bool dialogWasOpen = false;
+    fakes.dialogs->whileOpen = [&] {
+        dialogWasOpen = true;
+        const std::size_t filesWhenOpened = OutputFiles().size();
+        test::WaitForSavedArticles(*window, 50);
+        EXPECT_GE(OutputFiles().size(), filesWhenOpened + 50);
+        Click("bsSkinButton5");
+        ASSERT_TRUE(ended.wait(60000)) << "Stop did not end the run under the open dialog";
+    };
+    Click("btnFinish");
+    Click("btnSave");  // the dialog opens and stays open while the run goes on; then cancelled
+
+    ASSERT_TRUE(dialogWasOpen);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(LogMessages().back(), ": Process was stopped by user");
+    EXPECT_FALSE(window->LongWorkUnderWay());
+    EXPECT_TRUE(fakes.messages->messages.empty());
 }
 
 TEST_F(WindowWork, ClosingDuringARunStopsItThenCloses) {
     data.Write("in/one.txt", "a\r\n");
     SetUpSwap("c", 1, 1000000);
-    bool closeAccepted = true;
-    QTimer::singleShot(30, window.get(), [&] { closeAccepted = window->close(); });
+    QSignalSpy ended(window.get(), &MainWindow::runEnded);
     Click("btnFinish");
-    EXPECT_FALSE(closeAccepted);  // refused while the run went on
+    test::WaitForSavedArticles(*window, 1);
+    EXPECT_FALSE(window->close());  // refused while the run goes on: it is stopped first
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(ended.wait(60000));
     EXPECT_EQ(LogMessages().back(), ": Process was stopped by user");
-    // The window closes as soon as the run has returned.
+    // The window closes as soon as the run has ended.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
 }
 
@@ -283,7 +327,7 @@ TEST_F(WindowWork, AFileErrorNamesTheFileAndKeepsWhatWasWritten) {
     SetUpSwap("dogs", 1, 3);
     // dogs2.txt cannot be written: a folder stands in its place.
     fs::create_directories(output / "dogs2.txt");
-    Click("btnFinish");
+    RunToEnd();
 
     ASSERT_EQ(fakes.messages->messages.size(), 1u);
     EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Error);
@@ -298,7 +342,7 @@ TEST_F(WindowWork, AFileErrorNamesTheFileAndKeepsWhatWasWritten) {
 TEST_F(WindowWork, GaugeShowsTheRunsProgressAndAnEmptyBarForNoMaximum) {
     data.Write("in/one.txt", "a\r\nb\r\n");
     SetUpSwap("g", 1, 4);
-    Click("btnFinish");
+    RunToEnd();
     auto* gauge = Find<QProgressBar>("bsSkinGauge1");
     EXPECT_GT(gauge->maximum(), 0);  // never the busy indicator
     EXPECT_EQ(gauge->value(), gauge->maximum());
@@ -348,6 +392,7 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
     CreateWindow();
     fakes.dialogs->openAnswers.push_back(file.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(fakes.messages->Texts(),
               std::vector<std::string>{"Configuration loaded successfully!"});
     EXPECT_EQ(fakes.dialogs->calls.back().title, "Open file");
@@ -401,11 +446,13 @@ TEST_F(WindowWork, KeepCaseStartsTickedIsSavedAndAFileWithoutItUnticksIt) {
     const auto oldFile = data.Write("old.set", old);
     fakes.dialogs->openAnswers.push_back(oldFile.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(window->CurrentJobSettings().KeepCase);
 
     fakes.dialogs->openAnswers.push_back(file.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_TRUE(box->isChecked());
 }
 
@@ -438,6 +485,7 @@ TEST_F(WindowWork, MemosOfAWindows1252SettingsFileShowItsLettersAndSaveTypedText
     fakes.messages->Clear();
     fakes.dialogs->openAnswers.push_back(windowsFile.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     ASSERT_EQ(fakes.messages->Texts(),
               std::vector<std::string>{"Configuration loaded successfully!"});
     auto* header = Find<ByteMemo>("memHeader");
@@ -473,6 +521,7 @@ TEST_F(WindowWork, MemosOfAWindows1252SettingsFileShowItsLettersAndSaveTypedText
     // A UTF-8 file brings the memos back to UTF-8.
     fakes.dialogs->openAnswers.push_back(blank.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     TypeAtEnd(*block, QStringLiteral("\u03A9"));
     EXPECT_EQ(window->Text(SettingsText::TextBlock1), "\xCE\xA9");
 }
@@ -492,6 +541,7 @@ TEST_F(WindowWork, LoadWithNoLevelLeavesEveryLevelBoxClear) {
     const auto file = data.Write("nolevel.set", document);
     fakes.dialogs->openAnswers.push_back(file.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(fakes.messages->Texts(),
               std::vector<std::string>{"Configuration loaded successfully!"});
     for (int level = 0; level < 6; ++level) {
@@ -513,6 +563,7 @@ TEST_F(WindowWork, ALoadThatStopsShowsTheValueAndKeepsTheEntriesBefore) {
         "<%%Insert%%>-1<%%/Insert%%>\r\n");
     fakes.dialogs->openAnswers.push_back(file.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     ASSERT_EQ(fakes.messages->messages.size(), 1u);
     EXPECT_EQ(fakes.messages->messages[0].text, "'maybe' is not a valid boolean value");
     EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Error);
@@ -529,6 +580,7 @@ TEST_F(WindowWork, ALoadThatStopsShowsTheValueAndKeepsTheEntriesBefore) {
         "<%%Keyword%%>k<%%/Keyword%%>\r\n<%%NumParag%%>1.5<%%/NumParag%%>\r\n");
     fakes.dialogs->openAnswers.push_back(numbers.string());
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(fakes.messages->Texts(),
               std::vector<std::string>{"'1.5' is not a valid integer value"});
     EXPECT_EQ(window->Text(SettingsText::Keyword), "k");
@@ -536,6 +588,7 @@ TEST_F(WindowWork, ALoadThatStopsShowsTheValueAndKeepsTheEntriesBefore) {
 
 TEST_F(WindowWork, CancelledDialogsDoNothingAndAFailedSaveIsNoSuccess) {
     Click("btnLoad");
+    test::WaitUntilIdle(*window);
     Click("btnSave");
     EXPECT_TRUE(fakes.messages->messages.empty());
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -80,14 +82,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    // True once the tick has asked the update server (its last step) and returned.
+    // True once the tick has run (the news timer's own two seconds), asked the update server
+    // (its last step) and ended.
     bool WaitForTickToEnd(size_t updateChecksBefore) const {
-        return QTest::qWaitFor(
-            [&] {
-                return server.RequestsFor(kUpdateFile).size() > updateChecksBefore &&
-                       !window->LongWorkUnderWay();
-            },
-            10000);
+        QSignalSpy ended(window.get(), &MainWindow::requestEnded);
+        if (!ended.wait(60000)) {
+            return false;
+        }
+        return server.RequestsFor(kUpdateFile).size() > updateChecksBefore &&
+               !window->LongWorkUnderWay();
     }
 
     QLabel* Hint() const { return window->findChild<QLabel*>(QStringLiteral("LMDMessageHint1")); }
@@ -205,9 +208,9 @@ TEST_F(MainWindowServices, TheNewsButtonListsTheNewsAndTheOpenedItemIsStoredInTh
         EXPECT_TRUE(news->newsText->toPlainText().isEmpty());
 
         // Opening the older item shows its text and lowers the stored id to it.
+        QSignalSpy fetched(news, &NewsWindow::textFetched);
         ClickRow(*news, 1);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !news->Busy() && !news->newsText->toPlainText().isEmpty(); }));
+        EXPECT_TRUE(fetched.wait(60000));
         EXPECT_EQ(news->newsText->toPlainText(), QStringLiteral("Big news 50% off"));
         EXPECT_EQ(ReadLastNewsId(appFolder.path()), "2");
 
@@ -216,6 +219,7 @@ TEST_F(MainWindowServices, TheNewsButtonListsTheNewsAndTheOpenedItemIsStoredInTh
         return news->result();
     });
     QTest::mouseClick(Button("btnNews"), Qt::LeftButton);
+    test::WaitUntilIdle(*window);
 
     EXPECT_TRUE(newsWindowDriven);
     EXPECT_EQ(fakes.modal->titles, Words{"News"});
@@ -236,6 +240,48 @@ TEST_F(MainWindowServices, TheNewsButtonListsTheNewsAndTheOpenedItemIsStoredInTh
     EXPECT_EQ(reloaded.Info.MasterPublID, "pub-7");
     EXPECT_EQ(reloaded.Info.MasterNewsBaseURL, server.Url("/news"));
     EXPECT_EQ(ReadLastNewsId(appFolder.path()), "2");
+}
+
+// The news window stays open while a run goes on: the run writes its files under it, and Stop,
+// clicked while it is open, ends the run.
+TEST_F(MainWindowServices, ARunGoesOnUnderTheOpenNewsWindowAndStopEndsIt) {
+    WriteBranding("3");
+    server.Reply(kNewsScript, "3^Third news^3 March 2025\xAFOK");
+    StartWindow(false);
+    test::TempDir data;
+    data.Write("in/one.txt", "a\r\n");
+    std::filesystem::create_directories(data.path() / "out");
+    QSignalSpy scanEnded(window.get(), &MainWindow::scanEnded);
+    window->SetText(SettingsText::InputFolder, (data.path() / "in").string());
+    window->ScanInputFolder((data.path() / "in").string());
+    ASSERT_TRUE(scanEnded.wait(60000));
+    window->SetText(SettingsText::OutputFolder, (data.path() / "out").string());
+    window->SetText(SettingsText::Keyword, "news");
+    window->SetCheckBox(SettingsCheckBox::Swap, true);
+    window->SetCount(SettingsCount::ParagraphsPerArticle, 1);
+    window->SetCount(SettingsCount::ArticlesToWrite, 1000000);
+
+    QSignalSpy runEnded(window.get(), &MainWindow::runEnded);
+    bool newsWasOpen = false;
+    fakes.modal->handlers.push_back([&](QDialog& dialog) {
+        // The news window is open from here until this returns.
+        newsWasOpen = true;
+        dialog.show();
+        test::WaitForSavedArticles(*window, 50);
+        window->findChild<QPushButton*>(QStringLiteral("bsSkinButton5"))->click();
+        EXPECT_TRUE(runEnded.wait(60000)) << "Stop did not end the run under the news window";
+        return int(QDialog::Rejected);
+    });
+    window->findChild<QPushButton*>(QStringLiteral("btnFinish"))->click();
+    QTest::mouseClick(Button("btnNews"), Qt::LeftButton);
+    test::WaitUntilIdle(*window);
+
+    EXPECT_TRUE(newsWasOpen);
+    EXPECT_EQ(runEnded.count(), 1);
+    const QString log = window->findChild<QPlainTextEdit*>(QStringLiteral("memLog"))->toPlainText();
+    EXPECT_TRUE(log.endsWith(QStringLiteral(": Process was stopped by user")))
+        << log.right(80).toStdString();
+    EXPECT_TRUE(fakes.messages->messages.empty());
 }
 
 TEST_F(MainWindowServices, CheckUpdatesStartsTheUpdaterAndClosesOnlyWithBothAnswersOk) {
@@ -259,10 +305,11 @@ TEST_F(MainWindowServices, CheckUpdatesStartsTheUpdaterAndClosesOnlyWithBothAnsw
         StartWindow(false);
 
         QTest::mouseClick(Button("btnUpdate"), Qt::LeftButton);
+        test::WaitUntilIdle(*window);
         if (c.updaterStarted) {
+            // The close was asked for while the check ran: it comes once the check has ended.
             EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
         } else {
-            QCoreApplication::processEvents();
             EXPECT_TRUE(window->isVisible());
         }
 

@@ -243,7 +243,9 @@ TEST_F(MainWindowAtStart, NewsAndUpdateButtonsAnswerWithoutAServer) {
     // No branding file names a news service and no update server is configured, so nothing is
     // requested and each button says so.
     Click("btnNews");
+    test::WaitUntilIdle(*window);
     Click("btnUpdate");
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(fakes.messages->Texts(),
               (std::vector<std::string>{"There's no news for this application!",
                                         "No update server is configured for this copy of "

@@ -1,12 +1,16 @@
 // Nothing locks the user out: while a request waits for a server that accepted it and never
 // answers, the user's run, scan, settings load and update check all work; the silence ends the
-// request after the read time-out; Cancel and closing the window end it at once.
+// request after the read time-out; Cancel and closing the window end it at once. Each request
+// waits on a thread beside the window; the tests wait for what the window reports, never for
+// a time.
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -30,7 +34,6 @@ namespace pf {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using Kind = test::RecordingMessages::Kind;
 
 constexpr auto kReadTimeout = std::chrono::milliseconds(1500);
@@ -133,14 +136,22 @@ protected:
         button->click();
     }
 
-    // Runs work inside the event loop of the request's wait, once the request is under way.
-    void WhileTheRequestWaits(std::function<void()> work) {
-        QTimer::singleShot(200, window.get(), [this, work = std::move(work)] {
-            EXPECT_EQ(window->Http().activeRequests(), 1) << "the request is not waiting";
-            work();
-            EXPECT_EQ(window->Http().activeRequests(), 1) << "the request ended meanwhile";
-            ranDuringWait = true;
+    // Runs the event loop until exactly `count` requests wait for their servers.
+    void WaitForWaitingRequests(int count) const {
+        QEventLoop loop;
+        const auto check = [&] {
+            if (window->Http().activeRequests() == count) {
+                loop.quit();
+            }
+        };
+        QObject::connect(window.get(), &MainWindow::workChanged, &loop, check);
+        QTimer::singleShot(60000, &loop, [&] {
+            ADD_FAILURE() << "never " << count << " waiting requests";
+            loop.quit();
         });
+        if (window->Http().activeRequests() != count) {
+            loop.exec();
+        }
     }
 
     std::vector<std::string> OutputFiles() const {
@@ -158,7 +169,6 @@ protected:
     test::TempDir data;
     test::FakeUi fakes;
     std::unique_ptr<MainWindow> window;
-    bool ranDuringWait = false;
 };
 
 TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSilenceEndsIt) {
@@ -177,39 +187,41 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
     window->SetText(SettingsText::InputFolder, "");
     fakes.messages->messages.clear();
 
-    WhileTheRequestWaits([&] {
-        auto* status = Find<QLabel>("lblWaiting");
-        EXPECT_TRUE(status->isVisible());
-        EXPECT_EQ(status->text().toStdString(), "Checking for news and updates...");
-        EXPECT_TRUE(Find<QPushButton>("btnCancelRequest")->isVisible());
-
-        // A scan.
-        fakes.dialogs->folderAnswers.push_back((data.path() / "in").string());
-        Click("btnInput");
-        EXPECT_EQ(window->SourceArticles().size(), 2u);
-
-        // A settings load.
-        fakes.dialogs->openAnswers.push_back(settings);
-        Click("btnLoad");
-        EXPECT_EQ(window->Text(SettingsText::Keyword), "saved");
-
-        // A run.
-        Click("btnFinish");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return OutputFiles().size() == 3; }, 10000));
-        EXPECT_EQ(OutputFiles(),
-                  (std::vector<std::string>{"saved1.txt", "saved2.txt", "saved3.txt"}));
-
-        // An update check of its own, answered while the news request still waits.
-        Click("btnUpdate");
-        EXPECT_EQ(updates.RequestsFor(kUpdateFile).size(), 1u);
-    });
-    const auto started = Clock::now();
     window->NewsTimer()->start(0);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return ranDuringWait && !window->LongWorkUnderWay(); }, 20000));
+    WaitForWaitingRequests(1);
+    auto* status = Find<QLabel>("lblWaiting");
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text().toStdString(), "Checking for news and updates...");
+    EXPECT_TRUE(Find<QPushButton>("btnCancelRequest")->isVisible());
 
-    // The silence ended the request: no message of its own, then the silent update check.
-    EXPECT_GE(Clock::now() - started, kReadTimeout);
+    // A scan.
+    fakes.dialogs->folderAnswers.push_back((data.path() / "in").string());
+    QSignalSpy scanEnded(window.get(), &MainWindow::scanEnded);
+    Click("btnInput");
+    ASSERT_TRUE(scanEnded.wait(60000));
+    EXPECT_EQ(window->SourceArticles().size(), 2u);
+
+    // A settings load.
+    fakes.dialogs->openAnswers.push_back(settings);
+    Click("btnLoad");  // the settings name the input folder: the load ends with its scan
+    ASSERT_TRUE(scanEnded.wait(60000));
+    EXPECT_EQ(window->Text(SettingsText::Keyword), "saved");
+
+    // A run.
+    QSignalSpy runEnded(window.get(), &MainWindow::runEnded);
+    Click("btnFinish");
+    ASSERT_TRUE(runEnded.wait(60000));
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"saved1.txt", "saved2.txt", "saved3.txt"}));
+
+    // An update check of its own, answered while the news request still waits.
+    QSignalSpy requestEnded(window.get(), &MainWindow::requestEnded);
+    Click("btnUpdate");
+    ASSERT_TRUE(requestEnded.wait(60000));
+    EXPECT_EQ(updates.RequestsFor(kUpdateFile).size(), 1u);
+    EXPECT_EQ(window->Http().activeRequests(), 1) << "the start-up request ended meanwhile";
+
+    // The silence ends the request: no message of its own, then the silent update check.
+    test::WaitUntilIdle(*window);
     EXPECT_EQ(fakes.messages->Texts(),
               (std::vector<std::string>{"Configuration loaded successfully!",
                                         "There's no new updates for this application!"}));
@@ -217,20 +229,46 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
     EXPECT_FALSE(Find<QLabel>("lblWaiting")->isVisible());
 }
 
+// A request that never gets its answer takes nothing from a run: the run writes its files
+// while the request waits, and Stop ends it.
+TEST_F(SilentNewsServer, ARunGoesOnWhileARequestNeverAnswersAndStopEndsIt) {
+    StartWindow(std::chrono::minutes(1));
+    QSignalSpy scanEnded(window.get(), &MainWindow::scanEnded);
+    window->SetText(SettingsText::InputFolder, (data.path() / "in").string());
+    window->ScanInputFolder((data.path() / "in").string());
+    ASSERT_TRUE(scanEnded.wait(60000));
+    window->SetText(SettingsText::OutputFolder, (data.path() / "out").string());
+    window->SetText(SettingsText::Keyword, "long");
+    window->SetCheckBox(SettingsCheckBox::Swap, true);
+    window->SetCount(SettingsCount::ParagraphsPerArticle, 1);
+    window->SetCount(SettingsCount::ArticlesToWrite, 1000000);
+
+    Click("btnNews");
+    WaitForWaitingRequests(1);
+    QSignalSpy runEnded(window.get(), &MainWindow::runEnded);
+    Click("btnFinish");
+    test::WaitForSavedArticles(*window, 50);
+    EXPECT_GE(OutputFiles().size(), 50u);
+    Click("bsSkinButton5");
+    ASSERT_TRUE(runEnded.wait(60000));
+    EXPECT_LT(OutputFiles().size(), 1000000u);
+    EXPECT_EQ(window->Http().activeRequests(), 1) << "the request is still waiting";
+
+    Click("btnCancelRequest");
+    test::WaitUntilIdle(*window);
+    EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
+}
+
 TEST_F(SilentNewsServer, CheckNewsEndsWithTheTroubleMessageAndIsNotStartedTwice) {
     StartWindow();
-    WhileTheRequestWaits([&] {
-        EXPECT_EQ(Find<QLabel>("lblWaiting")->text().toStdString(),
-                  "Waiting for the news server...");
-        Click("btnNews");
-        EXPECT_EQ(fakes.messages->messages,
-                  (std::vector<test::RecordingMessages::Message>{
-                      {Kind::Warning, "A news request is still waiting for the server."}}));
-    });
-    const auto started = Clock::now();
     Click("btnNews");
-    EXPECT_GE(Clock::now() - started, kReadTimeout);
-    EXPECT_TRUE(ranDuringWait);
+    WaitForWaitingRequests(1);
+    EXPECT_EQ(Find<QLabel>("lblWaiting")->text().toStdString(), "Waiting for the news server...");
+    Click("btnNews");
+    EXPECT_EQ(fakes.messages->messages,
+              (std::vector<test::RecordingMessages::Message>{
+                  {Kind::Warning, "A news request is still waiting for the server."}}));
+    test::WaitUntilIdle(*window);
     // The failed listing is told, then that there is no news, as for a dropped connection.
     EXPECT_EQ(fakes.messages->Texts(),
               (std::vector<std::string>{"A news request is still waiting for the server.", kTrouble,
@@ -240,32 +278,29 @@ TEST_F(SilentNewsServer, CheckNewsEndsWithTheTroubleMessageAndIsNotStartedTwice)
 
 TEST_F(SilentNewsServer, CancelEndsTheWaitWithoutAMessage) {
     StartWindow(std::chrono::minutes(1));
-    WhileTheRequestWaits([&] {});
-    QTimer::singleShot(400, window.get(), [&] { Click("btnCancelRequest"); });
-    const auto started = Clock::now();
     Click("btnNews");
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(10));
+    WaitForWaitingRequests(1);
+    Click("btnCancelRequest");
+    test::WaitUntilIdle(*window);
     EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
     EXPECT_FALSE(Find<QLabel>("lblWaiting")->isVisible());
 
     // The start-up check cancelled in its news request does not go on to the update check.
-    ranDuringWait = false;
-    WhileTheRequestWaits([&] {});
-    QTimer::singleShot(400, window.get(), [&] { Click("btnCancelRequest"); });
     window->NewsTimer()->start(0);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return ranDuringWait && !window->LongWorkUnderWay(); }, 10000));
+    WaitForWaitingRequests(1);
+    Click("btnCancelRequest");
+    test::WaitUntilIdle(*window);
     EXPECT_TRUE(updates.RequestsFor(kUpdateFile).empty());
     EXPECT_TRUE(fakes.messages->messages.empty());
 }
 
 TEST_F(SilentNewsServer, ClosingTheWindowDuringTheWaitClosesItAtOnce) {
     StartWindow(std::chrono::minutes(1));
-    WhileTheRequestWaits([&] { window->close(); });
-    const auto started = Clock::now();
     Click("btnNews");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    WaitForWaitingRequests(1);
+    EXPECT_FALSE(window->close());  // the request is cancelled first
+    test::WaitUntilIdle(*window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
     EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
     EXPECT_EQ(window->Http().activeRequests(), 0);
 }

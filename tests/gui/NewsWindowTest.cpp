@@ -2,15 +2,13 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
-#include <QTimer>
 #include <QTreeWidget>
-#include <atomic>
-#include <chrono>
+#include <future>
 #include <memory>
-#include <thread>
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
@@ -32,9 +30,6 @@ protected:
         branding.BranderCode = "CODE";
         branding.MasterPublID = "pub";
         branding.MasterNewsBaseURL = server.Url("/news/");
-        // While a request waits, the window keeps handling its events.
-        client.SetServiceCallback(
-            [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
         newsList = {"3^Third news^3 March 2025", "2^Second $41^2 March 2025", "1^First"};
     }
 
@@ -48,6 +43,13 @@ protected:
         QTreeWidgetItem* item = window.itemList->topLevelItem(row);
         const QRect rect = window.itemList->visualItemRect(item);
         QTest::mouseClick(window.itemList->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Clicks the row and returns once its text has been fetched (beside the window).
+    static void ClickRowAndWait(NewsWindow& window, int row) {
+        QSignalSpy fetched(&window, &NewsWindow::textFetched);
+        ClickRow(window, row);
+        ASSERT_TRUE(fetched.count() > 0 || fetched.wait(60000)) << "the fetch did not end";
     }
 
     static int SelectedRow(const NewsWindow& window) {
@@ -103,7 +105,7 @@ TEST_F(NewsWindowTest, TheNewsButtonListsTheNewsAndAChosenItemIsShownAndRemember
         NewsWindow window(*services);
         window.show();
         ASSERT_EQ(window.itemList->topLevelItemCount(), 2);
-        ClickRow(window, 1);
+        ClickRowAndWait(window, 1);
         EXPECT_FALSE(window.Busy());
         EXPECT_EQ(window.newsText->toPlainText(), QStringLiteral("Big news 50% off"));
         QTest::mouseClick(window.closeButton, Qt::LeftButton);
@@ -126,11 +128,11 @@ TEST_F(NewsWindowTest, AFailedTextRequestKeepsTheShownTextAndTheStoredId) {
     NewsRequester requester(branding, client, messages);
     auto window = Window(requester);
     server.Reply(kDetails, "<i>first text</i>\xAFOK");
-    ClickRow(*window, 0);
+    ClickRowAndWait(*window, 0);
     ASSERT_EQ(store.stored, std::vector<std::string>{"3"});
 
     server.Reply(kDetails, "INVALIDNEWS");
-    ClickRow(*window, 1);
+    ClickRowAndWait(*window, 1);
     EXPECT_EQ(window->newsText->toPlainText(), QStringLiteral("first text"));
     EXPECT_EQ(store.stored, std::vector<std::string>{"3"});
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{
@@ -138,28 +140,25 @@ TEST_F(NewsWindowTest, AFailedTextRequestKeepsTheShownTextAndTheStoredId) {
 }
 
 TEST_F(NewsWindowTest, WhileATextIsFetchedTheSelectionStaysPut) {
-    std::atomic<bool> release{false};
-    server.Reply(kDetails, [&](const test::RecordedRequest&) {
-        for (int i = 0; i < 500 && !release; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    // The server answers only once the test has tried to move the selection.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server.Reply(kDetails, [released](const test::RecordedRequest&) {
+        released.wait();
         return test::CannedReply{200, "text of the first row\xAFOK", {}, 0};
     });
     NewsRequester requester(branding, client, messages);
     auto window = Window(requester);
-    bool checkedWhileBusy = false;
-    QTimer::singleShot(100, [&] {
-        EXPECT_TRUE(window->Busy());
-        EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
-        ClickRow(*window, 2);
-        QTest::keyClick(window->itemList, Qt::Key_Down);
-        EXPECT_EQ(SelectedRow(*window), 0);
-        checkedWhileBusy = true;
-        release = true;
-    });
+    QSignalSpy fetched(window.get(), &NewsWindow::textFetched);
     ClickRow(*window, 0);
+    ASSERT_TRUE(window->Busy());
+    EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
+    ClickRow(*window, 2);
+    QTest::keyClick(window->itemList, Qt::Key_Down);
+    EXPECT_EQ(SelectedRow(*window), 0);
+    release.set_value();
+    ASSERT_TRUE(fetched.wait(60000));
 
-    EXPECT_TRUE(checkedWhileBusy);
     EXPECT_FALSE(window->Busy());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(SelectedRow(*window), 0);
@@ -168,20 +167,20 @@ TEST_F(NewsWindowTest, WhileATextIsFetchedTheSelectionStaysPut) {
     EXPECT_EQ(server.RequestsFor(kDetails).size(), 1u);
 }
 
+// The text's server never answers: closing the window cancels the request, and the window
+// closes once it has ended.
 TEST_F(NewsWindowTest, ClosingWhileATextIsFetchedCancelsItQuietly) {
     test::SilentServer silent;
     branding.MasterNewsBaseURL = silent.Url("/news/");
     NewsRequester requester(branding, client, messages);
     auto window = Window(requester);
     window->show();
-    bool closedWhileBusy = false;
-    QTimer::singleShot(100, [&] {
-        closedWhileBusy = window->Busy();
-        window->close();
-    });
+    QSignalSpy fetched(window.get(), &NewsWindow::textFetched);
     ClickRow(*window, 1);
+    ASSERT_TRUE(window->Busy());
+    window->close();
+    ASSERT_TRUE(fetched.wait(60000));
 
-    EXPECT_TRUE(closedWhileBusy);
     EXPECT_FALSE(window->Busy());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
@@ -197,7 +196,7 @@ TEST_F(NewsWindowTest, AClickedLinkGoesToTheLinkHandler) {
     std::vector<std::string> opened;
     window->SetLinkHandler([&](const std::string& address) { opened.push_back(address); });
     window->show();
-    ClickRow(*window, 0);
+    ClickRowAndWait(*window, 0);
     ASSERT_EQ(window->newsText->toPlainText(), QStringLiteral("Offer"));
 
     QTextCursor cursor(window->newsText->document());

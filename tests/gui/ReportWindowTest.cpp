@@ -141,50 +141,5 @@ TEST(OpenTextFileCommand, APathIsNeverTakenForAnOption) {
     EXPECT_EQ(arguments[0].front(), '/');
 }
 
-TEST(UniquenessJob, ReportsBackOnTheGuiThreadAndNothingOnceCancelled) {
-    TempDir dir;
-    const auto source = dir.Write("in/a.txt", "one two three four five six");
-    const auto copy = dir.Write("out/a.txt", "one two three four five six");
-    UniquenessJob job;
-    UniquenessJob::Report received;
-    std::string failure;
-    job.onFinished = [&](UniquenessJob::Report report) { received = report; };
-    job.onFailed = [&](const std::string& message) { failure = message; };
-    job.Start({copy}, {source});
-    EXPECT_TRUE(job.IsRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received != nullptr; }, 5000));
-    EXPECT_FALSE(job.IsRunning());
-    EXPECT_DOUBLE_EQ(received->outputs.at(0).uniqueness, 0.0);
-
-    received = nullptr;
-    job.Start({dir / "out" / "missing.txt"}, {source});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !failure.empty(); }, 5000));
-    EXPECT_NE(failure.find("missing.txt"), std::string::npos) << failure;
-
-    failure.clear();
-    job.Start({copy}, {source});
-    job.Cancel();
-    QTest::qWait(200);
-    EXPECT_EQ(received, nullptr);
-    EXPECT_TRUE(failure.empty());
-}
-
-TEST(UniquenessJob, GoingAwayDuringAReportEndsIt) {
-    TempDir dir;
-    std::vector<std::filesystem::path> outputs;
-    for (int i = 0; i < 2000; ++i) {
-        outputs.push_back(dir.Write("out/" + std::to_string(i) + ".txt",
-                                    "words of output number " + std::to_string(i)));
-    }
-    bool finished = false;
-    {
-        UniquenessJob job;
-        job.onFinished = [&](UniquenessJob::Report) { finished = true; };
-        job.Start(outputs, {});
-    }
-    QTest::qWait(50);
-    EXPECT_FALSE(finished);
-}
-
 }  // namespace
 }  // namespace pf

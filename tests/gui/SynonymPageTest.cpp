@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QCoreApplication>
@@ -270,6 +271,19 @@ protected:
 
     std::string ListFile() const { return test::ReadBytes(folder / "synonyms.syn"); }
 
+    // Presses Import Thesaurus and returns once the import, which runs beside the page, has
+    // ended; while it runs the list cannot be changed.
+    void PressImportAndWait() {
+        QSignalSpy ended(page.get(), &SynonymManagerPage::importEnded);
+        Press(*page, "btnImportThesaurus");
+        ASSERT_TRUE(page->Importing());
+        EXPECT_FALSE(Child<QWidget>(*page, "btnNewGroup")->isEnabled());
+        EXPECT_FALSE(Child<QWidget>(*page, "btnImportThesaurus")->isEnabled());
+        EXPECT_TRUE(Child<QWidget>(*page, "prfImport")->isVisible());
+        ASSERT_TRUE(ended.wait(60000));
+        EXPECT_TRUE(Child<QWidget>(*page, "btnNewGroup")->isEnabled());
+    }
+
     // Queues the dialog's answer: put each word in the field (as an input method does, for
     // letters that have no key) and press Add, then press Ok.
     void AnswerDialogWithText(Lines words) {
@@ -525,7 +539,7 @@ TEST_F(SynonymPageTest, ImportThesaurusAddsItsGroupsToTheListShownAndSaysHowMany
         // The bar is shown while the work runs and gone once the message comes.
         EXPECT_FALSE(Child<QWidget>(*page, "prfImport")->isVisible());
     };
-    Press(*page, "btnImportThesaurus");
+    PressImportAndWait();
 
     ASSERT_EQ(fakes.dialogs->calls.size(), 1u);
     EXPECT_EQ(fakes.dialogs->calls[0].filter, "Thesaurus (*.dat)|*.dat");
@@ -544,7 +558,7 @@ TEST_F(SynonymPageTest, AThesaurusThatCannotBeReadLeavesTheListAndSaysWhy) {
     ShowPage("Big/Huge\r\n");
     const auto thesaurus = folder.Write("th_en.dat", "NO-SUCH-CODE\nbig|1\n(adj)|large\n");
     fakes.dialogs->openAnswers.push_back(thesaurus.string());
-    Press(*page, "btnImportThesaurus");
+    PressImportAndWait();
     EXPECT_EQ(Rows(*groups), (Lines{"Big/Huge"}));
     EXPECT_EQ(ListFile(), "Big/Huge\r\n");
     ASSERT_EQ(fakes.messages->messages.size(), 1u);

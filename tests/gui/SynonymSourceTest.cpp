@@ -43,6 +43,7 @@ protected:
     void Load(const std::filesystem::path& file) {
         fakes.dialogs->openAnswers.push_back(file.string());
         Click("btnLoad");
+        test::WaitUntilIdle(*window);
     }
 
     TempDir data;

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LocalHttpServer.h"
+#include "WaitingRequests.h"
 
 namespace pf {
 namespace {
 
 using test::CannedReply;
 using test::LocalHttpServer;
+using test::WaitingRequests;
 
 std::string GetBody(HttpClient& client, const std::string& url, HttpResult* result = nullptr) {
     std::string body;
@@ -154,18 +159,16 @@ TEST(HttpClientFailures, ASinkThatCannotStoreFailsTheDownload) {
     EXPECT_EQ(thrown.error, "disk full");
 }
 
-TEST(HttpClientWaiting, AServerThatNeverAnswersKeepsTheCallerServicedUntilClose) {
+TEST(HttpClientWaiting, ARequestThatNeverGetsAnAnswerEndsWhenAnotherThreadClosesTheClient) {
     test::SilentServer silent;
     HttpClient client;
-    int serviced = 0;
-    client.SetServiceCallback([&] {
-        if (++serviced == 10) {
-            client.Close();  // the main window closes meanwhile
-        }
+    WaitingRequests waiting(client);
+    std::jthread closer([&] {
+        waiting.WaitFor(1);
+        client.Close();  // the main window closes meanwhile
     });
     const HttpResult result = client.PostMultipart(silent.Url("/getlastnews.php"), {{"a", "b"}});
     EXPECT_EQ(result.outcome, HttpResult::Outcome::Cancelled);
-    EXPECT_EQ(serviced, 10);
     EXPECT_EQ(client.activeRequests(), 0);
 
     // A closed client makes no further requests.
@@ -180,68 +183,49 @@ TEST(HttpClientWaiting, CancelEndsTheWaitButTheClientStaysUsable) {
     LocalHttpServer server;
     server.Reply("/x", "fine");
     HttpClient client;
-    client.SetServiceCallback([&] { client.Cancel(); });
+    WaitingRequests waiting(client);
+    std::jthread canceller([&] {
+        waiting.WaitFor(1);
+        client.Cancel();
+    });
     HttpResult got;
     GetBody(client, silent.Url("/file"), &got);
     EXPECT_EQ(got.outcome, HttpResult::Outcome::Cancelled);
+    canceller.join();
 
-    client.SetServiceCallback({});
     EXPECT_EQ(GetBody(client, server.Url("/x")), "fine");
 }
 
-TEST(HttpClientWaiting, ACancelFlagEndsOnlyItsOwnRequest) {
+// Two requests wait side by side on two threads: the first one's cancel flag ends only it, and
+// the second, answered once the first has ended, gets the cookie the server set before.
+TEST(HttpClientWaiting, ACancelFlagEndsOnlyItsOwnRequestAndThreadsShareTheCookies) {
     test::SilentServer silent;
     LocalHttpServer server;
-    server.Reply("/slow", CannedReply{200, "slow done", {}, 300});
+    server.Reply("/login", CannedReply{200, "in", {{"Set-Cookie", "who=me"}}, 0});
+    std::promise<void> firstEnded;
+    std::shared_future<void> firstEndedSeen = firstEnded.get_future().share();
+    // Answers only once the cancelled request has ended: the two waited at the same time.
+    server.Reply("/slow", [firstEndedSeen](const test::RecordedRequest&) {
+        firstEndedSeen.wait();
+        return CannedReply{200, "slow done", {}, 0};
+    });
     HttpClient client;
+    ASSERT_TRUE(client.PostMultipart(server.Url("/login"), {}).ok());
+    WaitingRequests waiting(client);
     HttpCancelFlag flag;
-    HttpResult inner;
-    bool started = false;
-    // Outlives both callbacks: the inner one stays installed while the outer request waits on.
-    int innerServiced = 0;
-    // While the slow request waits, a second one starts and is cancelled by its own flag.
-    client.SetServiceCallback([&] {
-        if (!started) {
-            started = true;
-            client.SetServiceCallback([&] {
-                if (++innerServiced == 3) {
-                    flag.Request();
-                }
-            });
-            inner = client.PostMultipart(silent.Url("/never"), {}, &flag);
-        }
+    HttpResult slow;
+    std::jthread other([&] { slow = client.PostMultipart(server.Url("/slow"), {}); });
+    std::jthread canceller([&] {
+        waiting.WaitFor(2);
+        flag.Request();
     });
-    const HttpResult outer = client.PostMultipart(server.Url("/slow"), {});
-    EXPECT_TRUE(started);
-    EXPECT_EQ(inner.outcome, HttpResult::Outcome::Cancelled);
-    ASSERT_TRUE(outer.ok()) << outer.error;
-    EXPECT_EQ(outer.body, "slow done");
-}
-
-TEST(HttpClientWaiting, ASecondRequestStartedWhileOneWaitsSharesTheCookies) {
-    LocalHttpServer server;
-    server.Reply("/slow", CannedReply{200, "first", {}, 300});
-    server.Reply("/login", CannedReply{200, "second", {{"Set-Cookie", "who=me"}}, 0});
-    server.Reply("/after", "third");
-    HttpClient client;
-    HttpResult nested;
-    int activeDuringNested = 0;
-    client.SetServiceCallback([&] {
-        if (activeDuringNested == 0) {
-            activeDuringNested = client.activeRequests();
-            nested = client.PostMultipart(server.Url("/login"), {});
-        }
-    });
-    const HttpResult outer = client.PostMultipart(server.Url("/slow"), {});
-    ASSERT_TRUE(outer.ok()) << outer.error;
-    ASSERT_TRUE(nested.ok()) << nested.error;
-    EXPECT_EQ(outer.body, "first");
-    EXPECT_EQ(nested.body, "second");
-    EXPECT_EQ(activeDuringNested, 1);
-
-    client.SetServiceCallback({});
-    ASSERT_TRUE(client.PostMultipart(server.Url("/after"), {}).ok());
-    EXPECT_EQ(server.RequestsFor("/after")[0].Header("Cookie"), "who=me");
+    const HttpResult never = client.PostMultipart(silent.Url("/never"), {}, &flag);
+    firstEnded.set_value();
+    other.join();
+    EXPECT_EQ(never.outcome, HttpResult::Outcome::Cancelled);
+    ASSERT_TRUE(slow.ok()) << slow.error;
+    EXPECT_EQ(slow.body, "slow done");
+    EXPECT_EQ(server.RequestsFor("/slow")[0].Header("Cookie"), "who=me");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,39 +258,6 @@ TEST(HttpClientReadTimeout, AServerThatAnswersWithinTheTimeoutIsUnaffected) {
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.body, "late but fine");
     EXPECT_EQ(GetBody(client, server.Url("/late")), "late but fine");
-}
-
-TEST(HttpClientWaiting, DriveMovesAWaitingRequestAlongFromWorkAboveItsWait) {
-    // The window drives its requests from the event loop; work started inside a request's wait
-    // (a run, a scan) services that loop, so the request completes while the work goes on.
-    LocalHttpServer server;
-    server.Reply("/slow", CannedReply{200, "arrived", {}, 100});
-    HttpClient client;
-    bool workRunning = false;
-    bool bytesDuringWork = false;
-    bool worked = false;
-    client.SetServiceCallback([&] {
-        if (worked) {
-            return;
-        }
-        worked = true;
-        workRunning = true;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-        while (std::chrono::steady_clock::now() < end) {
-            client.Drive();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        workRunning = false;
-    });
-    std::string body;
-    const HttpResult result = client.Get(server.Url("/slow"), [&](std::string_view bytes) {
-        bytesDuringWork = bytesDuringWork || workRunning;
-        body.append(bytes);
-        return true;
-    });
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(body, "arrived");
-    EXPECT_TRUE(bytesDuringWork);
 }
 
 }  // namespace

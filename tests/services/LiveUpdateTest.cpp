@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
+#include "WaitingRequests.h"
 #include "support/RecordingFakes.h"
 #include "support/TempDir.h"
 
@@ -206,11 +210,10 @@ TEST_F(LiveUpdateTest, DownloadFileReplacesTheFileWholeOrRemovesIt) {
 
 TEST_F(LiveUpdateTest, ClosingTheWindowDuringTheDownloadEndsTheCheckSilently) {
     test::SilentServer silent;
-    int serviced = 0;
-    client.SetServiceCallback([&] {
-        if (++serviced == 5) {
-            client.Close();
-        }
+    test::WaitingRequests waiting(client);
+    std::jthread closer([&] {
+        waiting.WaitFor(1);
+        client.Close();  // the window closes while the description downloads
     });
     auto update = Updater(silent.Url("/liveupdate/parafold/"));
     update.CheckForUpdates(false);
@@ -220,18 +223,23 @@ TEST_F(LiveUpdateTest, ClosingTheWindowDuringTheDownloadEndsTheCheckSilently) {
 }
 
 TEST_F(LiveUpdateTest, ASecondCheckWhileOneWaitsIsNotStarted) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // The description is answered only once the second check has been tried.
     server.Reply("/liveupdate/parafold/mainappupdate.inf",
-                 CannedReply{200, Description("2.0"), {}, 200});
+                 [released](const test::RecordedRequest&) {
+                     released.wait();
+                     return CannedReply{200, Description("2.0"), {}, 0};
+                 });
     auto update = Updater(BaseUrl());
-    bool nestedTried = false;
-    client.SetServiceCallback([&] {
-        if (!nestedTried && client.activeRequests() == 1) {
-            nestedTried = true;
-            update.CheckForUpdates(false);  // the user clicks "Check Updates" meanwhile
-        }
-    });
-    update.CheckForUpdates(false);
-    EXPECT_TRUE(nestedTried);
+    test::WaitingRequests waiting(client);
+    std::jthread first([&] { update.CheckForUpdates(false); });
+    waiting.WaitFor(1);
+    EXPECT_TRUE(update.checking());
+    update.CheckForUpdates(false);  // the user clicks "Check Updates" meanwhile: refused at once
+    release.set_value();
+    first.join();
+    EXPECT_FALSE(update.checking());
     EXPECT_EQ(server.RequestsFor("/liveupdate/parafold/mainappupdate.inf").size(), 1u);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"There's no new updates for this application!"});

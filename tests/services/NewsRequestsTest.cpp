@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <string>
 #include <vector>
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
+#include "WaitingRequests.h"
 #include "support/RecordingFakes.h"
 
 namespace pf {
@@ -177,19 +180,18 @@ TEST_F(NewsRequestsTest, DetailsAreDecodedOrFailWithTheirMessage) {
     text = "before";
     EXPECT_FALSE(offline.RequestNewsDetails("publisher7", "PF-2000", "BP", "5", text));
     EXPECT_EQ(text, "");
-    EXPECT_EQ(messages.messages,
-              (std::vector<RecordingMessages::Message>{{RecordingMessages::Kind::Warning, kTroubleAccessing}}));
+    EXPECT_EQ(messages.messages, (std::vector<RecordingMessages::Message>{
+                                     {RecordingMessages::Kind::Warning, kTroubleAccessing}}));
 }
 
 TEST_F(NewsRequestsTest, ACancelledRequestShowsNothing) {
     test::SilentServer silent;
     branding.PlatinumNewsBaseURL = silent.Url("/news/");
     auto requester = Requester();
-    int serviced = 0;
-    client.SetServiceCallback([&] {
-        if (++serviced == 3) {
-            client.Close();
-        }
+    test::WaitingRequests waiting(client);
+    std::jthread closer([&] {
+        waiting.WaitFor(1);
+        client.Close();  // the window closes while the request waits
     });
     NewsList list;
     EXPECT_FALSE(requester.RequestNewsList("publisher7", "PF-2000", "BP", list));

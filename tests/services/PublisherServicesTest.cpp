@@ -4,10 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LocalHttpServer.h"
 #include "ServiceFakes.h"
+#include "WaitingRequests.h"
 #include "common/AesFile.h"
 #include "support/RecordingFakes.h"
 #include "support/TempDir.h"
@@ -161,11 +163,10 @@ TEST_F(PublisherServicesTest, TheNewsButtonSaysThereIsNoNewsOtherwise) {
 TEST_F(PublisherServicesTest, ClosingTheWindowDuringTheListRequestShowsNothing) {
     test::SilentServer silent;
     branding.GoldNewsBaseURL = silent.Url("/news/");
-    int serviced = 0;
-    client.SetServiceCallback([&] {
-        if (++serviced == 3) {
-            client.Close();
-        }
+    test::WaitingRequests waiting(client);
+    std::jthread closer([&] {
+        waiting.WaitFor(1);
+        client.Close();  // the window closes while the list request waits
     });
     auto services = Services();
     services.ShowNewsList();

@@ -1,5 +1,11 @@
 #include "helpers/FakeUi.h"
 
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTimer>
+
 #include <QPixmap>
 #include <QString>
 #include <cstdlib>
@@ -21,17 +27,26 @@ T TakeFront(std::deque<T>& queue, T fallback) {
 std::optional<std::string> ScriptedFileDialogs::SelectFolder(QWidget*,
                                                              const std::string& startFolder) {
     calls.push_back({"Select folder", "", startFolder});
+    if (whileOpen) {
+        whileOpen();
+    }
     return TakeFront(folderAnswers, std::optional<std::string>());
 }
 
 std::optional<std::string> ScriptedFileDialogs::OpenFile(QWidget*, const std::string& filter,
                                                          const std::string& proposedName) {
     calls.push_back({"Open file", filter, proposedName});
+    if (whileOpen) {
+        whileOpen();
+    }
     return TakeFront(openAnswers, std::optional<std::string>());
 }
 
 std::optional<std::string> ScriptedFileDialogs::SaveFile(QWidget*, const std::string& filter) {
     calls.push_back({"Save file", filter, ""});
+    if (whileOpen) {
+        whileOpen();
+    }
     return TakeFront(saveAnswers, std::optional<std::string>());
 }
 
@@ -63,6 +78,45 @@ void SaveScreenshotIfAsked(QWidget& widget, const std::string& name) {
     const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/") +
                          QString::fromStdString(name) + QStringLiteral(".png");
     widget.grab().save(path);
+}
+
+void WaitUntilIdle(MainWindow& window) {
+    QEventLoop loop;
+    const auto check = [&] {
+        if (!window.LongWorkUnderWay()) {
+            loop.quit();
+        }
+    };
+    QObject::connect(&window, &MainWindow::workChanged, &loop, check);
+    QTimer::singleShot(60000, &loop, [&] {
+        ADD_FAILURE() << "the window's work did not end within a minute";
+        loop.quit();
+    });
+    if (window.LongWorkUnderWay()) {
+        loop.exec();
+    }
+}
+
+void WaitForSavedArticles(MainWindow& window, int count) {
+    auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("memLog"));
+    ASSERT_NE(log, nullptr);
+    const auto saved = [log] {
+        return static_cast<int>(log->toPlainText().count(QStringLiteral(": Saving article ")));
+    };
+    const int target = saved() + count;
+    QEventLoop loop;
+    QObject::connect(log, &QPlainTextEdit::textChanged, &loop, [&] {
+        if (saved() >= target) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(60000, &loop, [&] {
+        ADD_FAILURE() << "the run wrote no " << count << " more articles within a minute";
+        loop.quit();
+    });
+    if (saved() < target) {
+        loop.exec();
+    }
 }
 
 }  // namespace pf::test

@@ -36,6 +36,9 @@ public:
                                         const std::string& proposedName) override;
     std::optional<std::string> SaveFile(QWidget* parent, const std::string& filter) override;
 
+    // Runs while each dialog is open, before it answers, as a user acts meanwhile.
+    std::function<void()> whileOpen;
+
     std::deque<std::optional<std::string>> folderAnswers;
     std::deque<std::optional<std::string>> openAnswers;
     std::deque<std::optional<std::string>> saveAnswers;
@@ -62,6 +65,15 @@ struct FakeUi {
 // Options for a window in a temporary app folder, with the fakes, no update server,
 // the news timer kept off and no WordNet.
 MainWindowOptions MakeWindowOptions(const std::filesystem::path& appFolder, const FakeUi& fakes);
+
+// Runs the event loop until no work of the window (a run, a scan, a settings load, a request)
+// is under way: each ends on a thread of its own and reports back through the loop. Fails the
+// test after a minute.
+void WaitUntilIdle(MainWindow& window);
+
+// Runs the event loop until the run log shows `count` more lines that save an article than it
+// did when called: the run has written those files meanwhile.
+void WaitForSavedArticles(MainWindow& window, int count);
 
 // When PARAFOLD_SCREENSHOT_DIR is set, saves the widget as <dir>/<name>.png (run the test
 // under a real display for a true picture).

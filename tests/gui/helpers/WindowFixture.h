@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -42,6 +43,14 @@ protected:
         const bool toggle = button->isCheckable() && button->inherits("QCheckBox");
         const QPoint where = toggle ? QPoint(8, button->height() / 2) : button->rect().center();
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
+    }
+
+    // "Process Now!" clicked as a user clicks it; returns once the run, which goes on beside
+    // the window, has ended and the window shows all it reported.
+    void RunToEnd() const {
+        QSignalSpy ended(window.get(), &MainWindow::runEnded);
+        Click("btnFinish");
+        ASSERT_TRUE(ended.count() > 0 || ended.wait(60000)) << "the run did not end";
     }
 
     int PageIndex() const;
