@@ -1,0 +1,711 @@
+#include "report/ArticleDiff.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
+#include "common/Encoding.h"
+#include "common/StringUtils.h"
+#include "common/TextFile.h"
+
+namespace pf {
+
+namespace {
+
+// A line cut into its words (runs of characters above a space) and the blanks before each.
+struct Words {
+    std::vector<std::string_view> words;
+    std::vector<std::string_view> gaps;  // gaps[i] stands before words[i]
+    std::string_view tail;               // the blanks after the last word
+};
+
+bool IsBlankByte(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+Words SplitIntoWords(std::string_view line) {
+    Words result;
+    std::size_t i = 0;
+    while (true) {
+        const std::size_t gapStart = i;
+        while (i < line.size() && IsBlankByte(line[i])) {
+            ++i;
+        }
+        if (i == line.size()) {
+            result.tail = line.substr(gapStart);
+            return result;
+        }
+        const std::size_t wordStart = i;
+        while (i < line.size() && !IsBlankByte(line[i])) {
+            ++i;
+        }
+        result.gaps.push_back(line.substr(gapStart, wordStart - gapStart));
+        result.words.push_back(line.substr(wordStart, i - wordStart));
+    }
+}
+
+using Match = std::pair<std::size_t, std::size_t>;  // a source word and the output word it is
+using WordList = std::vector<std::string_view>;
+
+// Above this many cells the longest common run of words is found between anchors (words that
+// occur once on each side) instead of over the whole table: a long paragraph stays cheap.
+constexpr std::size_t kMaxTableCells = std::size_t{4} << 20;
+
+void MatchWords(const WordList& a, std::size_t a0, std::size_t a1, const WordList& b,
+                std::size_t b0, std::size_t b1, std::vector<Match>& out);
+
+// The longest common subsequence of a[a0, a1) and b[b0, b1) by the classic table.
+void MatchByTable(const WordList& a, std::size_t a0, std::size_t a1, const WordList& b,
+                  std::size_t b0, std::size_t b1, std::vector<Match>& out) {
+    const std::size_t n = a1 - a0;
+    const std::size_t m = b1 - b0;
+    // lengths[i][j]: the longest common run of a[a0 + i, a1) and b[b0 + j, b1).
+    std::vector<std::uint32_t> lengths((n + 1) * (m + 1), 0);
+    const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t j = m; j-- > 0;) {
+            lengths[at(i, j)] = a[a0 + i] == b[b0 + j]
+                                    ? lengths[at(i + 1, j + 1)] + 1
+                                    : std::max(lengths[at(i + 1, j)], lengths[at(i, j + 1)]);
+        }
+    }
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < n && j < m) {
+        if (a[a0 + i] == b[b0 + j]) {
+            out.emplace_back(a0 + i, b0 + j);
+            ++i;
+            ++j;
+        } else if (lengths[at(i + 1, j)] >= lengths[at(i, j + 1)]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+}
+
+// Words found exactly once on each side, matched in the order both sides agree on (the
+// longest increasing run of their output places), then the stretches between them.
+void MatchByAnchors(const WordList& a, std::size_t a0, std::size_t a1, const WordList& b,
+                    std::size_t b0, std::size_t b1, std::vector<Match>& out) {
+    struct Count {
+        std::size_t inA = 0, inB = 0, placeA = 0, placeB = 0;
+    };
+    std::unordered_map<std::string_view, Count> counts;
+    for (std::size_t i = a0; i < a1; ++i) {
+        Count& count = counts[a[i]];
+        ++count.inA;
+        count.placeA = i;
+    }
+    for (std::size_t j = b0; j < b1; ++j) {
+        Count& count = counts[b[j]];
+        ++count.inB;
+        count.placeB = j;
+    }
+    std::vector<Match> unique;
+    for (const auto& [word, count] : counts) {
+        if (count.inA == 1 && count.inB == 1) {
+            unique.emplace_back(count.placeA, count.placeB);
+        }
+    }
+    if (unique.empty()) {
+        return;  // nothing to hold on to: the stretch counts as rewritten
+    }
+    std::sort(unique.begin(), unique.end());
+    // Longest increasing run of output places (patience sorting).
+    std::vector<std::size_t> tails;  // index into unique of the smallest tail of each length
+    std::vector<std::size_t> before(unique.size(), SIZE_MAX);
+    for (std::size_t k = 0; k < unique.size(); ++k) {
+        const auto place = std::lower_bound(
+            tails.begin(), tails.end(), unique[k].second,
+            [&unique](std::size_t t, std::size_t value) { return unique[t].second < value; });
+        if (place != tails.begin()) {
+            before[k] = *(place - 1);
+        }
+        if (place == tails.end()) {
+            tails.push_back(k);
+        } else {
+            *place = k;
+        }
+    }
+    std::vector<Match> anchors;
+    for (std::size_t k = tails.back(); k != SIZE_MAX; k = before[k]) {
+        anchors.push_back(unique[k]);
+    }
+    std::reverse(anchors.begin(), anchors.end());
+    std::size_t ai = a0;
+    std::size_t bi = b0;
+    for (const Match& anchor : anchors) {
+        MatchWords(a, ai, anchor.first, b, bi, anchor.second, out);
+        out.push_back(anchor);
+        ai = anchor.first + 1;
+        bi = anchor.second + 1;
+    }
+    MatchWords(a, ai, a1, b, bi, b1, out);
+}
+
+// The words of a[a0, a1) that stay in b[b0, b1), in order: the common ends first, then the
+// middle by the table or, when that is large, by anchors.
+void MatchWords(const WordList& a, std::size_t a0, std::size_t a1, const WordList& b,
+                std::size_t b0, std::size_t b1, std::vector<Match>& out) {
+    while (a0 < a1 && b0 < b1 && a[a0] == b[b0]) {
+        out.emplace_back(a0++, b0++);
+    }
+    std::vector<Match> suffix;
+    while (a0 < a1 && b0 < b1 && a[a1 - 1] == b[b1 - 1]) {
+        suffix.emplace_back(--a1, --b1);
+    }
+    if (a0 < a1 && b0 < b1) {
+        if ((a1 - a0 + 1) * (b1 - b0 + 1) <= kMaxTableCells) {
+            MatchByTable(a, a0, a1, b, b0, b1, out);
+        } else {
+            MatchByAnchors(a, a0, a1, b, b0, b1, out);
+        }
+    }
+    out.insert(out.end(), suffix.rbegin(), suffix.rend());
+}
+
+bool IsAsciiPunctuation(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 32 && byte < 128 && !std::isalnum(byte);
+}
+
+// Builds a line's pieces, keeping neighbouring pieces of the same kind together.
+class PieceWriter {
+public:
+    void Same(std::string_view output, std::string_view source) {
+        Add(DiffPiece::Kind::Same, output, source);
+    }
+
+    // A changed stretch; the punctuation both sides share at its ends ("(big)." for
+    // "(large).") stays outside it, so the mark holds the words alone.
+    void Changed(std::string_view output, std::string_view source) {
+        std::size_t front = 0;
+        while (front + 1 < output.size() && front + 1 < source.size() &&
+               output[front] == source[front] && IsAsciiPunctuation(output[front])) {
+            ++front;
+        }
+        std::size_t back = 0;
+        while (front + back + 1 < output.size() && front + back + 1 < source.size() &&
+               output[output.size() - 1 - back] == source[source.size() - 1 - back] &&
+               IsAsciiPunctuation(output[output.size() - 1 - back])) {
+            ++back;
+        }
+        if (output.empty() || source.empty()) {
+            front = back = 0;
+        }
+        Same(output.substr(0, front), source.substr(0, front));
+        const std::string_view newText = output.substr(front, output.size() - front - back);
+        const std::string_view oldText = source.substr(front, source.size() - front - back);
+        const DiffPiece::Kind kind = oldText.empty()   ? DiffPiece::Kind::Inserted
+                                     : newText.empty() ? DiffPiece::Kind::Removed
+                                                       : DiffPiece::Kind::Replaced;
+        pieces_.push_back({kind, std::string(newText), std::string(oldText)});
+        Same(output.substr(output.size() - back), source.substr(source.size() - back));
+    }
+
+    std::vector<DiffPiece> Take() { return std::move(pieces_); }
+
+private:
+    void Add(DiffPiece::Kind kind, std::string_view output, std::string_view source) {
+        if (output.empty() && source.empty()) {
+            return;
+        }
+        if (!pieces_.empty() && pieces_.back().kind == kind) {
+            pieces_.back().output.append(output);
+            pieces_.back().source.append(source);
+            return;
+        }
+        pieces_.push_back({kind, std::string(output), std::string(source)});
+    }
+
+    std::vector<DiffPiece> pieces_;
+};
+
+// The words [first, last) of a line with the blanks between them (not the one before first).
+std::string_view Stretch(const Words& line, std::string_view text, std::size_t first,
+                         std::size_t last) {
+    if (first >= last) {
+        return {};
+    }
+    const auto start = static_cast<std::size_t>(line.words[first].data() - text.data());
+    const auto end = static_cast<std::size_t>(line.words[last - 1].data() - text.data()) +
+                     line.words[last - 1].size();
+    return text.substr(start, end - start);
+}
+
+// The small words that end an English phrase put in place of one word ("sum up", "call for").
+bool IsParticle(std::string_view word) {
+    static constexpr std::string_view kParticles[] = {
+        "about", "along", "around", "at", "away", "back", "by", "down", "for",  "in",
+        "into",  "of",    "off",    "on", "out",  "over", "to", "up",   "with", "through"};
+    std::string lower = LowerAscii(word);
+    while (!lower.empty() && IsAsciiPunctuation(lower.back())) {
+        lower.pop_back();
+    }
+    return std::find(std::begin(kParticles), std::end(kParticles), lower) != std::end(kParticles);
+}
+
+// How well an output stretch stands for a source word: the same punctuation around it, the
+// same capital, "a" and "an" for each other, a phrase ending in a particle, and fewer words
+// rather than more.
+int Fit(const WordList& group, std::string_view word) {
+    const std::string_view first = group.front();
+    const std::string_view last = group.back();
+    int fit = group.size() == 1 ? 1 : 0;
+    for (std::size_t i = 1; i < group.size(); ++i) {
+        fit += IsParticle(group[i]) ? 2 : 0;
+    }
+    if (!first.empty() && !word.empty()) {
+        fit += IsAsciiPunctuation(first.front()) == IsAsciiPunctuation(word.front()) ? 1 : 0;
+        fit += (std::isupper(static_cast<unsigned char>(first.front())) != 0) ==
+                       (std::isupper(static_cast<unsigned char>(word.front())) != 0)
+                   ? 1
+                   : 0;
+    }
+    if (!last.empty() && !word.empty()) {
+        const bool lastEnds = IsAsciiPunctuation(last.back());
+        const bool wordEnds = IsAsciiPunctuation(word.back());
+        fit += lastEnds == wordEnds && (!lastEnds || last.back() == word.back()) ? 2 : 0;
+    }
+    const auto isArticle = [](std::string_view w) {
+        return EqualsIgnoringAsciiCase(w, "a") || EqualsIgnoringAsciiCase(w, "an");
+    };
+    if (group.size() == 1 && isArticle(first) && isArticle(word)) {
+        fit += 3;
+    }
+    return fit;
+}
+
+// Cuts the `many` words into `few` runs of one word or more, one for each of the other side's
+// words, as they fit best (a phrase put in place of a word); the runs' ends, in words.
+std::vector<std::size_t> CutIntoRuns(const WordList& many, const WordList& few) {
+    const std::size_t n = many.size();
+    const std::size_t k = few.size();
+    constexpr int kNever = INT32_MIN / 2;
+    // best[j][i]: the best fit of the first j words of `few` to the first i of `many`.
+    std::vector<std::vector<int>> best(k + 1, std::vector<int>(n + 1, kNever));
+    std::vector<std::vector<std::size_t>> from(k + 1, std::vector<std::size_t>(n + 1, 0));
+    best[0][0] = 0;
+    for (std::size_t j = 1; j <= k; ++j) {
+        for (std::size_t i = j; i + (k - j) <= n; ++i) {
+            for (std::size_t start = j - 1; start < i; ++start) {
+                if (best[j - 1][start] == kNever) {
+                    continue;
+                }
+                const WordList group(many.begin() + static_cast<std::ptrdiff_t>(start),
+                                     many.begin() + static_cast<std::ptrdiff_t>(i));
+                const int fit = best[j - 1][start] + Fit(group, few[j - 1]);
+                if (fit > best[j][i]) {
+                    best[j][i] = fit;
+                    from[j][i] = start;
+                }
+            }
+        }
+    }
+    std::vector<std::size_t> ends(k);
+    std::size_t i = n;
+    for (std::size_t j = k; j > 0; --j) {
+        ends[j - 1] = i;
+        i = from[j][i];
+    }
+    return ends;
+}
+
+// Stretches longer than this stay one replacement: cutting them is guesswork anyway.
+constexpr std::size_t kMaxWordsToCut = 64;
+
+// What changed between a source paragraph and the output line made of it. The words that
+// changed between two kept ones are paired one to one when their numbers agree ("a
+// sequential" -> "an ordered" is two replacements), cut into runs when a word became a
+// phrase or a phrase a word ("summarize:" -> "sum up:"), and one replacement otherwise.
+std::vector<DiffPiece> CompareLine(std::string_view output, std::string_view source) {
+    const Words out = SplitIntoWords(output);
+    const Words src = SplitIntoWords(source);
+    std::vector<Match> matches;
+    MatchWords(src.words, 0, src.words.size(), out.words, 0, out.words.size(), matches);
+    matches.emplace_back(src.words.size(), out.words.size());  // the end, as a last match
+
+    const auto outGap = [&out](std::size_t i) {
+        return i < out.words.size() ? out.gaps[i] : out.tail;
+    };
+    const auto srcGap = [&src](std::size_t i) {
+        return i < src.words.size() ? src.gaps[i] : src.tail;
+    };
+    PieceWriter writer;
+    std::size_t a = 0;
+    std::size_t b = 0;
+    for (const auto& [matchA, matchB] : matches) {
+        const std::size_t removed = matchA - a;
+        const std::size_t added = matchB - b;
+        // The blanks before the stretch. Where the source has no words there, its blanks
+        // before the next word stand here, so the source side reads as the source does.
+        bool srcGapUsed = false;
+        if (removed > 0 || added > 0) {
+            writer.Same(added > 0 ? out.gaps[b] : std::string_view(),
+                        removed > 0 ? src.gaps[a] : srcGap(matchA));
+            srcGapUsed = removed == 0;
+        }
+        if (removed > 0 && added > 0) {
+            const WordList outWords(out.words.begin() + static_cast<std::ptrdiff_t>(b),
+                                    out.words.begin() + static_cast<std::ptrdiff_t>(matchB));
+            const WordList srcWords(src.words.begin() + static_cast<std::ptrdiff_t>(a),
+                                    src.words.begin() + static_cast<std::ptrdiff_t>(matchA));
+            std::vector<std::size_t> outEnds;
+            std::vector<std::size_t> srcEnds;
+            if (removed == added) {
+                for (std::size_t k = 1; k <= removed; ++k) {
+                    outEnds.push_back(k);
+                    srcEnds.push_back(k);
+                }
+            } else if (std::max(removed, added) <= kMaxWordsToCut) {
+                const bool outLonger = added > removed;
+                const std::vector<std::size_t> cut =
+                    outLonger ? CutIntoRuns(outWords, srcWords) : CutIntoRuns(srcWords, outWords);
+                for (std::size_t k = 1; k <= cut.size(); ++k) {
+                    (outLonger ? outEnds : srcEnds).push_back(cut[k - 1]);
+                    (outLonger ? srcEnds : outEnds).push_back(k);
+                }
+            } else {
+                outEnds.push_back(added);
+                srcEnds.push_back(removed);
+            }
+            std::size_t outStart = 0;
+            std::size_t srcStart = 0;
+            for (std::size_t k = 0; k < outEnds.size(); ++k) {
+                if (k > 0) {
+                    writer.Same(out.gaps[b + outStart], src.gaps[a + srcStart]);
+                }
+                writer.Changed(Stretch(out, output, b + outStart, b + outEnds[k]),
+                               Stretch(src, source, a + srcStart, a + srcEnds[k]));
+                outStart = outEnds[k];
+                srcStart = srcEnds[k];
+            }
+        } else if (removed > 0 || added > 0) {
+            writer.Changed(Stretch(out, output, b, matchB), Stretch(src, source, a, matchA));
+        }
+        const std::string_view nextOutGap = outGap(matchB);
+        const std::string_view nextSrcGap = srcGapUsed ? std::string_view() : srcGap(matchA);
+        if (matchA == src.words.size()) {
+            writer.Same(nextOutGap, nextSrcGap);
+            break;
+        }
+        writer.Same(std::string(nextOutGap) + std::string(out.words[matchB]),
+                    std::string(nextSrcGap) + std::string(src.words[matchA]));
+        a = matchA + 1;
+        b = matchB + 1;
+    }
+    return writer.Take();
+}
+
+std::string ToUtf8(std::string_view bytes) {
+    const std::string_view text = UpToNul(bytes);
+    return DecodeToUtf8(text, DetectEncoding(text));
+}
+
+std::vector<std::string> LinesOf(std::string_view utf8) {
+    std::vector<std::string> lines;
+    ForEachLine(utf8, [&lines](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+// Every non-blank line of the sources, with an index of which paragraphs hold which word.
+class ParagraphIndex {
+public:
+    struct Paragraph {
+        DiffOrigin origin;
+        std::string text;
+        std::size_t words = 0;
+    };
+
+    explicit ParagraphIndex(const std::vector<DiffSource>& sources) {
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            const std::vector<std::string> lines = LinesOf(ToUtf8(sources[s].bytes));
+            std::size_t number = 0;
+            for (std::size_t line = 0; line < lines.size(); ++line) {
+                if (!IsBlankText(lines[line])) {
+                    paragraphs_.push_back({{s, line, ++number}, lines[line], 0});
+                }
+            }
+        }
+        for (std::size_t p = 0; p < paragraphs_.size(); ++p) {
+            const Words words = SplitIntoWords(paragraphs_[p].text);
+            paragraphs_[p].words = words.words.size();
+            std::unordered_map<std::string_view, std::uint32_t> counts;
+            for (const std::string_view word : words.words) {
+                ++counts[word];
+            }
+            for (const auto& [word, count] : counts) {
+                postings_[std::string(word)].emplace_back(p, count);
+            }
+        }
+    }
+
+    const std::vector<Paragraph>& Paragraphs() const { return paragraphs_; }
+
+    // Words each paragraph shares with the line, counting a repeated word as often as both
+    // hold it.
+    std::vector<std::size_t> SharedWords(const Words& line) const {
+        std::vector<std::size_t> shared(paragraphs_.size(), 0);
+        std::unordered_map<std::string_view, std::uint32_t> counts;
+        for (const std::string_view word : line.words) {
+            ++counts[word];
+        }
+        for (const auto& [word, count] : counts) {
+            const auto found = postings_.find(std::string(word));
+            if (found == postings_.end()) {
+                continue;
+            }
+            for (const auto& [paragraph, inParagraph] : found->second) {
+                shared[paragraph] += std::min(count, inParagraph);
+            }
+        }
+        return shared;
+    }
+
+private:
+    std::vector<Paragraph> paragraphs_;
+    std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::uint32_t>>> postings_;
+};
+
+// A line and a paragraph belong together when they share this share of the longer one's
+// words; at the highest level a copy keeps about a quarter of its words, and the neighbours
+// rule below takes the rest.
+constexpr double kSameParagraphShare = 0.3;
+
+// Each output line's paragraph: the unused one sharing the most words, when it shares enough;
+// on a tie the one after the line before's.
+std::vector<std::optional<std::size_t>> MatchParagraphs(const std::vector<std::string>& lines,
+                                                        const ParagraphIndex& index) {
+    const auto& paragraphs = index.Paragraphs();
+    std::vector<std::optional<std::size_t>> matched(lines.size());
+    std::vector<char> used(paragraphs.size(), 0);
+    std::vector<std::size_t> wordCounts(lines.size(), 0);
+    std::optional<std::size_t> previous;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        if (IsBlankText(lines[l])) {
+            continue;
+        }
+        const Words words = SplitIntoWords(lines[l]);
+        wordCounts[l] = words.words.size();
+        const std::vector<std::size_t> shared = index.SharedWords(words);
+        std::optional<std::size_t> best;
+        double bestShare = 0;
+        for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+            if (used[p] || shared[p] == 0) {
+                continue;
+            }
+            const double share = static_cast<double>(shared[p]) /
+                                 static_cast<double>(std::max(wordCounts[l], paragraphs[p].words));
+            const bool follows = previous && p == *previous + 1;
+            if (share > bestShare || (share == bestShare && follows)) {
+                best = p;
+                bestShare = share;
+            }
+        }
+        if (best && bestShare >= kSameParagraphShare) {
+            matched[l] = best;
+            used[*best] = 1;
+            previous = best;
+        }
+    }
+    // A line left over between two matched ones, or next to one, is the paragraph beside its
+    // neighbour's in the same source when that one is left over too and about as long: so
+    // a short line with most words replaced still finds its place.
+    const auto sameSource = [&paragraphs](std::size_t p, std::size_t q) {
+        return paragraphs[p].origin.source == paragraphs[q].origin.source;
+    };
+    const auto aboutAsLong = [&](std::size_t l, std::size_t p) {
+        const std::size_t a = wordCounts[l];
+        const std::size_t b = paragraphs[p].words;
+        return a <= 2 * b && b <= 2 * a;
+    };
+    // The nearest non-blank line before or after l, when it has a paragraph.
+    const auto neighbour = [&](std::size_t l, bool after) -> std::optional<std::size_t> {
+        std::size_t k = l;
+        while (after ? ++k < lines.size() : k-- > 0) {
+            if (!IsBlankText(lines[k])) {
+                return matched[k];
+            }
+        }
+        return std::nullopt;
+    };
+    // Repeated while lines find places: a found one is the next one's neighbour.
+    for (bool found = true; found;) {
+        found = false;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            if (matched[l] || IsBlankText(lines[l])) {
+                continue;
+            }
+            std::vector<std::size_t> candidates;
+            if (const auto before = neighbour(l, false);
+                before && *before + 1 < paragraphs.size() && sameSource(*before + 1, *before)) {
+                candidates.push_back(*before + 1);
+            }
+            if (const auto after = neighbour(l, true);
+                after && *after > 0 && sameSource(*after - 1, *after)) {
+                candidates.push_back(*after - 1);
+            }
+            for (const std::size_t p : candidates) {
+                if (!used[p] && aboutAsLong(l, p)) {
+                    matched[l] = p;
+                    used[p] = 1;
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+    return matched;
+}
+
+// Whether the origins leave the order of one source.
+bool IsRearranged(const std::vector<DiffLine>& lines) {
+    std::optional<DiffOrigin> last;
+    for (const DiffLine& line : lines) {
+        if (!line.origin) {
+            continue;
+        }
+        if (last && (line.origin->source != last->source || line.origin->line <= last->line)) {
+            return true;
+        }
+        last = line.origin;
+    }
+    return false;
+}
+
+constexpr std::string_view kGreen = "\x1b[32m";
+constexpr std::string_view kRed = "\x1b[31m";
+constexpr std::string_view kYellow = "\x1b[33m";
+constexpr std::string_view kCyan = "\x1b[36m";
+constexpr std::string_view kReset = "\x1b[0m";
+
+void AppendColoured(std::string& out, std::string_view text, std::string_view colour,
+                    bool colours) {
+    if (colours && !text.empty()) {
+        out.append(colour).append(text).append(kReset);
+    } else {
+        out.append(text);
+    }
+}
+
+}  // namespace
+
+std::size_t ArticleDiff::Replacements() const {
+    std::size_t count = 0;
+    for (const DiffLine& line : lines) {
+        for (const DiffPiece& piece : line.pieces) {
+            count += piece.kind == DiffPiece::Kind::Replaced ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+std::size_t ArticleDiff::InsertedLines() const {
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [](const DiffLine& l) { return l.inserted; }));
+}
+
+ArticleDiff CompareArticle(std::string_view output, const std::vector<DiffSource>& sources) {
+    ArticleDiff diff;
+    for (const DiffSource& source : sources) {
+        diff.sourceNames.push_back(source.name);
+    }
+    const ParagraphIndex index(sources);
+    const std::vector<std::string> lines = LinesOf(ToUtf8(output));
+    const std::vector<std::optional<std::size_t>> matched = MatchParagraphs(lines, index);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        DiffLine line;
+        line.output = lines[l];
+        if (matched[l]) {
+            const ParagraphIndex::Paragraph& paragraph = index.Paragraphs()[*matched[l]];
+            line.origin = paragraph.origin;
+            line.pieces = CompareLine(lines[l], paragraph.text);
+        } else if (!IsBlankText(lines[l])) {
+            line.inserted = true;
+            line.pieces.push_back({DiffPiece::Kind::Inserted, lines[l], {}});
+        } else if (!lines[l].empty()) {
+            line.pieces.push_back({DiffPiece::Kind::Same, lines[l], {}});
+        }
+        diff.lines.push_back(std::move(line));
+    }
+    diff.rearranged = IsRearranged(diff.lines);
+    return diff;
+}
+
+std::string OriginText(const ArticleDiff& diff, const DiffOrigin& origin) {
+    return diff.sourceNames.at(origin.source) + ", paragraph " + ToDecimal(origin.paragraph);
+}
+
+std::string DiffPlainText(const ArticleDiff& diff, bool colours) {
+    std::string out;
+    for (const DiffLine& line : diff.lines) {
+        if (line.inserted) {
+            AppendColoured(out, "[[inserted]]", kYellow, colours);
+            out.append("\n");
+            AppendColoured(out, line.output, kYellow, colours);
+            out.append("\n");
+            continue;
+        }
+        if (diff.rearranged && line.origin) {
+            AppendColoured(out, "[[from " + OriginText(diff, *line.origin) + "]]", kCyan, colours);
+            out.append("\n");
+        }
+        for (const DiffPiece& piece : line.pieces) {
+            if (piece.kind == DiffPiece::Kind::Same) {
+                out.append(piece.output);
+                continue;
+            }
+            if (piece.kind == DiffPiece::Kind::Removed && !out.empty() && out.back() != ' ' &&
+                out.back() != '\n') {
+                out.append(" ");  // the mark of a dropped word stands apart from its neighbour
+            }
+            out.append("[");
+            AppendColoured(out, piece.output, kGreen, colours);
+            out.append("|");
+            AppendColoured(out, piece.source, kRed, colours);
+            out.append("]");
+        }
+        out.append("\n");
+    }
+    return out;
+}
+
+std::vector<std::filesystem::path> SourcesOfOutput(
+    const std::filesystem::path& output, const std::vector<std::filesystem::path>& sources) {
+    const std::string name = output.filename().string();
+    const auto byName =
+        [&sources](const std::string& wanted) -> std::optional<std::filesystem::path> {
+        for (const std::filesystem::path& source : sources) {
+            if (source.filename().string() == wanted) {
+                return source;
+            }
+        }
+        return std::nullopt;
+    };
+    // "name copy n.ext" comes from "name.ext": a source article, or a swapped article of the
+    // output folder whose paragraphs came from every source.
+    const std::size_t copy = name.rfind(" copy ");
+    if (copy != std::string::npos) {
+        const std::size_t dot = name.rfind('.');
+        const std::size_t numberEnd = dot != std::string::npos && dot > copy ? dot : name.size();
+        const std::string number = name.substr(copy + 6, numberEnd - copy - 6);
+        const bool isNumber =
+            !number.empty() &&
+            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (isNumber) {
+            const std::string base = name.substr(0, copy) + name.substr(numberEnd);
+            if (auto source = byName(base)) {
+                return {*source};
+            }
+        }
+    }
+    if (auto source = byName(name); source && *source != output) {
+        return {*source};  // the insertion alone writes an article under its own name
+    }
+    return sources;
+}
+
+}  // namespace pf
