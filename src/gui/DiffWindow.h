@@ -1,0 +1,69 @@
+#pragma once
+
+// One output of a run beside its source: the words the run replaced marked on both sides (the
+// other side's word shown on hover), inserted text marked, and for a swapped article the
+// source article and paragraph of each paragraph. The comparison is worked out from the two
+// texts beside the GUI thread; the user can choose another source among the run's.
+
+#include <QDialog>
+#include <QStringList>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "report/ArticleDiff.h"
+
+class QComboBox;
+class QLabel;
+class QTextBrowser;
+
+namespace pf {
+
+// The comparison as an HTML table of source and output side by side, one row per output line;
+// each replaced word links to its entry in `tips` ("#3": tips[3]), the word on the other side.
+struct SideBySide {
+    QString html;
+    QStringList tips;
+};
+SideBySide SideBySideHtml(const ArticleDiff& diff);
+
+// "3 words replaced, 1 line inserted, paragraphs from 2 articles".
+QString DiffSummary(const ArticleDiff& diff);
+
+class DiffWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Compares `output` against the source among `sources` its name points to (every source
+    // for a swapped article).
+    DiffWindow(std::filesystem::path output, std::vector<std::filesystem::path> sources,
+               QWidget* parent = nullptr);
+    ~DiffWindow() override;
+    DiffWindow(const DiffWindow&) = delete;
+    DiffWindow& operator=(const DiffWindow&) = delete;
+
+    // Compares against these files instead (one source, or several for a swapped article).
+    void CompareWith(std::vector<std::filesystem::path> sources);
+    // The comparison shown last; null until the first is worked out.
+    const ArticleDiff* Shown() const { return shown_.get(); }
+    // What hovering over the link shows: the word on the other side.
+    QString TipFor(const QUrl& link) const;
+
+private:
+    void onSourceChosen(int index);
+    void Show(std::shared_ptr<const ArticleDiff> diff, std::uint64_t generation);
+    void Failed(const QString& message, std::uint64_t generation);
+
+    std::filesystem::path output_;
+    std::vector<std::filesystem::path> sources_;
+    QLabel* summary_ = nullptr;
+    QComboBox* sourceChoice_ = nullptr;
+    QTextBrowser* view_ = nullptr;
+    std::shared_ptr<const ArticleDiff> shown_;
+    QStringList tips_;
+    // Each comparison has a number; only the newest one's result is shown.
+    std::uint64_t generation_ = 0;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace pf

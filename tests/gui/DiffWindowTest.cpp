@@ -1,0 +1,104 @@
+#include "gui/DiffWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using test::TempDir;
+
+class DiffWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dogs = dir.Write("in/dogs.txt",
+                         "Dogs need a long walk every day.\r\nA tired dog is a calm and happy "
+                         "dog.\r\n");
+        cats = dir.Write("in/cats.txt",
+                         "Cats sleep for most of the day.\r\nA bored cat will scratch the "
+                         "sofa.\r\n");
+    }
+
+    static const ArticleDiff* WaitForComparison(DiffWindow& window, const QString& summary = {}) {
+        const bool done = QTest::qWaitFor(
+            [&] {
+                return window.Shown() != nullptr &&
+                       (summary.isEmpty() || Summary(window) == summary);
+            },
+            5000);
+        return done ? window.Shown() : nullptr;
+    }
+    static QString Summary(const DiffWindow& window) {
+        return window.findChild<QLabel*>(QStringLiteral("lblDiffSummary"))->text();
+    }
+    static QComboBox* Choice(const DiffWindow& window) {
+        return window.findChild<QComboBox*>(QStringLiteral("cmbDiffSource"));
+    }
+
+    TempDir dir;
+    std::filesystem::path dogs;
+    std::filesystem::path cats;
+};
+
+TEST_F(DiffWindowTest, ACopyIsComparedWithTheSourceItsNameTellsAndHoverShowsTheOtherWord) {
+    const auto copy = dir.Write("out/dogs copy 1.txt",
+                                "Dogs need a lengthy walk every day.\r\nA tired dog is a calm "
+                                "and happy dog.\r\n");
+    DiffWindow window(copy, {cats, dogs});
+    EXPECT_EQ(Choice(window)->currentText().toStdString(), "dogs.txt");
+    const ArticleDiff* diff = WaitForComparison(window);
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(Summary(window).toStdString(), "1 word replaced, 0 lines inserted");
+
+    // Both sides mark the word; each mark's tip is the other side's word.
+    const SideBySide view = SideBySideHtml(*diff);
+    ASSERT_EQ(view.tips.size(), 2);
+    EXPECT_EQ(window.TipFor(QUrl(QStringLiteral("#0"))).toStdString(), "Output: lengthy");
+    EXPECT_EQ(window.TipFor(QUrl(QStringLiteral("#1"))).toStdString(), "Source: long");
+    EXPECT_TRUE(window.TipFor(QUrl(QStringLiteral("#7"))).isEmpty());
+    const QString shown =
+        window.findChild<QTextBrowser*>(QStringLiteral("txtSideBySide"))->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Dogs need a long walk")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Dogs need a lengthy walk")));
+}
+
+TEST_F(DiffWindowTest, ASwappedArticleLabelsItsParagraphsAndTheUserCanPickOneSource) {
+    const auto swapped = dir.Write("out/pets1.txt",
+                                   "A bored cat will scratch the sofa.\r\n\r\nWritten for the Pet "
+                                   "Gazette\r\n\r\nDogs need a long walk every day.\r\n");
+    DiffWindow window(swapped, {dogs, cats});
+    EXPECT_EQ(Choice(window)->currentIndex(), 2);  // every source
+    const ArticleDiff* diff = WaitForComparison(window);
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(Summary(window).toStdString(),
+              "0 words replaced, 1 line inserted, paragraphs from 2 articles");
+    const QString html = SideBySideHtml(*diff).html;
+    EXPECT_TRUE(html.contains(QStringLiteral("cats.txt, paragraph 2")));
+    EXPECT_TRUE(html.contains(QStringLiteral("dogs.txt, paragraph 1")));
+    EXPECT_TRUE(html.contains(QStringLiteral("inserted text")));
+
+    // Only the dogs: the cat's paragraph is no longer accounted for.
+    Choice(window)->setCurrentIndex(0);
+    diff = WaitForComparison(window, QStringLiteral("0 words replaced, 2 lines inserted"));
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff->sourceNames, std::vector<std::string>{"dogs.txt"});
+}
+
+TEST_F(DiffWindowTest, AnOutputThatCannotBeReadIsNamed) {
+    DiffWindow window(dir.path() / "out" / "gone.txt", {dogs});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Summary(window).startsWith(QStringLiteral("Cannot compare: ")); }, 5000));
+    EXPECT_TRUE(Summary(window).contains(QStringLiteral("gone.txt")))
+        << Summary(window).toStdString();
+    EXPECT_EQ(window.Shown(), nullptr);
+}
+
+}  // namespace
+}  // namespace pf
