@@ -1,6 +1,7 @@
 #include "engine/InsertCustomText.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "common/TextFile.h"
 #include "engine/OutputPath.h"
 #include "engine/RunMessages.h"
+#include "engine/Spintax.h"
 
 namespace pf {
 
@@ -118,12 +120,26 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
     if (!FileExists(articlePath)) {
         return;
     }
-    const std::string bytes = ReadFileBytes(articlePath);
+    const std::string name = FileNameOf(articlePath);
+    std::string bytes = ReadFileBytes(articlePath);
+    // Only a source article is spun: a swap's or a copy's braces are the text's own.
+    if (!settings.Swap && !settings.Synonym) {
+        FastRandom own(0);
+        SpintaxError error;
+        auto spun = SpinSourceArticle(
+            std::move(bytes),
+            context.RandomFor(own, kSpintaxDraws, std::hash<std::string>{}(articlePath)), error);
+        if (!spun) {
+            context.AddLogLine(SpintaxNotProcessedMessage(name, error));
+            context.ServiceUserInterface();
+            return;
+        }
+        bytes = std::move(*spun);
+    }
     Items lines = SplitLines(bytes);
     if (lines.empty()) {
         return;
     }
-    const std::string name = FileNameOf(articlePath);
     const struct {
         bool chosen;
         const char* what;

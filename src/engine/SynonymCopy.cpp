@@ -59,6 +59,7 @@ SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, Ru
       percentage_(PercentageOf(settings.ReplacementLevel)),
       copies_(settings.Copies),
       keepCase_(settings.KeepCase),
+      spinsSpintax_(!settings.Swap),
       source_(settings.Source) {
     // The dictionary needs no list; with both, a missing list leaves the dictionary.
     const bool listUsed = source_ != SynonymSource::Dictionary && lists.synonyms.regular;
@@ -78,21 +79,36 @@ SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, Ru
     }
 }
 
-std::shared_ptr<const ArticleWords> SynonymArticle::Words() const {
-    // Every copy starts from the same text: the first copy to need it reads it.
-    const std::lock_guard lock(wordsMutex_);
-    if (!words_) {
-        auto article = std::make_shared<ArticleWords>();
-        article->text = WithCrLfLineEnds(ReadFileBytes(path_));
-        article->encoding = DetectEncoding(article->text);
-        if (dictionary_) {
-            ReadLanguage(*article, dictionary_, ignored_, keepCase_);
-        } else {
-            article->words = SplitWords(article->text);
-        }
-        words_ = std::move(article);
+std::shared_ptr<const ArticleWords> SynonymArticle::MakeWords(std::string bytes) const {
+    auto article = std::make_shared<ArticleWords>();
+    article->text = WithCrLfLineEnds(bytes);
+    article->encoding = DetectEncoding(article->text);
+    if (dictionary_) {
+        ReadLanguage(*article, dictionary_, ignored_, keepCase_);
+    } else {
+        article->words = SplitWords(article->text);
     }
-    return words_;
+    return article;
+}
+
+const SynonymArticle::Start& SynonymArticle::ReadStart() const {
+    // Every copy starts from the same text: the first copy to need it reads it.
+    const std::lock_guard lock(startMutex_);
+    if (!start_) {
+        std::string bytes = ReadFileBytes(path_);
+        Start start;
+        if (spinsSpintax_ && HoldsSpintax(UpToNul(bytes))) {
+            SpintaxError error;
+            start.spintax = Spintax::Parse(UpToNul(bytes), &error);
+            if (!start.spintax) {
+                start.error = error;
+            }
+        } else {
+            start.words = MakeWords(std::move(bytes));
+        }
+        start_ = std::move(start);
+    }
+    return *start_;
 }
 
 PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random,
@@ -100,7 +116,13 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random,
     PreparedCopy copy;
     copy.number = n;
     try {
-        copy.article = Words();
+        const Start& start = ReadStart();
+        if (start.error) {
+            copy.spintaxError = start.error;
+            return copy;
+        }
+        // A copy of spintax is made of its own version, drawn first from the copy's stream.
+        copy.article = start.spintax ? MakeWords(start.spintax->Spin(random)) : start.words;
     } catch (...) {
         copy.readError = std::current_exception();
         return copy;
@@ -220,6 +242,13 @@ std::string RenderCopy(const ArticleWords& article,
 }
 
 void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context) {
+    if (copy.spintaxError) {
+        if (copy.number == 1) {  // said once for the article
+            context.AddLogLine(SpintaxNotProcessedMessage(name, *copy.spintaxError));
+            context.ServiceUserInterface();
+        }
+        return;
+    }
     context.AddLogLine(": Creating copy " + ToDecimal(copy.number) + " of " + name);
     context.ServiceUserInterface();
     if (copy.readError) {

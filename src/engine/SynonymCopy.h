@@ -21,6 +21,7 @@
 #include "common/Random.h"
 #include "engine/JobSettings.h"
 #include "engine/RunContext.h"
+#include "engine/Spintax.h"
 #include "engine/WordListCache.h"
 #include "lexicon/EnglishDictionary.h"
 #include "wordlists/IgnoredKeywords.h"
@@ -70,6 +71,8 @@ struct PreparedCopy {
     std::exception_ptr readError;
     // The copy's path is not one the output folder can take.
     std::exception_ptr pathError;
+    // The article holds spintax that is not valid: no copy of it is made.
+    std::optional<SpintaxError> spintaxError;
     // The copy with every replacement, written beside the run's thread into a temporary file
     // that ShowCopy puts in place; a copy never shown takes its temporary file with it. Null
     // when that write failed: ShowCopy then writes the copy itself, where its error belongs.
@@ -96,7 +99,15 @@ public:
     PreparedCopy Prepare(int n, RandomSource& random, const std::atomic<bool>& stop) const;
 
 private:
-    std::shared_ptr<const ArticleWords> Words() const;
+    // The article as its copies start from it: the words every copy shares, or the spintax
+    // each copy spins first (or why it cannot).
+    struct Start {
+        std::shared_ptr<const ArticleWords> words;
+        std::optional<Spintax> spintax;
+        std::optional<SpintaxError> error;
+    };
+    const Start& ReadStart() const;
+    std::shared_ptr<const ArticleWords> MakeWords(std::string bytes) const;
 
     std::string path_;
     std::string name_;
@@ -105,12 +116,13 @@ private:
     int copies_ = 0;
     bool keepCase_ = false;
     bool makesCopies_ = false;
+    bool spinsSpintax_ = false;  // the inputs are source articles, not a swap's articles
     SynonymSource source_ = SynonymSource::List;
     std::shared_ptr<const SynonymGroups> groups_;
     std::shared_ptr<const EnglishDictionary> dictionary_;
     std::shared_ptr<const IgnoredKeywords> ignored_;
-    mutable std::mutex wordsMutex_;
-    mutable std::shared_ptr<const ArticleWords> words_;
+    mutable std::mutex startMutex_;
+    mutable std::optional<Start> start_;
 };
 
 // The drawing of one copy: the turns of the replacement, as many as toChange, each trying
