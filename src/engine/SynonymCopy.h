@@ -98,6 +98,21 @@ public:
     // Makes copy n, drawing from `random`. Safe to call from several threads at once.
     PreparedCopy Prepare(int n, RandomSource& random, const std::atomic<bool>& stop) const;
 
+    // What the article's spintax is made of: the words every copy starts from, none for an
+    // article that is spintax itself (each copy spins its own) or whose spintax is not valid.
+    // Throws FileError when the article cannot be read.
+    struct SpintaxStart {
+        std::shared_ptr<const ArticleWords> words;
+        bool invalid = false;
+    };
+    SpintaxStart StartOfSpintax() const {
+        const Start& start = ReadStart();
+        return {start.words, start.error.has_value()};
+    }
+    ReplacementSources Sources() const { return {source_, groups_.get(), ignored_.get()}; }
+    bool KeepCase() const { return keepCase_; }
+    const std::string& OutputFolder() const { return outputFolder_; }
+
 private:
     // The article as its copies start from it: the words every copy shares, or the spintax
     // each copy spins first (or why it cannot).

@@ -7,6 +7,7 @@
 #include "engine/OrderedWork.h"
 #include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
+#include "engine/SpintaxArticle.h"
 #include "engine/SynonymCopy.h"
 
 namespace pf {
@@ -20,11 +21,12 @@ constexpr std::uintmax_t kBytesPerWorker = 8u << 20;
 
 // One step of the stage in run order.
 struct Step {
-    enum class Kind { Copy, Closing, Error, UnusableList };
+    enum class Kind { Copy, Spintax, Closing, Error, UnusableList };
     Kind kind = Kind::Closing;
     std::size_t input = 0;  // the article's place among the inputs
     std::shared_ptr<const SynonymArticle> article;
     PreparedCopy copy;
+    PreparedSpintax spintax;
     std::uintmax_t bytes = 0;  // what the copy is expected to hold in memory
     std::exception_ptr error;
     UnusableSynonymList unusable = UnusableSynonymList::Missing;
@@ -60,7 +62,7 @@ public:
 
 private:
     // Shows one step; true when a stop ends the stage there.
-    bool Show(const Step& step) {
+    bool Show(Step& step) {
         switch (step.kind) {
             case Step::Kind::Error:
                 std::rethrow_exception(step.error);
@@ -71,6 +73,13 @@ private:
                 }
                 ShowCopy(step.copy, step.article->Name(), context_);
                 NoteShortfall(step);
+                return false;
+            case Step::Kind::Spintax:
+                if (context_.Stopped()) {
+                    CloseStopped(step.input);
+                    return true;
+                }
+                ShowSpintax(step.spintax, step.article->Name(), context_);
                 return false;
             case Step::Kind::UnusableList:
                 if (!context_.Stopped()) {
@@ -163,6 +172,9 @@ private:
                 SubmitCopy(nextCopy_++);
                 continue;
             }
+            if (settings_.WriteSpintax && article_->MakesCopies()) {
+                SubmitSpintax();
+            }
             Step closing;
             closing.input = next_;
             work_.SubmitResult(std::move(closing));
@@ -201,6 +213,18 @@ private:
         // The article's text and words, and the copy: about four times the file.
         copyBytes_ = article.size * 4;
         return true;
+    }
+
+    // The article's spintax, after its copies.
+    void SubmitSpintax() {
+        work_.Submit([article = article_, input = next_](std::size_t) {
+            Step step;
+            step.kind = Step::Kind::Spintax;
+            step.input = input;
+            step.article = article;
+            step.spintax = PrepareSpintax(*article);
+            return step;
+        });
     }
 
     void SubmitCopy(int n) {

@@ -129,3 +129,34 @@ TEST_F(DiffCommandTest, MissingFilesAndEmptyFoldersAreNamed) {
 
 }  // namespace
 }  // namespace pf::cli
+
+namespace pf::cli {
+namespace {
+
+TEST_F(DiffCommandTest, SpintaxFlagWritesTheSpintaxBesideTheCopiesAndNeedsTheSynonyms) {
+    const Result run =
+        RunCliWith({"run", "--input", Path("in"), "--output", Path("out"), "--synonyms",
+                    Path("list.syn"), "--level", "1", "--copies", "2", "--spintax", "--seed", "1"});
+    ASSERT_EQ(run.exit, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find(": Saving spintax dogs spintax.txt"), std::string::npos) << run.out;
+    // "day.\r\nA" is one word for the list (the line break joins it), found in no group.
+    EXPECT_EQ(ReadFileBytes(dir / "out/dogs spintax.txt"),
+              "Dogs need a {long|lengthy|extended} {walk|stroll|hike} every day.\r\nA "
+              "tired dog is a {calm|quiet|still} and {happy|glad|cheerful} dog.\r\n\r\nFeed your "
+              "dog at the same time each morning.\r\n");
+
+    const Result refused = RunCliWith(
+        {"run", "--input", Path("in"), "--output", Path("out"), "--swap", "1:1", "--spintax"});
+    EXPECT_EQ(refused.exit, 2);
+    EXPECT_NE(refused.err.find("--spintax"), std::string::npos) << refused.err;
+
+    const Result saved =
+        RunCliWith({"settings", "new", Path("job.set"), "--input", Path("in"), "--output",
+                    Path("out"), "--synonyms", Path("list.syn"), "--spintax"});
+    ASSERT_EQ(saved.exit, 0) << saved.err;
+    EXPECT_NE(ReadFileBytes(dir / "job.set").find("<%%Spintax%%>-1<%%/Spintax%%>"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace pf::cli
