@@ -167,6 +167,41 @@ void MatchWords(const WordList& a, std::size_t a0, std::size_t a1, const WordLis
     out.insert(out.end(), suffix.rbegin(), suffix.rend());
 }
 
+// Among alignments of the same length, the one that keeps a changed stretch whole: a kept
+// word that stands just before (after) words only one side added, and that equals the last
+// (first) of them, is taken as that one instead, when the stretch on its other side changed
+// too. "store preferences in" against "put in tastes in" then pairs "store preferences" with
+// "put in tastes", not "store preferences" with "put" and nothing with "tastes in".
+void SlideMatches(const WordList& a, const WordList& b, std::vector<Match>& matches) {
+    const auto gapBefore = [&](std::size_t k) {
+        const std::size_t a0 = k == 0 ? 0 : matches[k - 1].first + 1;
+        const std::size_t b0 = k == 0 ? 0 : matches[k - 1].second + 1;
+        return std::pair(matches[k].first - a0, matches[k].second - b0);
+    };
+    const auto gapAfter = [&](std::size_t k) {
+        const std::size_t a1 = k + 1 < matches.size() ? matches[k + 1].first : a.size();
+        const std::size_t b1 = k + 1 < matches.size() ? matches[k + 1].second : b.size();
+        return std::pair(a1 - matches[k].first - 1, b1 - matches[k].second - 1);
+    };
+    for (std::size_t k = 0; k < matches.size(); ++k) {
+        auto& [i, j] = matches[k];
+        const auto [removedBefore, addedBefore] = gapBefore(k);
+        const auto [removedAfter, addedAfter] = gapAfter(k);
+        if (removedBefore > 0 && removedAfter == 0 && addedAfter > 0 && b[j + addedAfter] == b[j]) {
+            j += addedAfter;  // the output's added words join the change before
+        } else if (addedBefore > 0 && addedAfter == 0 && removedAfter > 0 &&
+                   a[i + removedAfter] == a[i]) {
+            i += removedAfter;  // the source's dropped words join the change before
+        } else if (removedAfter > 0 && removedBefore == 0 && addedBefore > 0 &&
+                   b[j - addedBefore] == b[j]) {
+            j -= addedBefore;  // the output's added words join the change after
+        } else if (addedAfter > 0 && addedBefore == 0 && removedBefore > 0 &&
+                   a[i - removedBefore] == a[i]) {
+            i -= removedBefore;  // the source's dropped words join the change after
+        }
+    }
+}
+
 bool IsAsciiPunctuation(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte > 32 && byte < 128 && !std::isalnum(byte);
@@ -326,6 +361,7 @@ std::vector<DiffPiece> CompareLine(std::string_view output, std::string_view sou
     const Words src = SplitIntoWords(source);
     std::vector<Match> matches;
     MatchWords(src.words, 0, src.words.size(), out.words, 0, out.words.size(), matches);
+    SlideMatches(src.words, out.words, matches);
     matches.emplace_back(src.words.size(), out.words.size());  // the end, as a last match
 
     const auto outGap = [&out](std::size_t i) {

@@ -244,5 +244,19 @@ TEST_F(SpintaxOutTest, NoSpintaxUnlessAskedAndNoneForASpintaxSource) {
     EXPECT_EQ(FilesIn(dir / "out").count("plain spintax.txt"), 0u);
 }
 
+TEST_F(SpintaxOutTest, AStopBeforeTheSpintaxLeavesItUnwritten) {
+    settings.Copies = 1;
+    SourceArticle row;
+    row.FullPath = dir.Write("in/art.txt", "A big dog.\r\n").string();
+    TestRun run(dir.path() / "app", nullptr);
+    // Stop as the copy is shown: the copy is finished, its spintax is not begun.
+    run.observer.onService = [&] { run.context.StopRequested = true; };
+    RunJob(settings, {row}, run.context);
+    const Files files = FilesIn(dir / "out");
+    EXPECT_EQ(files.count("art copy 1.txt"), 1u);
+    EXPECT_EQ(files.count("art spintax.txt"), 0u);
+    EXPECT_EQ(run.Messages().back(), ": Process was stopped by user");
+}
+
 }  // namespace
 }  // namespace pf::test

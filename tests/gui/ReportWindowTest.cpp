@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -108,6 +110,37 @@ TEST_F(ReportWindowTest, DoubleClickShowsTheRowSideBySideAndOpenFileOpensIt) {
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].kind, RecordingMessages::Kind::Error);
     EXPECT_NE(messages.messages[0].text.find("/out/dogs3.txt"), std::string::npos);
+}
+
+TEST_F(ReportWindowTest, TheRowsMenuShowsItSideBySideOrOpensIt) {
+    table->sortByColumn(ReportWindow::ColUniqueness, Qt::DescendingOrder);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint where = table->visualItemRect(table->item(2, ReportWindow::ColWords)).center();
+    const auto menuActions = [&] {
+        emit table->customContextMenuRequested(where);
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("mnuReportRow"));
+        EXPECT_NE(menu, nullptr);
+        return menu == nullptr ? QList<QAction*>() : menu->actions();
+    };
+    QList<QAction*> actions = menuActions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text().toStdString(), "Side by Side");
+    EXPECT_EQ(actions[1]->text().toStdString(), "Open File");
+    actions[1]->trigger();
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    // Descending: empty dogs3, then 95, 74 and 41 %.
+    EXPECT_EQ(launcher.launches[0].arguments, std::vector<std::string>{"/out/dogs1.txt"});
+    EXPECT_EQ(table->currentRow(), 2);  // the row the menu was for
+
+    window.findChild<QMenu*>(QStringLiteral("mnuReportRow"))->close();
+    QApplication::processEvents();
+    actions = menuActions();
+    ASSERT_EQ(actions.size(), 2);
+    actions[0]->trigger();
+    auto* diff = window.findChild<DiffWindow*>(QStringLiteral("frmDiff"));
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff->windowTitle().toStdString(), "Side by side: dogs1.txt");
 }
 
 TEST_F(ReportWindowTest, EnterShowsTheCurrentRowSideBySideAndTabLeavesTheTable) {
