@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -124,8 +125,10 @@ int Diff(const std::string& output, const std::vector<std::string>& given, bool 
     if (json) {
         context.out << DiffJson(diff, output);
     } else {
-        const bool onTerminal = &context.out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
-        context.out << DiffPlainText(diff, onTerminal);
+        // Colours on a terminal, unless the user asked for none (the NO_COLOR convention).
+        const bool colours = &context.out == &std::cout && ::isatty(STDOUT_FILENO) == 1 &&
+                             std::getenv("NO_COLOR") == nullptr;
+        context.out << DiffPlainText(diff, colours);
     }
     return kExitOk;
 }
@@ -148,7 +151,9 @@ void DefineDiff(CommandDefinition& command) {
     command.App().footer(
         "The output is printed with each replacement as [new|old], a word it added as [new|] and "
         "one it dropped as [|old]; a line of inserted text follows [[inserted]], and in a swapped "
-        "article each paragraph follows [[from NAME, paragraph N]]. Colours only on a terminal.");
+        "article each paragraph follows [[from NAME, paragraph N]]. Colours only on a terminal, "
+        "and "
+        "not with NO_COLOR set.");
     command.Runs([options](CommandContext& context) {
         return Diff(options->output, options->sources, options->json, context);
     });
