@@ -192,8 +192,8 @@ DiffWindow::DiffWindow(std::filesystem::path output, std::vector<std::filesystem
 }
 
 DiffWindow::~DiffWindow() {
-    for (std::thread& worker : workers_) {
-        worker.join();  // a comparison of one article takes a moment
+    for (Worker& worker : workers_) {
+        worker.thread.join();  // a comparison of one article takes a moment
     }
 }
 
@@ -211,7 +211,15 @@ void DiffWindow::onSourceChosen(int index) {
 void DiffWindow::CompareWith(std::vector<std::filesystem::path> sources) {
     const std::uint64_t generation = ++generation_;
     summary_->setText(QStringLiteral("Comparing..."));
-    workers_.emplace_back([this, generation, output = output_, sources = std::move(sources)] {
+    std::erase_if(workers_, [](Worker& worker) {
+        if (!*worker.done) {
+            return false;
+        }
+        worker.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([this, generation, done, output = output_, sources = std::move(sources)] {
         try {
             std::vector<DiffSource> read;
             for (const std::filesystem::path& source : sources) {
@@ -227,7 +235,9 @@ void DiffWindow::CompareWith(std::vector<std::filesystem::path> sources) {
                 this, [this, message, generation] { Failed(message, generation); },
                 Qt::QueuedConnection);
         }
+        *done = true;
     });
+    workers_.push_back({std::move(thread), std::move(done)});
 }
 
 void DiffWindow::Show(std::shared_ptr<const ArticleDiff> diff, std::uint64_t generation) {

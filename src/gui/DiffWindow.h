@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -63,7 +64,12 @@ private:
     QStringList tips_;
     // Each comparison has a number; only the newest one's result is shown.
     std::uint64_t generation_ = 0;
-    std::vector<std::thread> workers_;
+    // The comparisons' threads; those that are done are joined when the next one starts.
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Worker> workers_;
 };
 
 }  // namespace pf
