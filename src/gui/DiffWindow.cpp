@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,18 +27,22 @@ QString Escaped(const std::string& utf8) {
     return Utf8(utf8).toHtmlEscaped();
 }
 
-constexpr auto kReplacedInOutput = "#bfe8bf";
-constexpr auto kReplacedInSource = "#f4c6c6";
-constexpr auto kInserted = "#fbeea0";
+// The marks' colours, set once for the document instead of on every word.
+constexpr auto kStyleSheet =
+    "a { color: #000000; text-decoration: none; }"
+    ".new { background-color: #bfe8bf; }"
+    ".old { background-color: #f4c6c6; }"
+    ".inserted { background-color: #fbeea0; }"
+    ".origin { color: #2060a0; font-size: small; }"
+    ".note { color: #777777; font-style: italic; }"
+    "td { white-space: pre-wrap; }";
 
 // A marked stretch that links to its tip.
-QString Marked(const std::string& text, const char* colour, QStringList& tips, const QString& tip) {
+QString Marked(const std::string& text, const char* mark, QStringList& tips, const QString& tip) {
     const QString link = QStringLiteral("#%1").arg(tips.size());
     tips << tip;
-    return QStringLiteral(
-               "<a href=\"%1\" style=\"color:#000000; text-decoration:none\"><span "
-               "style=\"background-color:%2\">%3</span></a>")
-        .arg(link, QString::fromLatin1(colour), Escaped(text));
+    return QStringLiteral("<a href=\"%1\"><span class=\"%2\">%3</span></a>")
+        .arg(link, QString::fromLatin1(mark), Escaped(text));
 }
 
 QString Plain(const std::string& text) {
@@ -55,19 +60,19 @@ QString Side(const DiffLine& line, bool output, QStringList& tips) {
                 html += Plain(mine);
                 break;
             case DiffPiece::Kind::Replaced:
-                html += Marked(mine, output ? kReplacedInOutput : kReplacedInSource, tips,
+                html += Marked(mine, output ? "new" : "old", tips,
                                (output ? QStringLiteral("Source: ") : QStringLiteral("Output: ")) +
                                    Utf8(theirs));
                 break;
             case DiffPiece::Kind::Inserted:
                 if (output) {
-                    html += Marked(mine, kInserted, tips, QStringLiteral("Not in the source"));
+                    html += Marked(mine, "inserted", tips, QStringLiteral("Not in the source"));
                 }
                 break;
             case DiffPiece::Kind::Removed:
                 if (!output) {
                     html +=
-                        Marked(mine, kReplacedInSource, tips, QStringLiteral("Not in the output"));
+                        Marked(mine, "old", tips, QStringLiteral("Not in the output"));
                 }
                 break;
         }
@@ -77,34 +82,39 @@ QString Side(const DiffLine& line, bool output, QStringList& tips) {
 
 }  // namespace
 
-SideBySide SideBySideHtml(const ArticleDiff& diff) {
+QString SideBySideStyleSheet() {
+    return QString::fromLatin1(kStyleSheet);
+}
+
+SideBySide SideBySideHtml(const ArticleDiff& diff, std::size_t maxCharacters) {
     SideBySide result;
     QString& html = result.html;
     html = QStringLiteral(
         "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" border=\"0\">"
         "<tr><th width=\"50%\" align=\"left\">Source</th>"
         "<th width=\"50%\" align=\"left\">Output</th></tr>");
+    std::size_t shownCharacters = 0;
     for (const DiffLine& line : diff.lines) {
+        if (shownCharacters > maxCharacters) {
+            break;
+        }
+        shownCharacters += line.output.size();
+        ++result.shownLines;
         QString source;
         QString output;
         if (line.inserted) {
-            source = QStringLiteral("<i style=\"color:#777777\">inserted text</i>");
-            output = QStringLiteral("<span style=\"background-color:%1\">%2</span>")
-                         .arg(QString::fromLatin1(kInserted), Escaped(line.output));
+            source = QStringLiteral("<span class=\"note\">inserted text</span>");
+            output = QStringLiteral("<span class=\"inserted\">%1</span>").arg(Escaped(line.output));
         } else {
             if (line.origin && diff.rearranged) {
                 // Above the paragraph, across both sides, so the two sides start level.
-                html += QStringLiteral(
-                            "<tr><td colspan=\"2\" style=\"color:#2060a0; "
-                            "font-size:small\">%1</td></tr>")
+                html += QStringLiteral("<tr><td colspan=\"2\" class=\"origin\">%1</td></tr>")
                             .arg(Escaped(OriginText(diff, *line.origin)));
             }
             source = Side(line, false, result.tips);
             output = Side(line, true, result.tips);
         }
-        html += QStringLiteral(
-                    "<tr><td valign=\"top\" style=\"white-space:pre-wrap\">%1</td>"
-                    "<td valign=\"top\" style=\"white-space:pre-wrap\">%2</td></tr>")
+        html += QStringLiteral("<tr><td valign=\"top\">%1</td><td valign=\"top\">%2</td></tr>")
                     .arg(source, output);
     }
     html += QStringLiteral("</table>");
@@ -162,6 +172,7 @@ DiffWindow::DiffWindow(std::filesystem::path output, std::vector<std::filesystem
     view_->setObjectName(QStringLiteral("txtSideBySide"));
     view_->setAccessibleName(QStringLiteral("The output beside its source"));
     view_->setOpenLinks(false);
+    view_->document()->setDefaultStyleSheet(SideBySideStyleSheet());
     layout->addWidget(view_, 1);
     connect(view_, &QTextBrowser::highlighted, this, [this](const QUrl& link) {
         if (!link.isEmpty()) {
@@ -245,10 +256,19 @@ void DiffWindow::Show(std::shared_ptr<const ArticleDiff> diff, std::uint64_t gen
         return;  // the user chose another source meanwhile
     }
     shown_ = std::move(diff);
-    SideBySide sideBySide = SideBySideHtml(*shown_);
+    SideBySide sideBySide = SideBySideHtml(*shown_, kShownCharacters);
     tips_ = std::move(sideBySide.tips);
     view_->setHtml(sideBySide.html);
-    summary_->setText(DiffSummary(*shown_));
+    QString summary = DiffSummary(*shown_);
+    if (sideBySide.shownLines < shown_->lines.size()) {
+        // Laying out a whole book would hold the window up for seconds.
+        summary += QStringLiteral(
+                       "; the first %1 of %2 lines are shown (parafold-cli diff "
+                       "prints every line)")
+                       .arg(sideBySide.shownLines)
+                       .arg(shown_->lines.size());
+    }
+    summary_->setText(summary);
 }
 
 void DiffWindow::Failed(const QString& message, std::uint64_t generation) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -21,13 +22,20 @@ class QTextBrowser;
 
 namespace pf {
 
-// The comparison as an HTML table of source and output side by side, one row per output line;
-// each replaced word links to its entry in `tips` ("#3": tips[3]), the word on the other side.
+// The comparison as an HTML table of source and output side by side, one row per output line,
+// until the lines shown hold `maxCharacters`; each replaced word links to its entry in `tips`
+// ("#3": tips[3]), the word on the other side. The marks' classes are in the style sheet.
 struct SideBySide {
     QString html;
     QStringList tips;
+    std::size_t shownLines = 0;
 };
-SideBySide SideBySideHtml(const ArticleDiff& diff);
+SideBySide SideBySideHtml(const ArticleDiff& diff, std::size_t maxCharacters = SIZE_MAX);
+QString SideBySideStyleSheet();
+
+// What the view lays out at most: an article of several thousand words; more would hold the
+// window up.
+inline constexpr std::size_t kShownCharacters = 100000;
 
 // "3 words replaced, 1 line inserted, paragraphs from 2 articles".
 QString DiffSummary(const ArticleDiff& diff);

@@ -91,6 +91,25 @@ TEST_F(DiffWindowTest, ASwappedArticleLabelsItsParagraphsAndTheUserCanPickOneSou
     EXPECT_EQ(diff->sourceNames, std::vector<std::string>{"dogs.txt"});
 }
 
+TEST_F(DiffWindowTest, ALongArticleShowsItsBeginningAndSaysSo) {
+    std::string source;
+    for (int i = 0; i < 3000; ++i) {
+        source +=
+            "Line " + std::to_string(i) + " of a long article about dogs and their walks.\r\n";
+    }
+    const auto output = dir.Write("out/long copy 1.txt", source);
+    DiffWindow window(output, {dir.Write("in/long.txt", source)});
+    ASSERT_NE(WaitForComparison(window), nullptr);
+    const SideBySide view = SideBySideHtml(*window.Shown(), kShownCharacters);
+    EXPECT_LT(view.shownLines, 3000u);
+    EXPECT_GT(view.shownLines, 1000u);
+    EXPECT_TRUE(Summary(window).endsWith(
+        QStringLiteral("; the first %1 of 3000 lines are shown (parafold-cli diff prints every "
+                       "line)")
+            .arg(view.shownLines)))
+        << Summary(window).toStdString();
+}
+
 TEST_F(DiffWindowTest, AnOutputThatCannotBeReadIsNamed) {
     DiffWindow window(dir.path() / "out" / "gone.txt", {dogs});
     ASSERT_TRUE(QTest::qWaitFor(
