@@ -71,8 +71,7 @@ QString Side(const DiffLine& line, bool output, QStringList& tips) {
                 break;
             case DiffPiece::Kind::Removed:
                 if (!output) {
-                    html +=
-                        Marked(mine, "old", tips, QStringLiteral("Not in the output"));
+                    html += Marked(mine, "old", tips, QStringLiteral("Not in the output"));
                 }
                 break;
         }
@@ -155,7 +154,14 @@ DiffWindow::DiffWindow(std::filesystem::path output, std::vector<std::filesystem
     sourceChoice_->setObjectName(QStringLiteral("cmbDiffSource"));
     sourceChoice_->setAccessibleName(QStringLiteral("Source to compare with"));
     label->setBuddy(sourceChoice_);
-    for (const std::filesystem::path& source : sources_) {
+    // The output's name tells what it came from; a swapped article is drawn from every source.
+    const std::vector<std::filesystem::path> guessed = SourcesOfOutput(output_, sources_);
+    const bool guessedOne = guessed.size() == 1;
+    if (guessedOne && std::find(sources_.begin(), sources_.end(), guessed[0]) == sources_.end()) {
+        choices_.push_back(guessed[0]);
+    }
+    choices_.insert(choices_.end(), sources_.begin(), sources_.end());
+    for (const std::filesystem::path& source : choices_) {
         sourceChoice_->addItem(PathToQString(source.filename().string()));
         sourceChoice_->setItemData(sourceChoice_->count() - 1, PathToQString(source.string()),
                                    Qt::ToolTipRole);
@@ -183,19 +189,14 @@ DiffWindow::DiffWindow(std::filesystem::path output, std::vector<std::filesystem
     });
     resize(1000, 640);
 
-    // The output's name tells its source; a swapped article is drawn from every source.
-    const std::vector<std::filesystem::path> guessed = SourcesOfOutput(output_, sources_);
-    int index = static_cast<int>(sources_.size());  // every source
-    if (guessed.size() == 1) {
-        const auto found = std::find(sources_.begin(), sources_.end(), guessed[0]);
-        index = static_cast<int>(found - sources_.begin());
-    }
-    if (sources_.size() == 1) {
-        index = 0;
+    int index = sources_.size() > 1 ? static_cast<int>(choices_.size()) : 0;  // every source
+    if (guessedOne) {
+        index = static_cast<int>(std::find(choices_.begin(), choices_.end(), guessed[0]) -
+                                 choices_.begin());
     }
     sourceChoice_->setCurrentIndex(index);
     connect(sourceChoice_, &QComboBox::currentIndexChanged, this, &DiffWindow::onSourceChosen);
-    if (sources_.empty()) {
+    if (choices_.empty()) {
         summary_->setText(QStringLiteral("No source articles are known for this output."));
     } else {
         onSourceChosen(index);
@@ -212,8 +213,8 @@ void DiffWindow::onSourceChosen(int index) {
     if (index < 0) {
         return;
     }
-    if (static_cast<std::size_t>(index) < sources_.size()) {
-        CompareWith({sources_[static_cast<std::size_t>(index)]});
+    if (static_cast<std::size_t>(index) < choices_.size()) {
+        CompareWith({choices_[static_cast<std::size_t>(index)]});
     } else {
         CompareWith(sources_);
     }

@@ -43,8 +43,8 @@ QString DiffSummary(const ArticleDiff& diff);
 class DiffWindow : public QDialog {
     Q_OBJECT
 public:
-    // Compares `output` against the source among `sources` its name points to (every source
-    // for a swapped article).
+    // Compares `output` against what its name says it came from (SourcesOfOutput); the user
+    // can choose any of the run's `sources` instead, or all of them.
     DiffWindow(std::filesystem::path output, std::vector<std::filesystem::path> sources,
                QWidget* parent = nullptr);
     ~DiffWindow() override;
@@ -65,6 +65,9 @@ private:
 
     std::filesystem::path output_;
     std::vector<std::filesystem::path> sources_;
+    // What the user can choose from, in the list's order: the article the output's name
+    // points to when it is no source (a swapped article), then the sources.
+    std::vector<std::filesystem::path> choices_;
     QLabel* summary_ = nullptr;
     QComboBox* sourceChoice_ = nullptr;
     QTextBrowser* view_ = nullptr;

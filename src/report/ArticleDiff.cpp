@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -721,8 +722,8 @@ std::vector<std::filesystem::path> SourcesOfOutput(
         }
         return std::nullopt;
     };
-    // "name copy n.ext" comes from "name.ext": a source article, or a swapped article of the
-    // output folder whose paragraphs came from every source.
+    // "name copy n.ext" comes from "name.ext": a source article, or the swapped article beside
+    // it in the output folder.
     const std::size_t copy = name.rfind(" copy ");
     if (copy != std::string::npos) {
         const std::size_t dot = name.rfind('.');
@@ -735,6 +736,11 @@ std::vector<std::filesystem::path> SourcesOfOutput(
             const std::string base = name.substr(0, copy) + name.substr(numberEnd);
             if (auto source = byName(base)) {
                 return {*source};
+            }
+            std::error_code error;
+            const std::filesystem::path beside = output.parent_path() / base;
+            if (std::filesystem::is_regular_file(beside, error)) {
+                return {beside};
             }
         }
     }

@@ -70,9 +70,9 @@ std::string DiffPlainText(const ArticleDiff& diff, bool colours);
 // "dogs.txt, paragraph 2".
 std::string OriginText(const ArticleDiff& diff, const DiffOrigin& origin);
 
-// Which of a run's sources an output came from, by its name: a copy "name copy n.ext" of the
-// source "name.ext", a source of its own name (the insertion alone), or else every source: a
-// swapped article (or a copy of one) draws its paragraphs from all of them.
+// What an output of a run came from, by its name: a copy "name copy n.ext" of the source
+// "name.ext" or of the swapped article "name.ext" beside it, a source of its own name (the
+// insertion alone), or else every source: a swapped article draws its paragraphs from all.
 std::vector<std::filesystem::path> SourcesOfOutput(
     const std::filesystem::path& output, const std::vector<std::filesystem::path>& sources);
 

@@ -91,6 +91,28 @@ TEST_F(DiffWindowTest, ASwappedArticleLabelsItsParagraphsAndTheUserCanPickOneSou
     EXPECT_EQ(diff->sourceNames, std::vector<std::string>{"dogs.txt"});
 }
 
+TEST_F(DiffWindowTest, ACopyOfASwappedArticleIsComparedWithItFirst) {
+    dir.Write("out/pets1.txt",
+              "A bored cat will scratch the sofa.\r\n\r\nDogs need a long walk every day.\r\n");
+    const auto copy = dir.Write("out/pets1 copy 1.txt",
+                                "A bored cat will scratch the couch.\r\n\r\nDogs need a long walk "
+                                "every day.\r\n");
+    DiffWindow window(copy, {dogs, cats});
+    QComboBox* choice = Choice(window);
+    ASSERT_EQ(choice->count(), 4);  // the swapped article, the two sources, every source
+    EXPECT_EQ(choice->currentIndex(), 0);
+    EXPECT_EQ(choice->currentText().toStdString(), "pets1.txt");
+    const ArticleDiff* diff = WaitForComparison(window);
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(Summary(window).toStdString(), "1 word replaced, 0 lines inserted");
+
+    choice->setCurrentIndex(3);
+    diff = WaitForComparison(
+        window, QStringLiteral("1 word replaced, 0 lines inserted, paragraphs from 2 articles"));
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff->sourceNames, (std::vector<std::string>{"dogs.txt", "cats.txt"}));
+}
+
 TEST_F(DiffWindowTest, ALongArticleShowsItsBeginningAndSaysSo) {
     std::string source;
     for (int i = 0; i < 3000; ++i) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace pf {
 namespace {
 
@@ -164,9 +166,12 @@ TEST(SourcesOfOutput, ByTheOutputsName) {
     using Paths = std::vector<std::filesystem::path>;
     EXPECT_EQ(SourcesOfOutput("out/dogs copy 2.txt", sources), Paths{"in/dogs.txt"});
     EXPECT_EQ(SourcesOfOutput("out/cats.txt", sources), Paths{"in/sub/cats.txt"});
-    // A swapped article, and a copy of one: every source.
+    // A swapped article: every source; a copy of one: the swapped article beside it.
     EXPECT_EQ(SourcesOfOutput("out/pets3.txt", sources), sources);
-    EXPECT_EQ(SourcesOfOutput("out/pets3 copy 1.txt", sources), sources);
+    EXPECT_EQ(SourcesOfOutput("out/pets3 copy 1.txt", sources), sources);  // none beside it
+    test::TempDir dir;
+    const auto swapped = dir.Write("out/pets3.txt", "A paragraph.\r\n");
+    EXPECT_EQ(SourcesOfOutput(dir / "out/pets3 copy 1.txt", sources), Paths{swapped});
     // " copy " without a number is part of a name.
     EXPECT_EQ(SourcesOfOutput("out/dogs copy x.txt", sources), sources);
 }
