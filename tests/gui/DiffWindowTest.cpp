@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 
 #include "support/TempDir.h"
@@ -63,10 +66,21 @@ TEST_F(DiffWindowTest, ACopyIsComparedWithTheSourceItsNameTellsAndHoverShowsTheO
     EXPECT_EQ(window.TipFor(QUrl(QStringLiteral("#0"))).toStdString(), "Output: lengthy");
     EXPECT_EQ(window.TipFor(QUrl(QStringLiteral("#1"))).toStdString(), "Source: long");
     EXPECT_TRUE(window.TipFor(QUrl(QStringLiteral("#7"))).isEmpty());
-    const QString shown =
-        window.findChild<QTextBrowser*>(QStringLiteral("txtSideBySide"))->toPlainText();
+    auto* browser = window.findChild<QTextBrowser*>(QStringLiteral("txtSideBySide"));
+    const QString shown = browser->toPlainText();
     EXPECT_TRUE(shown.contains(QStringLiteral("Dogs need a long walk")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Dogs need a lengthy walk")));
+
+    // The mouse over the output's word shows the source's.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QTextCursor word = browser->document()->find(QStringLiteral("lengthy"));
+    ASSERT_FALSE(word.isNull());
+    QTextCursor inside = word;
+    inside.setPosition(word.selectionStart() + 2);
+    QTest::mouseMove(browser->viewport(), browser->cursorRect(inside).center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(QToolTip::text().toStdString(), "Source: long");
 }
 
 TEST_F(DiffWindowTest, ASwappedArticleLabelsItsParagraphsAndTheUserCanPickOneSource) {
