@@ -68,6 +68,10 @@ private:
                 at_ += 2;
             } else if (c == '{') {
                 flush();
+                if (depth_ == kMaxSpintaxNesting) {
+                    error = ErrorAt(SpintaxError::Kind::TooDeep, text_, at_);
+                    return false;
+                }
                 const std::size_t open = at_++;
                 Spintax::Node brace;
                 if (!ParseChoices(brace, open, error)) {
@@ -93,6 +97,13 @@ private:
 
     // The choices of the brace opened at `open`, up to its '}'.
     bool ParseChoices(Spintax::Node& brace, std::size_t open, SpintaxError& error) {
+        ++depth_;
+        const bool parsed = ParseChoicesInside(brace, open, error);
+        --depth_;
+        return parsed;
+    }
+
+    bool ParseChoicesInside(Spintax::Node& brace, std::size_t open, SpintaxError& error) {
         while (true) {
             std::vector<Spintax::Node> choice;
             if (!ParseSequence(choice, /*inBrace=*/true, error)) {
@@ -113,6 +124,7 @@ private:
 
     std::string_view text_;
     std::size_t at_ = 0;
+    std::size_t depth_ = 0;  // braces open around the place read
 };
 
 void SpinInto(const std::vector<Spintax::Node>& nodes, RandomSource& random, std::string& out) {
@@ -143,6 +155,9 @@ std::string DescribeSpintaxError(const SpintaxError& error) {
             break;
         case SpintaxError::Kind::StrayBar:
             what = "a | outside braces";
+            break;
+        case SpintaxError::Kind::TooDeep:
+            what = "braces nested more than " + ToDecimal(kMaxSpintaxNesting) + " deep";
             break;
     }
     return what + " at line " + ToDecimal(error.line) + ", column " + ToDecimal(error.column);

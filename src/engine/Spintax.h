@@ -23,11 +23,14 @@ bool HoldsSpintax(std::string_view bytes);
 // Why a text is not valid spintax, and where: line and column from 1, the column counting
 // letters (not bytes) of the line.
 struct SpintaxError {
-    enum class Kind { UnclosedBrace, StrayClosingBrace, StrayBar };
+    enum class Kind { UnclosedBrace, StrayClosingBrace, StrayBar, TooDeep };
     Kind kind = Kind::UnclosedBrace;
     std::size_t line = 1;
     std::size_t column = 1;
 };
+
+// Braces nest at most this deep: no writer needs more, and deeper ones would take the stack.
+inline constexpr std::size_t kMaxSpintaxNesting = 1000;
 
 // "a brace that does not close at line 3, column 7".
 std::string DescribeSpintaxError(const SpintaxError& error);

@@ -54,8 +54,12 @@ using WordList = std::vector<std::string_view>;
 // occur once on each side) instead of over the whole table: a long paragraph stays cheap.
 constexpr std::size_t kMaxTableCells = std::size_t{4} << 20;
 
+// Anchors found within the stretches between anchors, at most this deep: an odd text whose
+// every level gives one anchor would otherwise take the stack.
+constexpr int kMaxAnchorDepth = 64;
+
 void MatchWords(const WordList& a, std::size_t a0, std::size_t a1, const WordList& b,
-                std::size_t b0, std::size_t b1, std::vector<Match>& out);
+                std::size_t b0, std::size_t b1, std::vector<Match>& out, int depth = 0);
 
 // The longest common subsequence of a[a0, a1) and b[b0, b1) by the classic table.
 void MatchByTable(const WordList& a, std::size_t a0, std::size_t a1, const WordList& b,
@@ -90,7 +94,7 @@ void MatchByTable(const WordList& a, std::size_t a0, std::size_t a1, const WordL
 // Words found exactly once on each side, matched in the order both sides agree on (the
 // longest increasing run of their output places), then the stretches between them.
 void MatchByAnchors(const WordList& a, std::size_t a0, std::size_t a1, const WordList& b,
-                    std::size_t b0, std::size_t b1, std::vector<Match>& out) {
+                    std::size_t b0, std::size_t b1, std::vector<Match>& out, int depth) {
     struct Count {
         std::size_t inA = 0, inB = 0, placeA = 0, placeB = 0;
     };
@@ -139,18 +143,18 @@ void MatchByAnchors(const WordList& a, std::size_t a0, std::size_t a1, const Wor
     std::size_t ai = a0;
     std::size_t bi = b0;
     for (const Match& anchor : anchors) {
-        MatchWords(a, ai, anchor.first, b, bi, anchor.second, out);
+        MatchWords(a, ai, anchor.first, b, bi, anchor.second, out, depth + 1);
         out.push_back(anchor);
         ai = anchor.first + 1;
         bi = anchor.second + 1;
     }
-    MatchWords(a, ai, a1, b, bi, b1, out);
+    MatchWords(a, ai, a1, b, bi, b1, out, depth + 1);
 }
 
 // The words of a[a0, a1) that stay in b[b0, b1), in order: the common ends first, then the
 // middle by the table or, when that is large, by anchors.
 void MatchWords(const WordList& a, std::size_t a0, std::size_t a1, const WordList& b,
-                std::size_t b0, std::size_t b1, std::vector<Match>& out) {
+                std::size_t b0, std::size_t b1, std::vector<Match>& out, int depth) {
     while (a0 < a1 && b0 < b1 && a[a0] == b[b0]) {
         out.emplace_back(a0++, b0++);
     }
@@ -161,9 +165,9 @@ void MatchWords(const WordList& a, std::size_t a0, std::size_t a1, const WordLis
     if (a0 < a1 && b0 < b1) {
         if ((a1 - a0 + 1) * (b1 - b0 + 1) <= kMaxTableCells) {
             MatchByTable(a, a0, a1, b, b0, b1, out);
-        } else {
-            MatchByAnchors(a, a0, a1, b, b0, b1, out);
-        }
+        } else if (depth < kMaxAnchorDepth) {
+            MatchByAnchors(a, a0, a1, b, b0, b1, out, depth);
+        }  // else the stretch counts as rewritten
     }
     out.insert(out.end(), suffix.rbegin(), suffix.rend());
 }

@@ -76,6 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"caf\xe9 {x", Kind::UnclosedBrace, 1, 6},  // in Windows-1252 too
                       ErrorCase{"{a} \\{ }", Kind::StrayClosingBrace, 1, 8}));
 
+TEST(Spintax, BracesNestedTooDeepAreAnErrorNotACrash) {
+    const std::string deepest =
+        std::string(kMaxSpintaxNesting, '{') + "x" + std::string(kMaxSpintaxNesting, '}');
+    const auto spintax = Spintax::Parse(deepest, nullptr);
+    ASSERT_TRUE(spintax);
+    ZeroRandom random;
+    EXPECT_EQ(spintax->Spin(random), "x");
+
+    SpintaxError error;
+    const std::string deeper = "ab\n" + std::string(200000, '{') + "x" + std::string(200000, '}');
+    EXPECT_FALSE(Spintax::Parse(deeper, &error));
+    EXPECT_EQ(error.kind, SpintaxError::Kind::TooDeep);
+    EXPECT_EQ(error.line, 2u);
+    EXPECT_EQ(error.column, kMaxSpintaxNesting + 1);
+    EXPECT_EQ(DescribeSpintaxError(error),
+              "braces nested more than 1000 deep at line 2, column 1001");
+}
+
 TEST(Spintax, ErrorMessageNamesTheArticleAndThePlace) {
     SpintaxError error;
     ASSERT_FALSE(Spintax::Parse("x\ny {", &error));
