@@ -14,22 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "report/LineDiff.h"
+
 namespace pf {
 
 struct DiffSource {
     std::string name;   // as shown ("dogs.txt")
     std::string bytes;  // the article's bytes, in its own encoding
-};
-
-// One stretch of a compared line, in UTF-8 (each file decoded by its own encoding). Same: the
-// words are the same (the blanks around them as each side has them). Replaced: the run wrote
-// `output` where the source had `source`. Inserted: text of the output with nothing in the
-// source. Removed: source text the output does not hold.
-struct DiffPiece {
-    enum class Kind { Same, Replaced, Inserted, Removed };
-    Kind kind = Kind::Same;
-    std::string output;
-    std::string source;
 };
 
 // Where an output line came from.
