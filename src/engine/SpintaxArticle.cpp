@@ -87,13 +87,15 @@ std::vector<std::string> ChoicesOfWord(const ArticleWords& article, std::size_t 
     return distinct;
 }
 
-bool IsAsciiPunctuation(char c) {
+// Punctuation, blanks and line breaks: what can stand outside a brace when every choice has it.
+bool IsAroundWords(char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte > 32 && byte < 128 && std::isalnum(byte) == 0 && !std::isspace(byte);
+    return byte < 128 && std::isalnum(byte) == 0;
 }
 
-// The brace of the choices, the punctuation every choice starts or ends with written outside
-// it ("({big|large})." rather than "{(big).|(large).}"), as long as no choice is left empty.
+// The brace of the choices, the punctuation and line breaks every choice starts or ends with
+// written outside it ("({big|large})." rather than "{(big).|(large).}"), as long as no choice
+// is left empty.
 std::string Brace(const std::vector<std::string>& choices) {
     std::size_t shortest = SIZE_MAX;
     for (const std::string& choice : choices) {
@@ -101,7 +103,7 @@ std::string Brace(const std::vector<std::string>& choices) {
     }
     const auto sameAt = [&](auto at) {
         const char c = at(choices.front());
-        return IsAsciiPunctuation(c) &&
+        return IsAroundWords(c) &&
                std::all_of(choices.begin(), choices.end(),
                            [&](const std::string& choice) { return at(choice) == c; });
     };

@@ -160,7 +160,7 @@ protected:
 TEST_F(SpintaxOutTest, ListSpintaxRendersExactlyTheCopiesARunWrites) {
     const std::string article =
         "The Big dog | the fast cat.\r\nA happy (big) walk in Paris and a big city "
-        "now.\r\nEND.\r\n";
+        "now.\r\nEND.\r\nWe walk\r\n";
     std::string spintax;
     Strings messages;
     const std::vector<std::string> copies = RunArticle(article, spintax, &messages);
@@ -176,8 +176,8 @@ TEST_F(SpintaxOutTest, ListSpintaxRendersExactlyTheCopiesARunWrites) {
     EXPECT_EQ(*(saved + 1), ": Process completed");
 
     const std::vector<Item> items = ReadFlatSpintax(spintax);
-    // Big, fast, happy, big, walk, big, city: the keyword and the rest stand as they are.
-    ASSERT_EQ(BraceCount(items), 7u) << spintax;
+    // Big, fast, happy, big, walk, big, city, walk: the keyword and the rest stand as they are.
+    ASSERT_EQ(BraceCount(items), 8u) << spintax;
     EXPECT_NE(spintax.find(" in Paris and "), std::string::npos) << spintax;
     EXPECT_NE(spintax.find("\\|"), std::string::npos) << "the text's own bar is escaped";
     // The first choice of every brace is the article itself.
@@ -185,6 +185,7 @@ TEST_F(SpintaxOutTest, ListSpintaxRendersExactlyTheCopiesARunWrites) {
     // Capitals and punctuation as a copy has them.
     EXPECT_NE(spintax.find("{Big|Large|Huge}"), std::string::npos) << spintax;
     EXPECT_NE(spintax.find("({big|large|huge})"), std::string::npos) << spintax;
+    EXPECT_TRUE(spintax.ends_with(" {walk|stroll}\r\n")) << spintax;  // the line break outside
 
     // Every copy is a rendering, and every choice is one some copy made.
     std::vector<std::set<std::size_t>> made(BraceCount(items), std::set<std::size_t>{0});
