@@ -166,38 +166,53 @@ void MatchWords(const WordList& a, std::size_t a0, std::size_t a1, const WordLis
     out.insert(out.end(), suffix.rbegin(), suffix.rend());
 }
 
-// Among alignments of the same length, the one that keeps a changed stretch whole: a kept
-// word that stands just before (after) words only one side added, and that equals the last
-// (first) of them, is taken as that one instead, when the stretch on its other side changed
-// too. "store preferences in" against "put in tastes in" then pairs "store preferences" with
-// "put in tastes", not "store preferences" with "put" and nothing with "tastes in".
+// How unlikely a changed stretch is as the run's work: a run puts one word (or a phrase) for
+// one word, so stretches whose two sides differ in length are unlikely, and more so the longer.
+// Words on one side only become a phrase with a kept word beside them (see
+// JoinOneSidedStretches), but a phrase that holds a word of the text is rarer than one that
+// does not: they count twice as that, and a little more.
+std::size_t Unlikeliness(std::size_t removed, std::size_t added) {
+    if ((removed == 0) != (added == 0)) {
+        const std::size_t words = removed + added;
+        return 2 * words * (words + 2) + 1;
+    }
+    const std::size_t difference = removed > added ? removed - added : added - removed;
+    return difference * (removed + added);
+}
+
+// Among alignments of the same length, the one whose changed stretches are likeliest: a kept
+// word may stand for an equal word inside the stretch before or after it. "store preferences
+// in" against "put in tastes in" then pairs "store preferences" with "put in tastes" rather
+// than "store preferences" with "put" and nothing with "tastes in".
 void SlideMatches(const WordList& a, const WordList& b, std::vector<Match>& matches) {
-    const auto gapBefore = [&](std::size_t k) {
-        const std::size_t a0 = k == 0 ? 0 : matches[k - 1].first + 1;
-        const std::size_t b0 = k == 0 ? 0 : matches[k - 1].second + 1;
-        return std::pair(matches[k].first - a0, matches[k].second - b0);
-    };
-    const auto gapAfter = [&](std::size_t k) {
-        const std::size_t a1 = k + 1 < matches.size() ? matches[k + 1].first : a.size();
-        const std::size_t b1 = k + 1 < matches.size() ? matches[k + 1].second : b.size();
-        return std::pair(a1 - matches[k].first - 1, b1 - matches[k].second - 1);
-    };
     for (std::size_t k = 0; k < matches.size(); ++k) {
         auto& [i, j] = matches[k];
-        const auto [removedBefore, addedBefore] = gapBefore(k);
-        const auto [removedAfter, addedAfter] = gapAfter(k);
-        if (removedBefore > 0 && removedAfter == 0 && addedAfter > 0 && b[j + addedAfter] == b[j]) {
-            j += addedAfter;  // the output's added words join the change before
-        } else if (addedBefore > 0 && addedAfter == 0 && removedAfter > 0 &&
-                   a[i + removedAfter] == a[i]) {
-            i += removedAfter;  // the source's dropped words join the change before
-        } else if (removedAfter > 0 && removedBefore == 0 && addedBefore > 0 &&
-                   b[j - addedBefore] == b[j]) {
-            j -= addedBefore;  // the output's added words join the change after
-        } else if (addedAfter > 0 && addedBefore == 0 && removedBefore > 0 &&
-                   a[i - removedBefore] == a[i]) {
-            i -= removedBefore;  // the source's dropped words join the change after
+        const std::size_t a0 = k == 0 ? 0 : matches[k - 1].first + 1;
+        const std::size_t b0 = k == 0 ? 0 : matches[k - 1].second + 1;
+        const std::size_t a1 = k + 1 < matches.size() ? matches[k + 1].first : a.size();
+        const std::size_t b1 = k + 1 < matches.size() ? matches[k + 1].second : b.size();
+        const auto cost = [&](std::size_t ai, std::size_t bj) {
+            return Unlikeliness(ai - a0, bj - b0) + Unlikeliness(a1 - ai - 1, b1 - bj - 1);
+        };
+        std::size_t bestI = i;
+        std::size_t bestJ = j;
+        std::size_t best = cost(i, j);
+        for (std::size_t bj = b0; bj < b1; ++bj) {
+            if (bj != j && b[bj] == b[j] && cost(i, bj) < best) {
+                best = cost(i, bj);
+                bestI = i;
+                bestJ = bj;
+            }
         }
+        for (std::size_t ai = a0; ai < a1; ++ai) {
+            if (ai != i && a[ai] == a[i] && cost(ai, j) < best) {
+                best = cost(ai, j);
+                bestI = ai;
+                bestJ = j;
+            }
+        }
+        i = bestI;
+        j = bestJ;
     }
 }
 
@@ -348,6 +363,42 @@ std::vector<std::size_t> CutIntoRuns(const WordList& many, const WordList& few) 
     return ends;
 }
 
+// A run puts a word or a phrase in place of a word; it never adds or drops words alone. Words
+// only one side has are the rest of a phrase that holds a kept word ("domestic dog" for "dog",
+// "set up" for "set"): the kept word joins them, the one after them unless they start with a
+// particle and a kept word stands before them.
+void JoinOneSidedStretches(const WordList& a, const WordList& b, std::vector<Match>& matches) {
+    std::vector<char> joined(matches.size(), 0);
+    std::size_t a0 = 0;
+    std::size_t b0 = 0;
+    for (std::size_t k = 0; k <= matches.size(); ++k) {
+        const std::size_t a1 = k < matches.size() ? matches[k].first : a.size();
+        const std::size_t b1 = k < matches.size() ? matches[k].second : b.size();
+        const bool added = b1 > b0 && a1 == a0;
+        const bool dropped = a1 > a0 && b1 == b0;
+        if (added || dropped) {
+            const std::string_view first = added ? b[b0] : a[a0];
+            const bool before = k > 0 && (k == matches.size() || IsParticle(first));
+            if (before) {
+                joined[k - 1] = 1;
+            } else if (k < matches.size()) {
+                joined[k] = 1;
+            }
+        }
+        if (k < matches.size()) {
+            a0 = matches[k].first + 1;
+            b0 = matches[k].second + 1;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < matches.size(); ++k) {
+        if (!joined[k]) {
+            matches[kept++] = matches[k];
+        }
+    }
+    matches.resize(kept);
+}
+
 // Stretches longer than this stay one replacement: cutting them is guesswork anyway.
 constexpr std::size_t kMaxWordsToCut = 64;
 
@@ -363,6 +414,7 @@ std::vector<DiffPiece> CompareLine(std::string_view output, std::string_view sou
     std::vector<Match> matches;
     MatchWords(src.words, 0, src.words.size(), out.words, 0, out.words.size(), matches);
     SlideMatches(src.words, out.words, matches);
+    JoinOneSidedStretches(src.words, out.words, matches);
     matches.emplace_back(src.words.size(), out.words.size());  // the end, as a last match
 
     const auto outGap = [&out](std::size_t i) {
