@@ -13,6 +13,7 @@
 #include "engine/ReplaceSynonyms.h"
 #include "engine/RunBeside.h"
 #include "engine/RunMessages.h"
+#include "engine/SpintaxArticle.h"
 #include "engine/SynonymCopy.h"
 
 namespace pf {
@@ -94,11 +95,12 @@ std::vector<char> InputsWaitingForEarlierCopies(const JobSettings& settings,
 
 // One step of the stage in run order.
 struct Step {
-    enum class Kind { Copy, Closing, Error, UnusableList };
+    enum class Kind { Copy, Spintax, Closing, Error, UnusableList };
     Kind kind = Kind::Closing;
     std::size_t input = 0;  // the article's place among the inputs
     std::shared_ptr<const SynonymArticle> article;
     PreparedCopy copy;
+    PreparedSpintax spintax;
     std::uintmax_t bytes = 0;  // what the copy is expected to hold in memory
     std::exception_ptr error;
     UnusableSynonymList unusable = UnusableSynonymList::Missing;
@@ -170,9 +172,20 @@ private:
     // was drawn. True when a stop ends the stage there.
     bool ShowCopyWhileMade(const Upcoming& copy) {
         CopyProgress& progress = *copy.progress;
+        // Whether the article gets copies is known once its text is read: one whose spintax is
+        // not valid says so in place of its first copy's lines, and its other copies show
+        // nothing. Reading the text is quick; the dictionary's work on it comes after.
+        while (!copy.article->SpintaxChecked() && !progress.IsDone()) {
+            progress.WaitUntilCounted(kWaitSlice);
+            context_.WaitForWork();
+        }
         if (context_.Stopped() || !progress.ClaimForShowing()) {
             CloseStopped(copy.input);
             return true;
+        }
+        if (copy.article->SpintaxInvalid()) {
+            ShowInvalidSpintax(TakeStep().copy, copy.article->Name(), context_);
+            return false;
         }
         ShowCreatingCopy(copy.number, copy.article->Name(), context_);
         while (!progress.IsCounted() && !progress.IsDone()) {
@@ -224,12 +237,19 @@ private:
     }
 
     // Shows one step that is not a copy; true when a stop ends the stage there.
-    bool Show(const Step& step) {
+    bool Show(Step step) {
         switch (step.kind) {
             case Step::Kind::Error:
                 std::rethrow_exception(step.error);
             case Step::Kind::Copy:
                 return false;  // shown while made
+            case Step::Kind::Spintax:
+                if (context_.Stopped()) {
+                    CloseStopped(step.input);
+                    return true;
+                }
+                ShowSpintax(step.spintax, step.article->Name(), context_);
+                return false;
             case Step::Kind::UnusableList:
                 if (!context_.Stopped()) {
                     context_.AddLogLine(
@@ -324,6 +344,9 @@ private:
                 SubmitCopy(nextCopy_++);
                 continue;
             }
+            if (settings_.WriteSpintax && article_->MakesCopies()) {
+                SubmitSpintax();
+            }
             Step closing;
             closing.input = next_;
             SubmitResult(std::move(closing));
@@ -364,6 +387,19 @@ private:
         const bool inPieces = settings_.Source == SynonymSource::List && article.size > kPieceBytes;
         copyBytes_ = inPieces ? kPieceBytes * 12 : article.size * 4;
         return true;
+    }
+
+    // The article's spintax, after its copies.
+    void SubmitSpintax() {
+        upcoming_.emplace_back();
+        work_.Submit([article = article_, input = next_](std::size_t) {
+            Step step;
+            step.kind = Step::Kind::Spintax;
+            step.input = input;
+            step.article = article;
+            step.spintax = PrepareSpintax(*article);
+            return step;
+        });
     }
 
     void SubmitCopy(int n) {
