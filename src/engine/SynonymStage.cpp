@@ -383,7 +383,9 @@ private:
         }
         nextCopy_ = 1;
         // The article's text and words, and the copy: about four times the file; a long
-        // article is drawn in pieces, each costing about twelve times its size.
+        // article is drawn in pieces, each costing about twelve times its size. A long article
+        // of spintax is drawn in pieces too, but each of its copies also holds its own spun
+        // version whole while it is made: its memory grows with the copies in flight.
         const bool inPieces = settings_.Source == SynonymSource::List && article.size > kPieceBytes;
         copyBytes_ = inPieces ? kPieceBytes * 12 : article.size * 4;
         return true;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "EngineTestSupport.h"
+#include "engine/ReplaceSynonyms.h"
 #include "engine/RunJob.h"
+#include "engine/SpintaxArticle.h"
+#include "engine/SynonymCopy.h"
 
 namespace pf::test {
 namespace {
@@ -134,11 +139,14 @@ protected:
 
     // The files a run with this seed writes.
     Files RunWithSeed(const std::vector<SourceArticle>& articles, std::uint64_t seed,
-                      Strings* messages = nullptr) {
+                      Strings* messages = nullptr, std::size_t workers = 0) {
         std::filesystem::remove_all(dir / "out");
         std::filesystem::create_directory(dir / "out");
         TestRun run(dir.path() / "app", nullptr);
         run.context.UseSeed(seed);
+        if (workers > 0) {
+            run.context.UseWorkers(workers);
+        }
         RunJob(settings, articles, run.context);
         if (messages != nullptr) {
             *messages = run.Messages();
@@ -199,6 +207,106 @@ TEST_F(SpintaxRunTest, InvalidSpintaxIsLoggedWithItsPlaceAndTheRunGoesOn) {
               "column 3");
     EXPECT_EQ(messages[1], ": Process completed");
     EXPECT_EQ(messages[2], ": Creating copy 1 of good.txt");
+}
+
+// Lines of words enough that reading them takes a moment.
+std::string LongText() {
+    std::string text;
+    for (int line = 0; line < 40000; ++line) {
+        text += "\r\nthe big dog ran home fast and far";
+    }
+    return text + "\r\n";
+}
+
+TEST_F(SpintaxRunTest, InvalidSpintaxIsSaidOnceInPlaceOfItsCopiesOnAnyNumberOfWorkers) {
+    settings.Copies = 6;
+    const std::vector<SourceArticle> articles{Row("a.txt", "A big dog.\r\n"),
+                                              Row("bad.txt", "A {big dog." + LongText()),
+                                              Row("c.txt", "A fast {cat|dog}.\r\n")};
+    Strings oneWorker;
+    const Files files = RunWithSeed(articles, 3, &oneWorker, 1);
+    EXPECT_EQ(files.size(), 12u);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const auto& file) { return file.first.rfind("bad", 0) == 0; }),
+              0);
+    const std::string notProcessed =
+        ": bad.txt is not processed: its spintax has a brace that does not close at line 1, "
+        "column 3";
+    const auto said = std::find(oneWorker.begin(), oneWorker.end(), notProcessed);
+    ASSERT_NE(said, oneWorker.end());
+    EXPECT_EQ(std::count(oneWorker.begin(), oneWorker.end(), notProcessed), 1);
+    EXPECT_EQ(*std::prev(said), ": Process completed");  // a.txt's copies came before
+    EXPECT_EQ(*std::next(said), ": Process completed");  // bad.txt's own closing line
+    EXPECT_EQ(std::count(oneWorker.begin(), oneWorker.end(), ": Creating copy 1 of bad.txt"), 0);
+    // However the copies are spread over workers, the log and the files are the same.
+    for (int run = 0; run < 5; ++run) {
+        Strings messages;
+        EXPECT_EQ(RunWithSeed(articles, 3, &messages, 4), files);
+        EXPECT_EQ(messages, oneWorker);
+    }
+}
+
+// One line of `words` spintax words, "{big|large} dog" in turn: spun, longer than a piece.
+std::string LongSpintaxLine(int words) {
+    std::string text;
+    for (int i = 0; i < words; ++i) {
+        text += i % 2 == 0 ? "{big|large}" : "dog";
+        text += i + 1 < words ? " " : "\r\n";
+    }
+    return text;
+}
+
+TEST_F(SpintaxRunTest, ASpunLongArticleIsDrawnInPiecesLikeAnyOther) {
+    constexpr int kWords = 200000;  // spun: 4 to 6 bytes a word, over 512 kB
+    settings.Copies = 3;
+    settings.WriteSpintax = true;
+    const std::vector<SourceArticle> articles{Row("long.txt", LongSpintaxLine(kWords))};
+    Strings oneWorker;
+    const Files files = RunWithSeed(articles, 8, &oneWorker, 1);
+    ASSERT_EQ(files.size(), 3u);
+    for (const auto& [name, bytes] : files) {
+        EXPECT_GT(bytes.size(), kPieceBytes) << name;
+        EXPECT_EQ(bytes.find_first_of("{|}"), std::string::npos) << name;
+        EXPECT_EQ(SplitWords(bytes).size(), static_cast<std::size_t>(kWords)) << name;
+    }
+    EXPECT_NE(files.at("long copy 1.txt"), files.at("long copy 2.txt"));  // each spun anew
+    EXPECT_EQ(
+        std::count(oneWorker.begin(), oneWorker.end(), ": Changing 60000 of 200000 words (30%)"),
+        3);
+    // An article that is spintax itself gets no spintax of its copies: said after them.
+    ASSERT_GE(oneWorker.size(), 2u);
+    EXPECT_EQ(oneWorker[oneWorker.size() - 2],
+              ": long.txt is spintax itself: no spintax of its copies is written");
+    Strings messages;
+    EXPECT_EQ(RunWithSeed(articles, 8, &messages, 3), files);
+    EXPECT_EQ(messages, oneWorker);
+}
+
+TEST_F(SpintaxRunTest, TheSpintaxOfALongArticleIsWrittenInPiecesAsTheWholeWouldBe) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        text += i % 3 == 0 ? "big" : (i % 3 == 1 ? "quick" : "cat");
+        text += i % 101 == 100 ? "\r\n" : " ";
+    }
+    text += "end\r\n";
+    settings.Copies = 2;
+    settings.WriteSpintax = true;
+    Strings messages;
+    const Files files = RunWithSeed({Row("long.txt", text)}, 4, &messages, 2);
+    ASSERT_EQ(files.count("long spintax.txt"), 1u);
+
+    ArticleWords whole;  // the article drawn in one piece
+    whole.text = text;
+    whole.encoding = TextEncoding::Utf8;
+    whole.words = SplitWords(whole.text);
+    const SynonymGroups groups(std::vector<std::string>{"large/big/huge", "quick/fast"});
+    const IgnoredKeywords none;
+    EXPECT_EQ(files.at("long spintax.txt"),
+              SpintaxOfArticle(whole, {SynonymSource::List, &groups, &none}, false));
+    // Shown after the article's copies, before its closing line.
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2], ": Saving spintax long spintax.txt");
+    EXPECT_EQ(messages.back(), ": Process completed");
 }
 
 TEST_F(SpintaxRunTest, SwapSpinsItsSourcesOnceAndInsertionAloneSpinsTooButNotOutputs) {
