@@ -70,6 +70,8 @@ bool& CliSettingsTarget::CheckBoxField(SettingsCheckBox which) {
             return settings_.InsertFooter;
         case SettingsCheckBox::KeepCase:
             return settings_.KeepCase;
+        case SettingsCheckBox::Spintax:
+            return settings_.WriteSpintax;
     }
     throw std::logic_error("unknown settings check box");
 }
@@ -176,6 +178,7 @@ Json JobSettingsJson(const JobSettings& s, std::optional<TextEncoding> memoEncod
     json["Copies"] = s.Copies;
     json["KeepCase"] = s.KeepCase;
     json["SynonymSource"] = SynonymSourceName(s.Source);
+    json["Spintax"] = s.WriteSpintax;
     json["InsertHeader"] = s.InsertHeader;
     json["PlaceHeader"] = s.PlaceHeader;
     json["InsertMiddle"] = s.InsertMiddle;

@@ -138,6 +138,10 @@ void JobOptions::AddTo(CLI::App& app, Use use) {
                                  "a synonym takes the capitals of the word it "
                                  "replaces")
                         ->group(job);
+    spintaxFlag_ = app.add_flag("--spintax", values_.spintax,
+                                "also write each article as spintax (\"name spintax.txt\"): "
+                                "every word a copy could replace as {word|synonym|...}")
+                       ->group(job);
     headerFlag_ = app.add_option("--insert-header", values_.headerFile,
                                  "insert the text of this file above each article")
                       ->type_name("FILE")
@@ -226,6 +230,9 @@ void JobOptions::ApplyTo(CliSettingsTarget& target) const {
     if (Given(keepCaseFlag_)) {
         target.SetCheckBox(SettingsCheckBox::KeepCase, true);
     }
+    if (Given(spintaxFlag_)) {
+        target.SetCheckBox(SettingsCheckBox::Spintax, true);
+    }
     const struct {
         const CLI::Option* flag;
         const std::string& file;
@@ -274,6 +281,8 @@ void JobOptions::RefuseFlagsOfActionsThatAreOff(const JobSettings& settings) con
         {copiesFlag_, settings.Synonym,
          "synonym replacement, which is off: add --synonyms LIST or --synonym-source"},
         {keepCaseFlag_, settings.Synonym,
+         "synonym replacement, which is off: add --synonyms LIST or --synonym-source"},
+        {spintaxFlag_, settings.Synonym,
          "synonym replacement, which is off: add --synonyms LIST or --synonym-source"},
         {headerBelowTitleFlag_, settings.Insert && settings.InsertHeader,
          "the header, which is off: add --insert-header FILE"},

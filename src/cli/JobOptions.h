@@ -53,6 +53,7 @@ private:
         int level = 1;
         int copies = 1;
         bool keepCase = false;
+        bool spintax = false;
         bool headerBelowTitle = false;
         std::string headerFile;
         std::string middleFile;
@@ -71,6 +72,7 @@ private:
     CLI::Option* levelFlag_ = nullptr;
     CLI::Option* copiesFlag_ = nullptr;
     CLI::Option* keepCaseFlag_ = nullptr;
+    CLI::Option* spintaxFlag_ = nullptr;
     CLI::Option* headerFlag_ = nullptr;
     CLI::Option* headerBelowTitleFlag_ = nullptr;
     CLI::Option* middleFlag_ = nullptr;

@@ -46,7 +46,7 @@ constexpr int Of(SettingsCount which) {
 }
 
 // The entries in the order in which they are written and read.
-constexpr std::array<Entry, 30> kEntries = {{
+constexpr std::array<Entry, 31> kEntries = {{
     {"InputFolder", EntryKind::InputFolder, Of(SettingsText::InputFolder)},
     {"OutputFolder", EntryKind::Text, Of(SettingsText::OutputFolder)},
     {"Swap", EntryKind::CheckBox, Of(SettingsCheckBox::Swap)},
@@ -77,6 +77,7 @@ constexpr std::array<Entry, 30> kEntries = {{
     {"TB5", EntryKind::MultiLine, Of(SettingsText::TextBlock5)},
     {"KeepCase", EntryKind::LaterCheckBox, Of(SettingsCheckBox::KeepCase)},
     {"SynonymSource", EntryKind::SynonymSource, 0},
+    {"Spintax", EntryKind::LaterCheckBox, Of(SettingsCheckBox::Spintax)},
 }};
 
 std::string Quoted(std::string_view value) {

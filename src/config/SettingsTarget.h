@@ -34,6 +34,7 @@ enum class SettingsCheckBox {
     InsertMiddle,
     InsertFooter,
     KeepCase,  // "Keep capitals of replaced words"
+    Spintax,   // each article also written as spintax beside its copies
 };
 
 enum class SettingsCount { ParagraphsPerArticle, ArticlesToWrite, Copies };

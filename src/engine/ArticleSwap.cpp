@@ -12,6 +12,7 @@
 #include "engine/OutputPath.h"
 #include "engine/RemainingIndices.h"
 #include "engine/RunMessages.h"
+#include "engine/Spintax.h"
 
 namespace pf {
 
@@ -24,8 +25,8 @@ enum class Letters : unsigned char { Ascii, Utf8, Windows1252 };
 // costs little more memory than its text.
 class ParagraphPool {
 public:
-    void AddLinesOf(const std::string& path) {
-        const std::string bytes = ReadFileBytes(path);
+    // `bytes` are the article's, spun when it held spintax.
+    void AddLinesOf(const std::string& bytes) {
         const Letters encoding = DetectEncoding(UpToNul(bytes)) == TextEncoding::Utf8
                                      ? Letters::Utf8
                                      : Letters::Windows1252;
@@ -245,19 +246,33 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
     context.AddLogLine(": Preparing to swap articles.");
     context.ServiceUserInterface();
 
-    // After a stop no article is begun, so the rest of the sources need not be read.
-    const ParagraphPool pool = [&articles, &context] {
+    // After a stop no article is begun, so the rest of the sources need not be read. A source
+    // that holds spintax is spun once; one whose spintax is not valid stays out of the pool.
+    std::vector<std::pair<std::string, SpintaxError>> notSpun;
+    const ParagraphPool pool = [&articles, &context, &notSpun] {
         ParagraphPool read;
-        for (const SourceArticle& article : articles) {
+        for (std::size_t i = 0; i < articles.size(); ++i) {
             if (context.Stopped()) {
                 break;
             }
-            if (article.Checked) {
-                read.AddLinesOf(article.FullPath);
+            if (articles[i].Checked) {
+                FastRandom own(0);
+                SpintaxError error;
+                if (auto bytes =
+                        SpinSourceArticle(ReadFileBytes(articles[i].FullPath),
+                                          context.RandomFor(own, kSpintaxDraws, i), error)) {
+                    read.AddLinesOf(*bytes);
+                } else {
+                    notSpun.emplace_back(FileNameOf(articles[i].FullPath), error);
+                }
             }
         }
         return read;
     }();
+    for (const auto& [name, error] : notSpun) {
+        context.AddLogLine(SpintaxNotProcessedMessage(name, error));
+        context.ServiceUserInterface();
+    }
     const auto paragraphsPerArticle =
         static_cast<std::size_t>(std::max(settings.ParagraphsPerArticle, 0));
     if (pool.size() < paragraphsPerArticle && !context.Stopped()) {

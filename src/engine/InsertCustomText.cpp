@@ -1,6 +1,7 @@
 #include "engine/InsertCustomText.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "common/TextFile.h"
 #include "engine/OutputPath.h"
 #include "engine/RunMessages.h"
+#include "engine/Spintax.h"
 
 namespace pf {
 
@@ -138,14 +140,28 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
     if (!FileExists(articlePath)) {
         return;
     }
-    const std::string bytes = ReadFileBytes(articlePath);
+    const std::string name = FileNameOf(articlePath);
+    std::string bytes = ReadFileBytes(articlePath);
+    // Only a source article is spun: a swap's or a copy's braces are the text's own.
+    if (!settings.Swap && !settings.Synonym) {
+        FastRandom own(0);
+        SpintaxError error;
+        auto spun = SpinSourceArticle(
+            std::move(bytes),
+            context.RandomFor(own, kSpintaxDraws, std::hash<std::string>{}(articlePath)), error);
+        if (!spun) {
+            context.AddLogLine(SpintaxNotProcessedMessage(name, error));
+            context.ServiceUserInterface();
+            return;
+        }
+        bytes = std::move(*spun);
+    }
     // Views into the article: a long one is not held twice.
     std::vector<std::string_view> lines;
     ForEachLine(bytes, [&lines](std::string_view line) { lines.push_back(line); });
     if (lines.empty()) {
         return;
     }
-    const std::string name = FileNameOf(articlePath);
     const struct {
         bool chosen;
         const char* what;

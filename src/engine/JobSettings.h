@@ -32,6 +32,9 @@ struct JobSettings {
     // A synonym takes the capitals of the word it replaces; otherwise it is written as listed.
     bool KeepCase = false;
     SynonymSource Source = SynonymSource::List;
+    // The synonym stage also writes each article as spintax ("name spintax.txt"): every word a
+    // copy could replace as {word|synonym|...}.
+    bool WriteSpintax = false;
     bool InsertHeader = false;
     bool PlaceHeader = false;
     bool InsertMiddle = false;

@@ -25,7 +25,7 @@
 namespace pf {
 
 // The stages of a run that draw random numbers, each with streams of its own.
-enum RandomStage : std::uint64_t { kSwapDraws = 1, kSynonymDraws = 2 };
+enum RandomStage : std::uint64_t { kSwapDraws = 1, kSynonymDraws = 2, kSpintaxDraws = 3 };
 
 using LogClock = std::function<std::chrono::system_clock::time_point()>;
 

@@ -89,6 +89,7 @@ SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, Ru
       percentage_(PercentageOf(settings.ReplacementLevel)),
       copies_(settings.Copies),
       keepCase_(settings.KeepCase),
+      spinsSpintax_(!settings.Swap),
       source_(settings.Source) {
     // The dictionary needs no list; with both, a missing list leaves the dictionary.
     const bool listUsed = source_ != SynonymSource::Dictionary && lists.synonyms.regular;
@@ -108,27 +109,46 @@ SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, Ru
     }
 }
 
-std::shared_ptr<const ArticleWords> SynonymArticle::Words() const {
-    // Every copy starts from the same text: the first copy to need it reads it.
-    const std::lock_guard lock(wordsMutex_);
-    if (!words_) {
-        auto article = std::make_shared<ArticleWords>();
-        article->text = ReadFileBytes(path_);
-        ToCrLfLineEnds(article->text);  // in place: the article may be large
-        article->encoding = DetectEncoding(article->text);
-        if (dictionary_) {
-            ReadLanguage(*article, dictionary_, ignored_, keepCase_);
-            article->wordCount = static_cast<std::int64_t>(article->words.size());
-        } else if (article->text.size() > kPieceBytes) {
-            article->pieceEnds = PieceEnds(article->text);
-            article->wordCount = CountWords(article->text);
-        } else {
-            article->words = SplitWords(article->text);
-            article->wordCount = static_cast<std::int64_t>(article->words.size());
-        }
-        words_ = std::move(article);
+std::shared_ptr<const ArticleWords> SynonymArticle::MakeWords(std::string bytes) const {
+    auto article = std::make_shared<ArticleWords>();
+    article->text = std::move(bytes);
+    ToCrLfLineEnds(article->text);  // in place: the article may be large
+    article->encoding = DetectEncoding(article->text);
+    if (dictionary_) {
+        ReadLanguage(*article, dictionary_, ignored_, keepCase_);
+        article->wordCount = static_cast<std::int64_t>(article->words.size());
+    } else if (article->text.size() > kPieceBytes) {
+        article->pieceEnds = PieceEnds(article->text);
+        article->wordCount = CountWords(article->text);
+    } else {
+        article->words = SplitWords(article->text);
+        article->wordCount = static_cast<std::int64_t>(article->words.size());
     }
-    return words_;
+    return article;
+}
+
+const SynonymArticle::Start& SynonymArticle::ReadStart() const {
+    // Every copy starts from the same text: the first copy to need it reads it.
+    const std::lock_guard lock(startMutex_);
+    if (!start_) {
+        std::string bytes = ReadFileBytes(path_);
+        Start start;
+        if (spinsSpintax_ && HoldsSpintax(UpToNul(bytes))) {
+            SpintaxError error;
+            start.spintax = Spintax::Parse(UpToNul(bytes), &error);
+            if (!start.spintax) {
+                start.error = error;
+            }
+            spintaxCheck_.store(start.error ? kSpintaxInvalid : kSpintaxValid,
+                                std::memory_order_release);
+        } else {
+            // Said before its words are made, which for the dictionary can take a while.
+            spintaxCheck_.store(kSpintaxValid, std::memory_order_release);
+            start.words = MakeWords(std::move(bytes));
+        }
+        start_ = std::move(start);
+    }
+    return *start_;
 }
 
 namespace {
@@ -179,7 +199,13 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random, const std::ato
     PreparedCopy copy;
     copy.number = n;
     try {
-        copy.article = Words();
+        const Start& start = ReadStart();
+        if (start.error) {
+            copy.spintaxError = start.error;
+            return copy;
+        }
+        // A copy of spintax is made of its own version, drawn first from the copy's stream.
+        copy.article = start.spintax ? MakeWords(start.spintax->Spin(random)) : start.words;
     } catch (...) {
         copy.readError = std::current_exception();
         return copy;
@@ -437,7 +463,21 @@ void FinishCopy(const PreparedCopy& copy, std::int64_t shownTurns, RunContext& c
     context.SynonymOutputs.push_back(copy.path);
 }
 
+bool ShowInvalidSpintax(const PreparedCopy& copy, const std::string& name, RunContext& context) {
+    if (!copy.spintaxError) {
+        return false;
+    }
+    if (copy.number == 1) {  // said once for the article
+        context.AddLogLine(SpintaxNotProcessedMessage(name, *copy.spintaxError));
+        context.ServiceUserInterface();
+    }
+    return true;
+}
+
 void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context) {
+    if (ShowInvalidSpintax(copy, name, context)) {
+        return;
+    }
     ShowCreatingCopy(copy.number, name, context);
     if (copy.readError) {
         std::rethrow_exception(copy.readError);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "common/Random.h"
 #include "engine/JobSettings.h"
 #include "engine/RunContext.h"
+#include "engine/Spintax.h"
 #include "engine/WordListCache.h"
 #include "lexicon/EnglishDictionary.h"
 #include "wordlists/IgnoredKeywords.h"
@@ -158,6 +160,8 @@ struct PreparedCopy {
     std::exception_ptr pathError;
     // A copy drawn in pieces could not be written; raised where its file is put in place.
     std::exception_ptr writeError;
+    // The article holds spintax that is not valid: no copy of it is made.
+    std::optional<SpintaxError> spintaxError;
     // The copy with every replacement, written beside the run's thread into a temporary file
     // that ShowCopy puts in place; a copy never shown takes its temporary file with it. Null
     // when that write failed: ShowCopy then writes the copy itself, where its error belongs.
@@ -177,6 +181,14 @@ public:
                    const WordListStamps& lists, const FileStamp& article);
 
     bool MakesCopies() const { return makesCopies_; }
+    // Whether the article's text has been read and any spintax in it checked (by whichever of
+    // its copies came first), and whether that spintax is not valid: then no copy is made.
+    bool SpintaxChecked() const {
+        return spintaxCheck_.load(std::memory_order_acquire) != kSpintaxUnchecked;
+    }
+    bool SpintaxInvalid() const {
+        return spintaxCheck_.load(std::memory_order_acquire) == kSpintaxInvalid;
+    }
     const std::string& Name() const { return name_; }
     int Copies() const { return copies_; }
 
@@ -185,8 +197,31 @@ public:
     PreparedCopy Prepare(int n, RandomSource& random, const std::atomic<bool>& stop,
                          CopyProgress* progress = nullptr) const;
 
+    // What the article's spintax is made of: the words every copy starts from, none for an
+    // article that is spintax itself (each copy spins its own) or whose spintax is not valid.
+    // Throws FileError when the article cannot be read.
+    struct SpintaxStart {
+        std::shared_ptr<const ArticleWords> words;
+        bool invalid = false;
+    };
+    SpintaxStart StartOfSpintax() const {
+        const Start& start = ReadStart();
+        return {start.words, start.error.has_value()};
+    }
+    ReplacementSources Sources() const { return {source_, groups_.get(), ignored_.get()}; }
+    bool KeepCase() const { return keepCase_; }
+    const std::string& OutputFolder() const { return outputFolder_; }
+
 private:
-    std::shared_ptr<const ArticleWords> Words() const;
+    // The article as its copies start from it: the words every copy shares, or the spintax
+    // each copy spins first (or why it cannot).
+    struct Start {
+        std::shared_ptr<const ArticleWords> words;
+        std::optional<Spintax> spintax;
+        std::optional<SpintaxError> error;
+    };
+    const Start& ReadStart() const;
+    std::shared_ptr<const ArticleWords> MakeWords(std::string bytes) const;
 
     std::string path_;
     std::string name_;
@@ -195,12 +230,15 @@ private:
     int copies_ = 0;
     bool keepCase_ = false;
     bool makesCopies_ = false;
+    bool spinsSpintax_ = false;  // the inputs are source articles, not a swap's articles
     SynonymSource source_ = SynonymSource::List;
     std::shared_ptr<const SynonymGroups> groups_;
     std::shared_ptr<const EnglishDictionary> dictionary_;
     std::shared_ptr<const IgnoredKeywords> ignored_;
-    mutable std::mutex wordsMutex_;
-    mutable std::shared_ptr<const ArticleWords> words_;
+    mutable std::mutex startMutex_;
+    mutable std::optional<Start> start_;
+    static constexpr int kSpintaxUnchecked = 0, kSpintaxValid = 1, kSpintaxInvalid = 2;
+    mutable std::atomic<int> spintaxCheck_{kSpintaxUnchecked};
 };
 
 // The drawing of one copy: the turns of the replacement, as many as toChange, each trying
@@ -230,6 +268,10 @@ std::string RenderCopy(const ArticleWords& article,
 // with the replacements of the turns before it. Rethrows the copy's error after the log lines
 // that come before it.
 void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context);
+
+// For a copy of an article whose spintax is not valid: logs that the article is not processed
+// (with its first copy, so once) and returns true; false for any other copy.
+bool ShowInvalidSpintax(const PreparedCopy& copy, const std::string& name, RunContext& context);
 
 // The parts of ShowCopy, for showing a copy while it is being made: its first line; its
 // ": Changing" line with the gauge set to its turns; and, once the copy is made, its turns

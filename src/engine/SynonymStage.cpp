@@ -12,6 +12,7 @@
 #include "engine/OutputPath.h"
 #include "engine/ReplaceSynonyms.h"
 #include "engine/RunMessages.h"
+#include "engine/SpintaxArticle.h"
 #include "engine/SynonymCopy.h"
 
 namespace pf {
@@ -93,11 +94,12 @@ std::vector<char> InputsWaitingForEarlierCopies(const JobSettings& settings,
 
 // One step of the stage in run order.
 struct Step {
-    enum class Kind { Copy, Closing, Error, UnusableList };
+    enum class Kind { Copy, Spintax, Closing, Error, UnusableList };
     Kind kind = Kind::Closing;
     std::size_t input = 0;  // the article's place among the inputs
     std::shared_ptr<const SynonymArticle> article;
     PreparedCopy copy;
+    PreparedSpintax spintax;
     std::uintmax_t bytes = 0;  // what the copy is expected to hold in memory
     std::exception_ptr error;
     UnusableSynonymList unusable = UnusableSynonymList::Missing;
@@ -169,9 +171,19 @@ private:
     // was drawn. True when a stop ends the stage there.
     bool ShowCopyWhileMade(const Upcoming& copy) {
         CopyProgress& progress = *copy.progress;
+        // Whether the article gets copies is known once its text is read: one whose spintax is
+        // not valid says so in place of its first copy's lines, and its other copies show
+        // nothing. Reading the text is quick; the dictionary's work on it comes after.
+        while (!copy.article->SpintaxChecked() && !progress.IsDone()) {
+            progress.WaitUntilCounted(kWaitSlice);
+        }
         if (context_.Stopped() || !progress.ClaimForShowing()) {
             CloseStopped(copy.input);
             return true;
+        }
+        if (copy.article->SpintaxInvalid()) {
+            ShowInvalidSpintax(TakeStep().copy, copy.article->Name(), context_);
+            return false;
         }
         ShowCreatingCopy(copy.number, copy.article->Name(), context_);
         while (!progress.IsCounted() && !progress.IsDone()) {
@@ -221,12 +233,19 @@ private:
     }
 
     // Shows one step that is not a copy; true when a stop ends the stage there.
-    bool Show(const Step& step) {
+    bool Show(Step step) {
         switch (step.kind) {
             case Step::Kind::Error:
                 std::rethrow_exception(step.error);
             case Step::Kind::Copy:
                 return false;  // shown while made
+            case Step::Kind::Spintax:
+                if (context_.Stopped()) {
+                    CloseStopped(step.input);
+                    return true;
+                }
+                ShowSpintax(step.spintax, step.article->Name(), context_);
+                return false;
             case Step::Kind::UnusableList:
                 if (!context_.Stopped()) {
                     context_.AddLogLine(
@@ -321,6 +340,9 @@ private:
                 SubmitCopy(nextCopy_++);
                 continue;
             }
+            if (settings_.WriteSpintax && article_->MakesCopies()) {
+                SubmitSpintax();
+            }
             Step closing;
             closing.input = next_;
             SubmitResult(std::move(closing));
@@ -352,10 +374,25 @@ private:
         }
         nextCopy_ = 1;
         // The article's text and words, and the copy: about four times the file; a long
-        // article is drawn in pieces, each costing about twelve times its size.
+        // article is drawn in pieces, each costing about twelve times its size. A long article
+        // of spintax is drawn in pieces too, but each of its copies also holds its own spun
+        // version whole while it is made: its memory grows with the copies in flight.
         const bool inPieces = settings_.Source == SynonymSource::List && article.size > kPieceBytes;
         copyBytes_ = inPieces ? kPieceBytes * 12 : article.size * 4;
         return true;
+    }
+
+    // The article's spintax, after its copies.
+    void SubmitSpintax() {
+        upcoming_.emplace_back();
+        work_.Submit([article = article_, input = next_](std::size_t) {
+            Step step;
+            step.kind = Step::Kind::Spintax;
+            step.input = input;
+            step.article = article;
+            step.spintax = PrepareSpintax(*article);
+            return step;
+        });
     }
 
     void SubmitCopy(int n) {

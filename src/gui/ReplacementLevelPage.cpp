@@ -72,6 +72,12 @@ ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, QWidget* paren
     keepCaseBox_->setObjectName(QStringLiteral("chkKeepCase"));
     keepCaseBox_->setChecked(true);
     layout->addWidget(keepCaseBox_);
+    spintaxBox_ = new QCheckBox(Q("Also write each article as spintax"), this);
+    spintaxBox_->setObjectName(QStringLiteral("chkSpintax"));
+    spintaxBox_->setToolTip(
+        Q("Beside its copies, \"name spintax.txt\" holds every word a copy could replace as "
+          "{word|synonym|...}"));
+    layout->addWidget(spintaxBox_);
 
     auto* source = new QHBoxLayout;
     synonymSourceCombo_ = Named(new QComboBox(this), "cmbSynonymSource");
@@ -154,6 +160,7 @@ void ReplacementLevelPage::ReadInto(JobSettings& settings) const {
     }
     settings.Copies = copiesSpin_->value();
     settings.KeepCase = keepCaseBox_->isChecked();
+    settings.WriteSpintax = spintaxBox_->isChecked();
     settings.Source = static_cast<SynonymSource>(SynonymSourceValue());
 }
 

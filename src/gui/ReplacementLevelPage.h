@@ -35,6 +35,7 @@ public:
     QSpinBox& CopiesSpin() const { return *copiesSpin_; }
     // "Keep capitals of replaced words".
     QCheckBox& KeepCaseBox() const { return *keepCaseBox_; }
+    QCheckBox& SpintaxBox() const { return *spintaxBox_; }
     // "Synonyms from:", as the numbers of pf::SynonymSource.
     int SynonymSourceValue() const;
     // Any other value is ignored.
@@ -46,6 +47,7 @@ private:
     QButtonGroup* levelGroup_ = nullptr;
     QSpinBox* copiesSpin_ = nullptr;
     QCheckBox* keepCaseBox_ = nullptr;
+    QCheckBox* spintaxBox_ = nullptr;
     QComboBox* synonymSourceCombo_ = nullptr;
     QLabel* synonymSourceHint_ = nullptr;
     bool wordNetInstalled_ = false;

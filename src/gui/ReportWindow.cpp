@@ -5,14 +5,18 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "gui/DiffWindow.h"
 #include "gui/ElidedLabel.h"
 #include "gui/QtText.h"
 #include "report/ReportText.h"
@@ -70,7 +74,12 @@ ReportWindow::ReportWindow(std::shared_ptr<const UniquenessReport> report,
     summary->setText(Text(SummaryLine(*report_)));
     layout->addWidget(summary);
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(BuildTable());
+    auto* tableAndButtons = new QWidget(this);
+    auto* tableLayout = new QVBoxLayout(tableAndButtons);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addWidget(BuildTable(), 1);
+    tableLayout->addWidget(BuildButtons());
+    splitter->addWidget(tableAndButtons);
     splitter->addWidget(BuildHistogram());
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -122,8 +131,54 @@ QWidget* ReportWindow::BuildTable() {
     table_->sortByColumn(ColUniqueness, Qt::AscendingOrder);
     table_->horizontalHeader()->setSectionResizeMode(ColFile, QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(ColClosest, QHeaderView::Stretch);
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
+    connect(table_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { ShowSideBySide(row); });
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this, &ReportWindow::ShowRowMenu);
     return table_;
+}
+
+QWidget* ReportWindow::BuildButtons() {
+    auto* buttons = new QWidget(this);
+    auto* layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    sideBySideButton_ = new QPushButton(QStringLiteral("Side by Side"), buttons);
+    sideBySideButton_->setObjectName(QStringLiteral("btnSideBySide"));
+    sideBySideButton_->setToolTip(QStringLiteral("The selected output beside its source"));
+    openButton_ = new QPushButton(QStringLiteral("Open File"), buttons);
+    openButton_->setObjectName(QStringLiteral("btnOpenFile"));
+    openButton_->setToolTip(QStringLiteral("The selected output in the program for text files"));
+    // Enter belongs to the table's current row, never to a default button.
+    sideBySideButton_->setAutoDefault(false);
+    openButton_->setAutoDefault(false);
+    layout->addWidget(sideBySideButton_);
+    layout->addWidget(openButton_);
+    const auto updateButtons = [this] {
+        const bool chosen = table_->currentRow() >= 0;
+        sideBySideButton_->setEnabled(chosen);
+        openButton_->setEnabled(chosen);
+    };
+    connect(table_, &QTableWidget::currentCellChanged, this, updateButtons);
+    updateButtons();
+    connect(sideBySideButton_, &QPushButton::clicked, this,
+            [this] { ShowSideBySide(table_->currentRow()); });
+    connect(openButton_, &QPushButton::clicked, this, [this] { OpenRow(table_->currentRow()); });
+    return buttons;
+}
+
+void ReportWindow::ShowRowMenu(const QPoint& position) {
+    const int row = table_->rowAt(position.y());
+    if (row < 0) {
+        return;
+    }
+    table_->setCurrentCell(row, table_->currentColumn() < 0 ? 0 : table_->currentColumn());
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuReportRow"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Side by Side"), this, [this, row] { ShowSideBySide(row); });
+    menu->addAction(QStringLiteral("Open File"), this, [this, row] { OpenRow(row); });
+    menu->popup(table_->viewport()->mapToGlobal(position));
 }
 
 QWidget* ReportWindow::BuildHistogram() {
@@ -165,20 +220,48 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && table_->currentRow() >= 0) {
             // Taken here, so the dialog does not read Enter as its own.
-            OpenRow(table_->currentRow());
+            ShowSideBySide(table_->currentRow());
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void ReportWindow::OpenRow(int row) {
+void ReportWindow::SetSources(std::vector<std::filesystem::path> sources) {
+    sources_ = std::move(sources);
+}
+
+const std::filesystem::path* ReportWindow::PathOfRow(int row) const {
     const QTableWidgetItem* item = table_->item(row, ColFile);
     if (item == nullptr) {
-        return;
+        return nullptr;
     }
     const auto index = static_cast<std::size_t>(item->data(kIndexRole).toULongLong());
-    const std::filesystem::path& path = report_->outputs.at(index).path;
+    return &report_->outputs.at(index).path;
+}
+
+DiffWindow* ReportWindow::ShowSideBySide(int row) {
+    const std::filesystem::path* path = PathOfRow(row);
+    if (path == nullptr) {
+        return nullptr;
+    }
+    // One view at a time: another row replaces the one shown.
+    if (diffWindow_ != nullptr) {
+        diffWindow_->close();
+    }
+    diffWindow_ = new DiffWindow(*path, sources_, this);
+    diffWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    diffWindow_->show();
+    diffWindow_->raise();
+    return diffWindow_.data();
+}
+
+void ReportWindow::OpenRow(int row) {
+    const std::filesystem::path* found = PathOfRow(row);
+    if (found == nullptr) {
+        return;
+    }
+    const std::filesystem::path& path = *found;
     const auto [program, arguments] = OpenTextFileCommand(path);
     if (!launcher_.StartDetached(program, arguments)) {
         messages_.Error("Cannot open \"" + path.string() + "\": " + program +

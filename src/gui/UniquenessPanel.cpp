@@ -73,6 +73,7 @@ void UniquenessPanel::Measure(const std::vector<std::string>& outputs,
         return;
     }
     folder_ = outputFolder;
+    sources_ = Paths(sources);
     launcher_ = &launcher;
     messages_ = &messages;
     summaryLabel_->setText(QStringLiteral("Uniqueness: working it out..."));
@@ -96,6 +97,7 @@ void UniquenessPanel::onReportClicked() {
         return;
     }
     window_ = new ReportWindow(report_, folder_, *launcher_, *messages_, window());
+    window_->SetSources(sources_);
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->show();
     window_->raise();

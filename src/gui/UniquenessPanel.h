@@ -48,6 +48,8 @@ private:
     UniquenessJob job_;
     UniquenessJob::Report report_;
     std::filesystem::path folder_;
+    std::vector<std::filesystem::path>
+        sources_;  // the report window's side-by-side view needs them
     ProgramLauncher* launcher_ = nullptr;
     UserMessages* messages_ = nullptr;
     QLabel* summaryLabel_ = nullptr;

@@ -44,6 +44,9 @@ QCheckBox* CheckBoxFor(SettingsCheckBox which, const WizardPages& pages) {
     if (which == SettingsCheckBox::KeepCase) {
         return &pages.replacementLevel->KeepCaseBox();
     }
+    if (which == SettingsCheckBox::Spintax) {
+        return &pages.replacementLevel->SpintaxBox();
+    }
     if (QCheckBox* box = pages.welcomeActions->ActionBox(which)) {
         return box;
     }
@@ -95,8 +98,8 @@ bool WizardSettingsTarget::CheckBox(SettingsCheckBox which) const {
 void WizardSettingsTarget::SetCheckBox(SettingsCheckBox which, bool checked) {
     CheckBoxFor(which, pages_)->setChecked(checked);
     // The reaction runs as for a click, also when the state did not change.
-    if (which == SettingsCheckBox::KeepCase) {
-        return;  // nothing else depends on it
+    if (which == SettingsCheckBox::KeepCase || which == SettingsCheckBox::Spintax) {
+        return;  // nothing else depends on them
     }
     if (pages_.welcomeActions->ActionBox(which) != nullptr) {
         pages_.welcomeActions->ActionBoxClicked(which);

@@ -232,7 +232,8 @@ TEST(SettingsFileTest, SavedFileHoldsTheEntriesInOrderWithTheirEncodings) {
               "<%%TB4%%><%%/TB4%%>\r\n"
               "<%%TB5%%><%%/TB5%%>\r\n"
               "<%%KeepCase%%>0<%%/KeepCase%%>\r\n"
-              "<%%SynonymSource%%>2<%%/SynonymSource%%>\r\n");
+              "<%%SynonymSource%%>2<%%/SynonymSource%%>\r\n"
+              "<%%Spintax%%>0<%%/Spintax%%>\r\n");
 }
 
 TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
@@ -250,7 +251,7 @@ TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
     saved.texts[SettingsText::Middle] = "a\r\nb\r\n";
     for (const auto which :
          {SettingsCheckBox::Swap, SettingsCheckBox::Insert, SettingsCheckBox::PlaceHeader,
-          SettingsCheckBox::InsertMiddle, SettingsCheckBox::KeepCase}) {
+          SettingsCheckBox::InsertMiddle, SettingsCheckBox::KeepCase, SettingsCheckBox::Spintax}) {
         saved.boxes[which] = true;
     }
     saved.levels = {false, false, false, false, false, true};
@@ -267,10 +268,11 @@ TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
         const std::string expected = which == SettingsText::Middle ? "a\r\nb" : saved.texts[which];
         EXPECT_EQ(loaded.Text(which), expected) << static_cast<int>(which);
     }
-    for (const auto which : {SettingsCheckBox::Swap, SettingsCheckBox::Synonym,
-                             SettingsCheckBox::Insert, SettingsCheckBox::InsertHeader,
-                             SettingsCheckBox::PlaceHeader, SettingsCheckBox::InsertMiddle,
-                             SettingsCheckBox::InsertFooter, SettingsCheckBox::KeepCase}) {
+    for (const auto which :
+         {SettingsCheckBox::Swap, SettingsCheckBox::Synonym, SettingsCheckBox::Insert,
+          SettingsCheckBox::InsertHeader, SettingsCheckBox::PlaceHeader,
+          SettingsCheckBox::InsertMiddle, SettingsCheckBox::InsertFooter,
+          SettingsCheckBox::KeepCase, SettingsCheckBox::Spintax}) {
         EXPECT_EQ(loaded.CheckBox(which), saved.CheckBox(which)) << static_cast<int>(which);
     }
     EXPECT_EQ(loaded.Level(), std::optional<int>(5));
@@ -316,7 +318,8 @@ TEST(SettingsFileTest, EntriesAreAppliedInOrderAsTheyAreRead) {
                                                "text 10=4",
                                                "text 11=5",
                                                "box 7=0",
-                                               "source 0"};
+                                               "source 0",
+                                               "box 8=0"};
     EXPECT_EQ(target.calls, expected);
 }
 
@@ -380,7 +383,10 @@ TEST(SettingsFileTest, SynonymSourceIsTheListInAFileWrittenWithoutIt) {
         target.synonymSource = c.source == 1 ? 2 : 1;  // a fresh window differs
         ASSERT_TRUE(LoadSettingsFile(dir.Write("s.set", Document(c.entries)), target)) << c.name;
         EXPECT_EQ(target.synonymSource, c.source) << c.name;
-        EXPECT_EQ(target.calls.back(), "source " + std::to_string(c.source)) << c.name;
+        // The entry after it, Spintax, comes last.
+        ASSERT_GE(target.calls.size(), 2u);
+        EXPECT_EQ(target.calls[target.calls.size() - 2], "source " + std::to_string(c.source))
+            << c.name;
     }
 }
 
@@ -408,8 +414,40 @@ TEST(SettingsFileTest, AFileWithoutSynonymSourceSavedAgainOnlyGainsTheEntry) {
     RecordingTarget target;
     ASSERT_TRUE(LoadSettingsFile(dir.Write("old.set", before), target));
     SaveSettingsFile(dir / "again.set", target);
-    EXPECT_EQ(test::ReadBytes(dir / "again.set"),
-              before + "<%%SynonymSource%%>0<%%/SynonymSource%%>\r\n");
+    EXPECT_EQ(test::ReadBytes(dir / "again.set"), before +
+                                                      "<%%SynonymSource%%>0<%%/SynonymSource%%>\r\n"
+                                                      "<%%Spintax%%>0<%%/Spintax%%>\r\n");
+}
+
+// A file written before Spintax existed (its last entry SynonymSource), then a Spintax.
+std::vector<std::pair<std::string, std::string>> WithSpintax(const std::string& value) {
+    auto entries = WithSynonymSource("1");
+    entries.emplace_back("Spintax", value);
+    return entries;
+}
+
+TEST(SettingsFileTest, SpintaxIsOffInAFileWrittenWithoutIt) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool spintax;
+    } cases[] = {
+        {"without the entry", WithSynonymSource("1"), false},
+        {"empty", WithSpintax(""), false},
+        {"-1", WithSpintax("-1"), true},
+        {"0", WithSpintax("0"), false},
+    };
+    for (const auto& c : cases) {
+        RecordingTarget target;
+        target.boxes[SettingsCheckBox::Spintax] = !c.spintax;
+        ASSERT_TRUE(LoadSettingsFile(dir.Write("x.set", Document(c.entries)), target)) << c.name;
+        EXPECT_EQ(target.CheckBox(SettingsCheckBox::Spintax), c.spintax) << c.name;
+        EXPECT_EQ(target.synonymSource, 1) << c.name;
+    }
+    RecordingTarget target;
+    EXPECT_THROW(LoadSettingsFile(dir.Write("bad.set", Document(WithSpintax("maybe"))), target),
+                 SettingsValueError);
 }
 
 TEST(SettingsFileTest, MissingFolderIsNotScannedAndEmptySynonymListStillSwitches) {

@@ -8,7 +8,7 @@ namespace pf::fuzz {
 
 namespace {
 
-constexpr std::array<Target, 8> kTargets = {{
+constexpr std::array<Target, 10> kTargets = {{
     {"tag_document", &FuzzTagDocument},
     {"settings_file", &FuzzSettingsFile},
     {"container", &FuzzContainer},
@@ -17,6 +17,8 @@ constexpr std::array<Target, 8> kTargets = {{
     {"text_file_rules", &FuzzTextFileRules},
     {"news_reply", &FuzzNewsReply},
     {"thesaurus", &FuzzThesaurus},
+    {"spintax", &FuzzSpintax},
+    {"article_diff", &FuzzArticleDiff},
 }};
 
 }  // namespace

@@ -19,6 +19,8 @@ int FuzzSynonymGroups(const std::uint8_t* data, std::size_t size);
 int FuzzTextFileRules(const std::uint8_t* data, std::size_t size);
 int FuzzNewsReply(const std::uint8_t* data, std::size_t size);
 int FuzzThesaurus(const std::uint8_t* data, std::size_t size);
+int FuzzSpintax(const std::uint8_t* data, std::size_t size);
+int FuzzArticleDiff(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     std::string_view name;

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QToolTip>
 
+#include "gui/DiffWindow.h"
 #include "gui/ElidedLabel.h"
 #include "gui/ReportWindow.h"
 #include "gui/RequestStatus.h"
@@ -82,6 +83,21 @@ TEST_F(WindowReport, ACompletedRunShowsTheSummaryAndTheReportWindow) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rowCount(), 3);
     EXPECT_TRUE(fakes.messages->messages.empty());
+
+    // Side by side, a swapped article names the source paragraph of each of its paragraphs.
+    DiffWindow* diff = report->ShowSideBySide(0);
+    ASSERT_NE(diff, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return diff->Shown() != nullptr; }, 5000));
+    std::size_t paragraphs = 0;
+    for (const DiffLine& line : diff->Shown()->lines) {
+        if (!line.output.empty()) {
+            ASSERT_TRUE(line.origin.has_value()) << line.output;
+            ++paragraphs;
+        }
+    }
+    EXPECT_EQ(paragraphs, 2u);
+    EXPECT_EQ(diff->Shown()->Replacements(), 0u);
+    EXPECT_EQ(diff->Shown()->InsertedLines(), 0u);
 
     // A new run forgets the old report until its own is ready.
     RunAndMeasure();

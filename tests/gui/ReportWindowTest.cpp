@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include "gui/DiffWindow.h"
 #include "gui/ReportWindow.h"
 #include "gui/UniquenessJob.h"
 #include "support/RecordingFakes.h"
@@ -79,7 +83,7 @@ TEST_F(ReportWindowTest, TableStartsLeastUniqueFirstAndSortsNumerically) {
     EXPECT_TRUE(words == ascending || words == descending) << words[0] << " " << words[1];
 }
 
-TEST_F(ReportWindowTest, DoubleClickOpensTheRowsFileWithTheDesktopsProgram) {
+TEST_F(ReportWindowTest, DoubleClickShowsTheRowSideBySideAndOpenFileOpensIt) {
     table->sortByColumn(ReportWindow::ColUniqueness, Qt::DescendingOrder);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -87,6 +91,15 @@ TEST_F(ReportWindowTest, DoubleClickOpensTheRowsFileWithTheDesktopsProgram) {
     // A double click as the platform delivers it: a click, then the second press.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(launcher.launches.empty());
+    auto* diff = window.findChild<DiffWindow*>(QStringLiteral("frmDiff"));
+    ASSERT_NE(diff, nullptr);
+    EXPECT_TRUE(diff->isVisible());
+    EXPECT_EQ(diff->windowTitle().toStdString(), "Side by side: dogs4.txt");
+
+    // The row stays current: "Open File" opens it with the desktop's program.
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnOpenFile")),
+                      Qt::LeftButton);
     ASSERT_EQ(launcher.launches.size(), 1u);
     EXPECT_EQ(launcher.launches[0].program, "xdg-open");
     EXPECT_EQ(launcher.launches[0].arguments, std::vector<std::string>{"/out/dogs4.txt"});
@@ -99,7 +112,38 @@ TEST_F(ReportWindowTest, DoubleClickOpensTheRowsFileWithTheDesktopsProgram) {
     EXPECT_NE(messages.messages[0].text.find("/out/dogs3.txt"), std::string::npos);
 }
 
-TEST_F(ReportWindowTest, EnterOpensTheCurrentRowAndTabLeavesTheTable) {
+TEST_F(ReportWindowTest, TheRowsMenuShowsItSideBySideOrOpensIt) {
+    table->sortByColumn(ReportWindow::ColUniqueness, Qt::DescendingOrder);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint where = table->visualItemRect(table->item(2, ReportWindow::ColWords)).center();
+    const auto menuActions = [&] {
+        emit table->customContextMenuRequested(where);
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("mnuReportRow"));
+        EXPECT_NE(menu, nullptr);
+        return menu == nullptr ? QList<QAction*>() : menu->actions();
+    };
+    QList<QAction*> actions = menuActions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text().toStdString(), "Side by Side");
+    EXPECT_EQ(actions[1]->text().toStdString(), "Open File");
+    actions[1]->trigger();
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    // Descending: empty dogs3, then 95, 74 and 41 %.
+    EXPECT_EQ(launcher.launches[0].arguments, std::vector<std::string>{"/out/dogs1.txt"});
+    EXPECT_EQ(table->currentRow(), 2);  // the row the menu was for
+
+    window.findChild<QMenu*>(QStringLiteral("mnuReportRow"))->close();
+    QApplication::processEvents();
+    actions = menuActions();
+    ASSERT_EQ(actions.size(), 2);
+    actions[0]->trigger();
+    auto* diff = window.findChild<DiffWindow*>(QStringLiteral("frmDiff"));
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff->windowTitle().toStdString(), "Side by side: dogs1.txt");
+}
+
+TEST_F(ReportWindowTest, EnterShowsTheCurrentRowSideBySideAndTabLeavesTheTable) {
     table->sortByColumn(ReportWindow::ColUniqueness, Qt::DescendingOrder);
     window.show();
     window.activateWindow();
@@ -107,12 +151,17 @@ TEST_F(ReportWindowTest, EnterOpensTheCurrentRowAndTabLeavesTheTable) {
     table->setFocus();
     table->setCurrentCell(1, ReportWindow::ColWords);
     QTest::keyClick(table, Qt::Key_Return);
-    ASSERT_EQ(launcher.launches.size(), 1u);
-    EXPECT_EQ(launcher.launches[0].arguments, std::vector<std::string>{"/out/dogs4.txt"});
+    auto* diff = window.findChild<DiffWindow*>(QStringLiteral("frmDiff"));
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff->windowTitle().toStdString(), "Side by side: dogs4.txt");
     EXPECT_TRUE(window.isVisible()) << "Enter reached the dialog and closed it";
+    diff->close();
 
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table->setFocus();
     QTest::keyClick(table, Qt::Key_Tab);
-    EXPECT_EQ(window.focusWidget(), window.findChild<QWidget*>(QStringLiteral("chtHistogram")));
+    EXPECT_EQ(window.focusWidget(), window.findChild<QWidget*>(QStringLiteral("btnSideBySide")));
 }
 
 TEST_F(ReportWindowTest, TableAndChartHaveAccessibleNames) {

@@ -1,0 +1,74 @@
+#pragma once
+
+// Spintax, the way writers keep many versions of an article in one: "{word|synonym|other}"
+// stands for one of its choices, braces nest ("{a|{b|c}}"), and "\{", "\}", "\|" and "\\"
+// stand for the character itself. An article that holds a brace is spun before a run works on
+// it: every brace takes one of its choices, drawn from the run's random stream.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/Random.h"
+
+namespace pf {
+
+// Whether the bytes hold a brace, escaped or not: only such an article is read as spintax, so
+// any other article goes through a run exactly as before.
+bool HoldsSpintax(std::string_view bytes);
+
+// Why a text is not valid spintax, and where: line and column from 1, the column counting
+// letters (not bytes) of the line.
+struct SpintaxError {
+    enum class Kind { UnclosedBrace, StrayClosingBrace, StrayBar, TooDeep };
+    Kind kind = Kind::UnclosedBrace;
+    std::size_t line = 1;
+    std::size_t column = 1;
+};
+
+// Braces nest at most this deep: no writer needs more, and deeper ones would take the stack.
+inline constexpr std::size_t kMaxSpintaxNesting = 1000;
+
+// "a brace that does not close at line 3, column 7".
+std::string DescribeSpintaxError(const SpintaxError& error);
+
+// A parsed spintax text: plain runs and braces of choices, each choice a text of its own.
+class Spintax {
+public:
+    // Parses the bytes (UTF-8 or Windows-1252: the syntax is ASCII, so its characters never
+    // stand inside a letter of either). Returns the error instead when the text is not valid.
+    static std::optional<Spintax> Parse(std::string_view bytes, SpintaxError* error);
+
+    // One version of the text: each brace takes the choice drawn from `random`, in the order
+    // the braces are met in that version (a brace inside a choice not taken draws nothing).
+    std::string Spin(RandomSource& random) const;
+
+    Spintax(Spintax&&) noexcept;
+    Spintax& operator=(Spintax&&) noexcept;
+    ~Spintax();
+
+    struct Node;
+
+private:
+    explicit Spintax(std::unique_ptr<Node> root);
+    std::unique_ptr<Node> root_;
+};
+
+// The text as spintax's plain text: the characters that spintax reads ({ } | \) escaped.
+std::string EscapeSpintax(std::string_view text);
+
+// "{first|second|third}", each choice escaped.
+std::string SpintaxChoices(const std::vector<std::string>& choices);
+
+// A source article's bytes as a run works on them: spun from `random` when they hold a brace,
+// otherwise as they are. nullopt, with `error` set, when the spintax is not valid.
+std::optional<std::string> SpinSourceArticle(std::string bytes, RandomSource& random,
+                                             SpintaxError& error);
+
+// Logged for an article a run leaves alone because its spintax is not valid.
+std::string SpintaxNotProcessedMessage(const std::string& name, const SpintaxError& error);
+
+}  // namespace pf
