@@ -189,7 +189,8 @@ namespace {
 
 // The article's spintax into `file`. An article in pieces is written piece by piece: a piece
 // ends just after a space and the list's choices for a word read that word alone, so the
-// pieces' spintax put together is the whole article's.
+// pieces' spintax put together is the whole article's (the dictionary's read each piece's
+// sentences, as the copies do).
 void WriteSpintax(const ArticleWords& article, const ReplacementSources& sources, bool keepCase,
                   AtomicFileWriter& file) {
     if (article.pieceEnds.empty()) {
@@ -201,7 +202,7 @@ void WriteSpintax(const ArticleWords& article, const ReplacementSources& sources
     std::size_t start = 0;
     for (const std::size_t end : article.pieceEnds) {
         piece.text.assign(std::string_view(article.text).substr(start, end - start));
-        piece.words = SplitWords(piece.text);
+        ReadPiece(piece, article, keepCase);
         file.Write(SpintaxOfArticle(piece, sources, keepCase));
         start = end;
     }

@@ -31,6 +31,7 @@ void ReadLanguage(ArticleWords& article, std::shared_ptr<const EnglishDictionary
     // The words' replacements are worked out when copies draw them, later and on other
     // threads: what that needs is held by value.
     article.dictionary = std::move(dictionary);
+    article.language.reset();  // a piece's reading goes before the next one's is made
     article.language = std::make_shared<const TextReplacements>(
         *article.dictionary, article.text,
         [ignored = std::move(ignored), encoding = article.encoding](std::string_view word) {
@@ -45,6 +46,14 @@ void ReadLanguage(ArticleWords& article, std::shared_ptr<const EnglishDictionary
 }
 
 }  // namespace
+
+void ReadPiece(ArticleWords& piece, const ArticleWords& article, bool keepCase) {
+    if (article.dictionary) {
+        ReadLanguage(piece, article.dictionary, article.ignored, keepCase);
+    } else {
+        piece.words = SplitWords(piece.text);
+    }
+}
 
 std::vector<std::size_t> PieceEnds(std::string_view text) {
     std::vector<std::size_t> ends;
@@ -114,7 +123,12 @@ std::shared_ptr<const ArticleWords> SynonymArticle::MakeWords(std::string bytes)
     article->text = std::move(bytes);
     ToCrLfLineEnds(article->text);  // in place: the article may be large
     article->encoding = DetectEncoding(article->text);
-    if (dictionary_) {
+    if (dictionary_ && article->text.size() > kPieceBytes) {
+        article->dictionary = dictionary_;
+        article->ignored = ignored_;
+        article->pieceEnds = PieceEnds(article->text);
+        article->wordCount = static_cast<std::int64_t>(CountTokens(article->text));
+    } else if (dictionary_) {
         ReadLanguage(*article, dictionary_, ignored_, keepCase_);
         article->wordCount = static_cast<std::int64_t>(article->words.size());
     } else if (article->text.size() > kPieceBytes) {
@@ -322,7 +336,7 @@ DrawnCopy DrawCopyInPieces(const ArticleWords& article, int percentage, bool kee
     for (std::size_t k = 0; k < article.pieceEnds.size() && !drawn.abandoned; ++k) {
         const std::size_t end = article.pieceEnds[k];
         piece.text.assign(text.substr(start, end - start));
-        piece.words = SplitWords(piece.text);
+        ReadPiece(piece, article, keepCase);
         wordsSoFar += static_cast<std::int64_t>(piece.words.size());
         const bool last = k + 1 == article.pieceEnds.size();
         // The level's share of the words so far: the shares add up to toChange at the end.

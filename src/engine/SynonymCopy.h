@@ -55,10 +55,17 @@ struct ArticleWords {
     std::vector<std::size_t> pieceEnds;
     std::int64_t wordCount = 0;
     // What the dictionary may put in place of each word, and the dictionary it reads; null
-    // when it is not used.
+    // when it is not used. An article in pieces has the dictionary but no language: each
+    // piece is read when a copy comes to it, so that a long article's reading never takes
+    // more memory than a piece's.
     std::shared_ptr<const EnglishDictionary> dictionary;
     std::shared_ptr<const TextReplacements> language;
+    std::shared_ptr<const IgnoredKeywords> ignored;  // what a piece's reading leaves alone
 };
+
+// The words of `piece` (its text a piece of `article`'s), read as the article's are: the
+// list's words, or the dictionary's with their replacements.
+void ReadPiece(ArticleWords& piece, const ArticleWords& article, bool keepCase);
 
 // Where a copy's replacements come from.
 struct ReplacementSources {

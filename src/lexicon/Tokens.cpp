@@ -105,6 +105,17 @@ std::vector<TextToken> SplitTokens(std::string_view text) {
     return tokens;
 }
 
+std::size_t CountTokens(std::string_view text) {
+    std::size_t tokens = 0;
+    bool inToken = false;
+    for (const char c : text) {
+        const bool blank = IsBlank(c);
+        tokens += !blank && !inToken;
+        inToken = !blank;
+    }
+    return tokens;
+}
+
 Capitals CapitalsOf(std::string_view core) {
     if (core.empty()) {
         return Capitals::NotAWord;

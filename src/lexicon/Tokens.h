@@ -26,6 +26,9 @@ struct TextToken {
 
 std::vector<TextToken> SplitTokens(std::string_view text);
 
+// SplitTokens(text).size(), without the tokens.
+std::size_t CountTokens(std::string_view text);
+
 // What a word's letters say about it.
 enum class Capitals : unsigned char {
     Lower,     // word

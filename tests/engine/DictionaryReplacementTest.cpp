@@ -7,6 +7,7 @@
 #include "common/TextFile.h"
 #include "engine/ReplaceSynonyms.h"
 #include "engine/SynonymCopy.h"
+#include "lexicon/Tokens.h"
 #include "lexicon/WordNetFiles.h"
 #include "support/RequireWordNet.h"
 
@@ -63,6 +64,52 @@ TEST_F(DictionaryReplacementTest, ReplacesWordsInPlaceAndLeavesTheRestOfTheTextA
         EXPECT_NE(copy.find(" offices "), std::string::npos) << copy;
     }
     EXPECT_EQ(run.Messages()[1], ": Changing 6 of 20 words (30%)");
+}
+
+// An article longer than a piece is read a piece at a time, so that its reading never holds
+// more than a piece's words: every word outside the replacements stays in place, and the
+// replacements reach the last piece too.
+TEST_F(DictionaryReplacementTest, ALongArticleIsReadAndReplacedInPieces) {
+    PF_REQUIRE_WORDNET();
+    std::string text;
+    while (text.size() < 3 * kPieceBytes) {
+        text += kArticle;
+    }
+    settings.ReplacementLevel = 2;
+    run.context.UseRandomSource(*run.random);
+    const std::string article = Article(text.c_str());
+    {
+        const SynonymArticle read(settings, article, run.context);
+        const auto words = read.StartOfSpintax().words;
+        ASSERT_NE(words, nullptr);
+        EXPECT_GE(words->pieceEnds.size(), 3u);
+        EXPECT_EQ(words->language, nullptr) << "no reading of the whole article is held";
+    }
+    ReplaceSynonyms(settings, article, run.context);
+
+    const std::string original = WithCrLfLineEnds(text);
+    const std::string copy = Out("art copy 1.txt");
+    const std::vector<std::string> before = WordsOf(original);
+    const std::vector<std::string> after = WordsOf(copy);
+    ASSERT_EQ(after.size(), before.size()) << "one word for each word, the blanks as they were";
+    std::size_t changed = 0;
+    std::size_t changedInLastPiece = 0;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i].find_first_of(" \r\n") != std::string::npos) {
+            EXPECT_EQ(after[i], before[i]);
+        } else if (after[i] != before[i]) {
+            ++changed;
+            changedInLastPiece += bytes > 2 * kPieceBytes;
+        }
+        bytes += before[i].size();
+    }
+    const std::size_t words = CountTokens(original);
+    const auto toChange = WordsToChange(static_cast<std::int64_t>(words), 30);
+    EXPECT_EQ(run.Messages()[1], ": Changing " + std::to_string(toChange) + " of " +
+                                     std::to_string(words) + " words (30%)");
+    EXPECT_GT(changed, words / 10);
+    EXPECT_GT(changedInLastPiece, 0u);
 }
 
 TEST_F(DictionaryReplacementTest, WithBothTheListsGroupsComeFirst) {
