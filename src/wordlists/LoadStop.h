@@ -7,7 +7,8 @@
 
 namespace pf {
 
-// True when the caller wants the load to end. An empty StopCheck never stops.
+// True when the caller wants the load to end. An empty StopCheck never stops. A large list
+// is parsed on several threads, each of which asks: it must be safe to call from any thread.
 using StopCheck = std::function<bool()>;
 
 // Thrown inside a load to leave it at once from any depth or thread; the loader that was

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -139,7 +140,7 @@ TEST_F(SynonymListCacheTest, MissingListIsAFileError) {
 // load gives nothing, keeps nothing, and asks no further.
 TEST_F(SynonymListCacheTest, StopEndsTheLoadEarly) {
     list_ = dir_.Write("large.syn", ListBytes(100000));
-    int asked = 0;
+    std::atomic<int> asked = 0;  // a large list is parsed on several threads, each asking
     const StopCheck never = [&] {
         ++asked;
         return false;
@@ -149,7 +150,7 @@ TEST_F(SynonymListCacheTest, StopEndsTheLoadEarly) {
         ListCacheSettings none = cache_;
         none.folder.clear();
         EXPECT_TRUE(LoadSynonymGroups(list_, none, never).has_value());
-        return asked;
+        return asked.load();
     }();
     ASSERT_GT(fullParse, 4);
 
@@ -170,7 +171,7 @@ TEST_F(SynonymListCacheTest, StopEndsTheLoadEarly) {
     ASSERT_TRUE(LoadSynonymGroups(list_, cache_).has_value());
     asked = 0;
     ASSERT_TRUE(LoadSynonymGroups(list_, cache_, never).has_value());
-    const int warmLoad = asked;
+    const int warmLoad = asked.load();
     asked = 0;
     const StopCheck atLast = [&] { return ++asked >= warmLoad; };
     EXPECT_FALSE(LoadSynonymGroups(list_, cache_, atLast).has_value());
