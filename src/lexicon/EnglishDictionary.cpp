@@ -656,7 +656,7 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
         contexts_.emplace_back(dictionary.Net(), context);
         start = end;
     }
-    ShareNounsWithText();
+    ReadTextStretches();
     choices_ = std::vector<std::vector<Replacement>>(n);
     worked_ = std::vector<std::atomic<bool>>(n);
     termAfter_ = std::vector<std::atomic<std::int8_t>>(n);
@@ -714,11 +714,11 @@ void TextReplacements::LeanToNounsTheTextUses() {
 // from their sentence: they follow their subject and object more than the subject of the
 // text. The text is taken in stretches of whole sentences, so that a long text's far parts
 // say nothing of each other.
-void TextReplacements::ShareNounsWithText() {
+void TextReplacements::ReadTextStretches() {
     const WordNet& net = dictionary_.Net();
     const std::size_t n = tokens_.size();
     textSharesAt_.assign(n, kNoShares);
-    subjectNoun_.assign(n, false);
+    subjectWord_.assign(n, false);
     std::vector<std::uint64_t> inStretch((net.EntryCount() + 63) / 64);
     std::vector<EntryId> marked;
     // A noun lemma's shares in this stretch, and how often the stretch uses it.
@@ -727,6 +727,11 @@ void TextReplacements::ShareNounsWithText() {
         std::uint32_t uses = 0;
     };
     std::unordered_map<EntryId, NounInStretch> nouns;
+    const auto adjectiveLemmaAt = [&](std::size_t i) {
+        return tags_[i] == Tag::Adjective && facts_[i].known
+                   ? facts_[i].reading.lemma[static_cast<std::size_t>(WordClass::Adjective)]
+                   : kNoEntry;
+    };
     const auto nounLemmaAt = [&](std::size_t i) {
         return tags_[i] == Tag::Noun && facts_[i].known
                    ? facts_[i].reading.lemma[static_cast<std::size_t>(WordClass::Noun)]
@@ -763,16 +768,27 @@ void TextReplacements::ShareNounsWithText() {
             ++known->second.uses;
             textSharesAt_[i] = known->second.shares;
         }
-        // A noun a text uses again and again, far more often than English at large does, is
-        // what it is about: its writer's word stays, as a keyword to ignore would ("package"
-        // in a text on packages; "way" and "time" are everywhere). A sentence or two that name
-        // a thing thrice are a list more than a subject.
+        // A noun or adjective a text uses again and again, far more often than English at
+        // large does, is what it is about: its writer's word stays, as a keyword to ignore
+        // would ("package" in a text on packages, "unstable" in one on Debian's distributions;
+        // "way" and "time" are everywhere). A sentence or two that name a thing thrice are a
+        // list more than a subject.
+        std::unordered_map<EntryId, std::uint32_t> adjectiveUses;
+        for (std::size_t i = first; i < end; ++i) {
+            if (const EntryId lemma = adjectiveLemmaAt(i); lemma != kNoEntry) {
+                ++adjectiveUses[lemma];
+            }
+        }
         const double words = static_cast<double>(end - first);
+        const auto isSubject = [&](EntryId lemma, std::uint32_t uses) {
+            const double usual = (net.Entry(lemma).taggedTotal + 1.0) * words / kAnnotatedWords;
+            return uses >= kSubjectUses && uses >= kSubjectUses * usual;
+        };
         for (std::size_t i = first; i < end && end - first >= kSubjectStretchWords; ++i) {
             if (const EntryId lemma = nounLemmaAt(i); lemma != kNoEntry) {
-                const std::uint32_t uses = nouns.find(lemma)->second.uses;
-                const double usual = (net.Entry(lemma).taggedTotal + 1.0) * words / kAnnotatedWords;
-                subjectNoun_[i] = uses >= kSubjectUses && uses >= kSubjectUses * usual;
+                subjectWord_[i] = isSubject(lemma, nouns.find(lemma)->second.uses);
+            } else if (const EntryId adjective = adjectiveLemmaAt(i); adjective != kNoEntry) {
+                subjectWord_[i] = isSubject(adjective, adjectiveUses.find(adjective)->second);
             }
         }
         for (const EntryId lemma : marked) {
@@ -907,7 +923,7 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
         dictionary_.IsInflectionOfAnother(lemma, *wordClass)) {
         return {};
     }
-    if (subjectNoun_[i]) {
+    if (subjectWord_[i]) {
         return {};
     }
     std::span<const double> textShares;

@@ -200,14 +200,14 @@ private:
     std::vector<Tag> tags_;
     std::vector<std::size_t> sentenceOf_;
     void LeanToNounsTheTextUses();
-    void ShareNounsWithText();
+    void ReadTextStretches();
 
     std::vector<SentenceContext> contexts_;  // the lemmas of each sentence
     // A noun's senses are weighed against the stretch of text around it (ShareWithText):
     // for each noun, where its senses' shares start in textShares_ (kNoShares for none).
     static constexpr std::uint32_t kNoShares = UINT32_MAX;
     std::vector<std::uint32_t> textSharesAt_;
-    std::vector<bool> subjectNoun_;  // a noun its stretch of text is about: it stays
+    std::vector<bool> subjectWord_;  // a noun or adjective its stretch is about: it stays
     std::vector<double> textShares_;
     mutable std::vector<std::atomic<std::int8_t>> termAfter_;  // -1 not looked up yet
     mutable std::mutex publishing_;

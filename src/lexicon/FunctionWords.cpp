@@ -33,7 +33,7 @@ constexpr RoleList kRoleLists[] = {
      "nothing none oneself"},
     {FunctionRole::Conjunction,
      "and or but nor yet if because although though while whereas unless until since whether "
-     "than that so as when whenever where wherever why how once lest"},
+     "than that so as when whenever where wherever why how once lest provided"},
     {FunctionRole::Preposition,
      "of in on at by for with from into onto upon about above across after against along "
      "amid among around before behind below beneath beside besides between beyond despite "

@@ -206,6 +206,27 @@ TEST(TextReplacements, ANounATextIsAboutStays) {
     EXPECT_TRUE(guideReplaceable) << "a noun named once can change";
 }
 
+// An adjective a text keeps using is a term of its subject too ("unstable", the name of a
+// distribution, in a text on distributions).
+TEST(TextReplacements, AnAdjectiveATextIsAboutStays) {
+    PF_REQUIRE_WORDNET();
+    std::string text;
+    for (int paragraph = 0; paragraph < 4; ++paragraph) {
+        text +=
+            "Packages uploaded for unstable reach testing after ten days, when they build "
+            "on every architecture. ";
+        text +=
+            "You should think of testing and unstable as two sides of the same coin, and "
+            "choose the one that suits the work you do on your computer. ";
+    }
+    const TextReplacements replacements(InstalledDictionary(), text, {}, false);
+    for (std::size_t i = 0; i < replacements.Tokens().size(); ++i) {
+        if (replacements.Tokens()[i].Core(text) == "unstable") {
+            EXPECT_TRUE(replacements.At(i).empty()) << "unstable -> " << replacements.At(i)[0].text;
+        }
+    }
+}
+
 // A noun takes the sense the text around it speaks of: the same word, two subjects.
 TEST(TextReplacements, ANounTakesTheSenseOfTheTextAroundIt) {
     PF_REQUIRE_WORDNET();
