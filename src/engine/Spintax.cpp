@@ -141,7 +141,36 @@ void SpinInto(const std::vector<Spintax::Node>& nodes, RandomSource& random, std
 }  // namespace
 
 bool HoldsSpintax(std::string_view bytes) {
-    return bytes.find_first_of("{}") != std::string_view::npos;
+    // Looks for a brace of choices on one line: "{", then a "|" and some text, then "}", none
+    // escaped. A brace with no bar in it is the text's own ("} catch (A) {", "{}"), and "{|}"
+    // offers nothing to choose.
+    bool open = false;    // inside an unescaped "{" of this line, no other brace since
+    bool bar = false;     // ... with an unescaped "|" in it
+    bool choice = false;  // ... and something other than bars and blanks
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\\' && i + 1 < bytes.size() && IsSpecial(bytes[i + 1])) {
+            ++i;  // an escaped character stands for itself
+            choice = choice || open;
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            open = false;
+        } else if (c == '{') {
+            open = true;
+            bar = choice = false;
+        } else if (c == '}') {
+            if (open && bar && choice) {
+                return true;
+            }
+            open = false;
+        } else if (c == '|') {
+            bar = bar || open;
+        } else if (c != ' ' && c != '\t') {
+            choice = choice || open;
+        }
+    }
+    return false;
 }
 
 std::string DescribeSpintaxError(const SpintaxError& error) {

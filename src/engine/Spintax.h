@@ -2,8 +2,9 @@
 
 // Spintax, the way writers keep many versions of an article in one: "{word|synonym|other}"
 // stands for one of its choices, braces nest ("{a|{b|c}}"), and "\{", "\}", "\|" and "\\"
-// stand for the character itself. An article that holds a brace is spun before a run works on
-// it: every brace takes one of its choices, drawn from the run's random stream.
+// stand for the character itself. An article that holds a brace of choices ("{a|b}" on one
+// line) is spun before a run works on it: every brace takes one of its choices, drawn from the
+// run's random stream.
 
 #include <cstddef>
 #include <memory>
@@ -16,8 +17,9 @@
 
 namespace pf {
 
-// Whether the bytes hold a brace, escaped or not: only such an article is read as spintax, so
-// any other article goes through a run exactly as before.
+// Whether the bytes hold a brace of choices: a "{" with a "|" and some text before its "}" on
+// the same line, none escaped. Only such an article is read as spintax, so any other (braces
+// of program code, "{}" and "{|}" included) goes through a run exactly as before.
 bool HoldsSpintax(std::string_view bytes);
 
 // Why a text is not valid spintax, and where: line and column from 1, the column counting

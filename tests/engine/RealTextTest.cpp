@@ -99,13 +99,13 @@ protected:
 
 TEST_F(WindowsArticleTest, AnArticleWithNothingReplacedComesOutByteForByte) {
     UseList("large/big\r\n");
-    // Every byte value but NUL, CR and LF (those end or split lines) and the braces (which
-    // make an article spintax), with CR LF line ends.
+    // Every byte value but NUL, CR and LF (those end or split lines), with CR LF line ends
+    // ("{|}" among them is no spintax: it offers nothing to choose).
     std::string article =
         "Gr\xFC\xDF"
         "e aus M\xFCnchen \x80 5\r\n";
     for (int b = 1; b < 256; ++b) {
-        if (b != '\r' && b != '\n' && b != ' ' && b != '{' && b != '}') {
+        if (b != '\r' && b != '\n' && b != ' ') {
             article.push_back(static_cast<char>(b));
         }
     }

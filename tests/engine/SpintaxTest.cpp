@@ -194,11 +194,12 @@ TEST_F(SpintaxRunTest, CopiesSpinReproduciblyAndCountTheSpunWords) {
 
 TEST_F(SpintaxRunTest, InvalidSpintaxIsLoggedWithItsPlaceAndTheRunGoesOn) {
     settings.Copies = 2;
-    const std::vector<SourceArticle> articles{Row("bad.txt", "Good line.\r\nA {broken line\r\n"),
-                                              Row("good.txt", "A big dog | a fast cat\r\n")};
+    const std::vector<SourceArticle> articles{
+        Row("bad.txt", "Good {line|row}.\r\nA {broken line\r\n"),
+        Row("good.txt", "A big dog | a fast cat\r\n")};
     Strings messages;
     const Files files = RunWithSeed(articles, 1, &messages);
-    // The article without a brace is not spintax: its bar is its own.
+    // The article without a brace of choices is not spintax: its bar is its own.
     EXPECT_EQ(files.size(), 2u);
     EXPECT_EQ(files.count("good copy 1.txt"), 1u);
     ASSERT_GE(messages.size(), 2u);
@@ -207,6 +208,20 @@ TEST_F(SpintaxRunTest, InvalidSpintaxIsLoggedWithItsPlaceAndTheRunGoesOn) {
               "column 3");
     EXPECT_EQ(messages[1], ": Process completed");
     EXPECT_EQ(messages[2], ": Creating copy 1 of good.txt");
+}
+
+// Only a brace of choices on one line makes an article spintax: the braces of program code,
+// "{}" and "{|}" are the text's own, and so are escaped ones.
+TEST(HoldsSpintax, OnlyABraceOfChoicesMakesAnArticleSpintax) {
+    EXPECT_TRUE(HoldsSpintax("a {big|large} dog"));
+    EXPECT_TRUE(HoldsSpintax("int x; {a|{b|c}}"));
+    EXPECT_TRUE(HoldsSpintax("{|optional} word"));
+    EXPECT_FALSE(HoldsSpintax("} catch (A) {"));
+    EXPECT_FALSE(HoldsSpintax("int main() { return 0; }"));
+    EXPECT_FALSE(HoldsSpintax("{} and {|} and { | }"));
+    EXPECT_FALSE(HoldsSpintax("\\{a|b\\} and \\{c\\|d}"));
+    EXPECT_FALSE(HoldsSpintax("{first line|\r\nsecond}"));
+    EXPECT_FALSE(HoldsSpintax("a | b } c {"));
 }
 
 // Lines of words enough that reading them takes a moment.
@@ -220,9 +235,9 @@ std::string LongText() {
 
 TEST_F(SpintaxRunTest, InvalidSpintaxIsSaidOnceInPlaceOfItsCopiesOnAnyNumberOfWorkers) {
     settings.Copies = 6;
-    const std::vector<SourceArticle> articles{Row("a.txt", "A big dog.\r\n"),
-                                              Row("bad.txt", "A {big dog." + LongText()),
-                                              Row("c.txt", "A fast {cat|dog}.\r\n")};
+    const std::vector<SourceArticle> articles{
+        Row("a.txt", "A big dog.\r\n"), Row("bad.txt", "A {big dog {or|and} cat." + LongText()),
+        Row("c.txt", "A fast {cat|dog}.\r\n")};
     Strings oneWorker;
     const Files files = RunWithSeed(articles, 3, &oneWorker, 1);
     EXPECT_EQ(files.size(), 12u);
@@ -317,12 +332,12 @@ TEST_F(SpintaxRunTest, SwapSpinsItsSourcesOnceAndInsertionAloneSpinsTooButNotOut
     settings.ParagraphsPerArticle = 2;
     const std::vector<SourceArticle> articles{Row("a.txt", "{One|Uno}.\r\nTwo \\{braces\\}.\r\n"),
                                               Row("b.txt", "Three |\r\n"),
-                                              Row("c.txt", "Four }\r\n")};
+                                              Row("c.txt", "Four {x|y} }\r\n")};
     Strings messages;
     const Files swapped = RunWithSeed(articles, 5, &messages);
     EXPECT_NE(std::find(messages.begin(), messages.end(),
                         ": c.txt is not processed: its spintax has a } that closes no brace at "
-                        "line 1, column 6"),
+                        "line 1, column 12"),
               messages.end());
     for (const auto& [name, bytes] : swapped) {
         EXPECT_EQ(bytes.find("Four"), std::string::npos) << bytes;
