@@ -65,8 +65,8 @@ std::string EscapeSpintax(std::string_view text);
 // "{first|second|third}", each choice escaped.
 std::string SpintaxChoices(const std::vector<std::string>& choices);
 
-// A source article's bytes as a run works on them: spun from `random` when they hold a brace,
-// otherwise as they are. nullopt, with `error` set, when the spintax is not valid.
+// A source article's bytes as a run works on them: spun from `random` when they hold a brace
+// of choices, otherwise as they are. nullopt, with `error` set, when the spintax is not valid.
 std::optional<std::string> SpinSourceArticle(std::string bytes, RandomSource& random,
                                              SpintaxError& error);
 
