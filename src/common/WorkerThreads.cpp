@@ -151,7 +151,7 @@ bool ForEachItem(const ItemWork& work) {
     const std::size_t workers =
         std::clamp<std::size_t>(work.workers, 1, std::max<std::size_t>(work.items, 1));
     {
-        WorkerThreads helpers(workers - 1, [&queue](std::stop_token, std::size_t worker) {
+        WorkerThreads others(workers - 1, [&queue](std::stop_token, std::size_t worker) {
             queue.Serve(worker + 1);
         });
         queue.Serve(0);

@@ -29,16 +29,23 @@ constexpr std::uintmax_t kBytesPerWorker = 8u << 20;
 // run on one thread reads it only after that copy has replaced it.
 class CopyTargets {
 public:
-    CopyTargets(const std::string& outputFolder, int copies)
-        : output_(Resolved(outputFolder)), copies_(copies) {}
+    CopyTargets(const std::string& outputFolder, int copies, bool spintax)
+        : output_(Resolved(outputFolder)), copies_(copies), spintax_(spintax) {}
 
-    // The name of the article whose copies may be written at `path`, if any.
+    // The name of the article whose copies (or spintax) may be written at `path`, if any.
     std::optional<std::string> WrittenBy(const std::string& path) {
-        std::optional<CopyOrigin> origin = CopyOriginOf(FileNameOf(path));
-        if (!origin || origin->copyNumber > copies_ || !InOutputFolder(path)) {
+        const std::string name = FileNameOf(path);
+        std::optional<std::string> writer;
+        if (std::optional<CopyOrigin> origin = CopyOriginOf(name);
+            origin && origin->copyNumber <= copies_) {
+            writer = std::move(origin->articleName);
+        } else if (spintax_) {
+            writer = SpintaxOrigin(name);
+        }
+        if (!writer || !InOutputFolder(path)) {
             return std::nullopt;
         }
-        return std::move(origin->articleName);
+        return writer;
     }
 
 private:
@@ -60,8 +67,22 @@ private:
         return known->second;
     }
 
+    // "x.txt" for "x spintax.txt", "README" for "README spintax".
+    static std::optional<std::string> SpintaxOrigin(const std::string& name) {
+        constexpr std::string_view kMark = " spintax";
+        const std::size_t dot = name.rfind('.');
+        const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+        if (stem.size() <= kMark.size() || !stem.ends_with(kMark)) {
+            return std::nullopt;
+        }
+        std::string article = stem.substr(0, stem.size() - kMark.size()) +
+                              (dot == std::string::npos ? "" : name.substr(dot));
+        return SpintaxFileName(article) == name ? std::optional(article) : std::nullopt;
+    }
+
     const std::filesystem::path output_;
     const int copies_;
+    const bool spintax_;
     std::map<std::string, bool> folders_;
 };
 
@@ -70,7 +91,7 @@ private:
 std::vector<char> InputsWaitingForEarlierCopies(const JobSettings& settings,
                                                 const std::vector<std::string>& inputs,
                                                 const std::filesystem::path& ignoredKeywords) {
-    CopyTargets targets(settings.OutputFolder, settings.Copies);
+    CopyTargets targets(settings.OutputFolder, settings.Copies, settings.WriteSpintax);
     std::unordered_set<std::string> listWriters;
     for (const std::string& list : {settings.SynonymListPath, ignoredKeywords.string()}) {
         if (std::optional<std::string> writer = targets.WrittenBy(list)) {
@@ -377,7 +398,7 @@ private:
         // article is drawn in pieces, each costing about twelve times its size. A long article
         // of spintax is drawn in pieces too, but each of its copies also holds its own spun
         // version whole while it is made: its memory grows with the copies in flight.
-        const bool inPieces = settings_.Source == SynonymSource::List && article.size > kPieceBytes;
+        const bool inPieces = article.size > kPieceBytes;  // with the list or the dictionary
         copyBytes_ = inPieces ? kPieceBytes * 12 : article.size * 4;
         return true;
     }

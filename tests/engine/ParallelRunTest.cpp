@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "EngineTestSupport.h"
@@ -190,7 +192,7 @@ protected:
                           "The big dog ran fast and the happy cat sat on a large mat near the "
                           "quick fox\r\n")
                     .string(),
-                dir.Write(name + "/x copy 1.txt",
+                dir.Write(name + "/" + secondName,
                           "A glad hound was rapid and cheerful near a huge cat\r\n")
                     .string()};
     }
@@ -237,8 +239,23 @@ protected:
 
     TempDir dir;
     JobSettings settings;
+    std::string secondName = "x copy 1.txt";  // where the first article's output goes
     int folders = 0;
 };
+
+// The article's spintax, written after its copies, can replace a later input too.
+TEST_F(CopyOverAnInputTest, AnInputTheSpintaxOfAnEarlierArticleReplacesIsReadAfterIt) {
+    settings.WriteSpintax = true;
+    secondName = "x spintax.txt";
+    for (const std::size_t workers : {1u, 2u, 4u}) {
+        const Outcome run = Run(7, workers);
+        // Read after the first article's spintax replaced it: that article's 18 words, spun.
+        const auto second = std::find(run.messages.begin(), run.messages.end(),
+                                      ": Creating copy 1 of x spintax.txt");
+        ASSERT_NE(second, run.messages.end()) << "workers " << workers;
+        EXPECT_EQ(*std::next(second), ": Changing 14 of 18 words (75%)") << "workers " << workers;
+    }
+}
 
 TEST_F(CopyOverAnInputTest, TheArticleIsReadOnlyAfterTheCopyThatReplacesItIsInPlace) {
     // Twenty times the seed of the report, and twenty other seeds.
