@@ -757,7 +757,8 @@ bool WordNet::TablesHold() const {
     const auto synsetOk = [&](std::uint32_t id) { return id < synsets_.size(); };
     bool anyEmpty = false;  // a look-up ends at an empty slot
     for (const std::uint64_t slot : hashSlots_) {
-        if ((slot & 0xFFFFFFFFu) > entries_.size())
+        // A slot in use names an entry (entry + 1 in its low half); an empty one is all 0.
+        if ((slot & 0xFFFFFFFFu) > entries_.size() || (slot != 0 && (slot & 0xFFFFFFFFu) == 0))
             return false;
         anyEmpty = anyEmpty || slot == 0;
     }

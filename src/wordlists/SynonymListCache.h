@@ -3,17 +3,18 @@
 // Reading a synonym list for a run. Parsing a list of 200,000 groups takes longer than a small
 // run takes to write its copies, so the parsed form of a large list is kept in the cache folder
 // and the next run reads it back as it stands, without parsing. The kept form is stamped with
-// the list's size and a hash of all of its bytes: a list changed in any way, even within the
-// same second and at the same size, is parsed again. A kept form that is cut or damaged is
-// parsed again too; one that cannot be written only makes the next run parse.
+// the list's size and a 64-bit hash of all of its bytes: a list edited in any ordinary way, even
+// within the same second and at the same size, is parsed again (two lists of one size and one
+// hash are not impossible, but no edit makes them by chance). A kept form that is cut or
+// damaged is parsed again too; one that cannot be written only makes the next run parse.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 
-#include "wordlists/LoadStop.h"
 #include "common/WorkerThreads.h"
+#include "wordlists/LoadStop.h"
 #include "wordlists/SynonymGroups.h"
 
 namespace pf {

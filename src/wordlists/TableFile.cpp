@@ -1,6 +1,7 @@
 #include "wordlists/TableFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,6 +123,10 @@ void TableFileWriter::Commit() {
 TableFileReader::TableFileReader(const std::filesystem::path& file, StopCheck stop)
     : stop_(std::move(stop)), hash_(HashBytes({})) {
     fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && info.st_size > 0) {
+        unread_ = static_cast<std::uint64_t>(info.st_size);
+    }
 }
 
 TableFileReader::~TableFileReader() {
@@ -149,6 +154,7 @@ bool TableFileReader::Raw(void* data, std::size_t bytes) {
         }
         to += got;
         bytes -= static_cast<std::size_t>(got);
+        unread_ -= std::min(unread_, static_cast<std::uint64_t>(got));
     }
     return true;
 }
@@ -158,7 +164,9 @@ bool TableFileReader::NextSize(std::uint64_t& bytes, std::uint64_t most) {
         return false;
     }
     hash_ = HashBytes({reinterpret_cast<const char*>(&bytes), sizeof bytes}, hash_);
-    return bytes <= most;
+    // A damaged size must not make room for more than the file still holds: the checksum is
+    // only known at the end, after the room was made.
+    return bytes <= most && bytes <= unread_;
 }
 
 bool TableFileReader::Body(void* data, std::size_t bytes) {

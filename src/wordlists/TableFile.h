@@ -106,6 +106,7 @@ private:
 
     StopCheck stop_;
     int fd_ = -1;
+    std::uint64_t unread_ = 0;  // the file's bytes not read yet
     std::uint64_t expectedHash_ = 0;
     std::uint64_t hash_;
 };

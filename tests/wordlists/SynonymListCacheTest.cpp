@@ -9,6 +9,7 @@
 
 #include "common/FileError.h"
 #include "support/TempDir.h"
+#include "wordlists/TableFile.h"
 
 namespace pf {
 namespace {
@@ -105,6 +106,32 @@ TEST_F(SynonymListCacheTest, DamagedOrCutKeptFormIsParsedAgainAndReplaced) {
         EXPECT_EQ(Answers(Load()), parsed);
         EXPECT_EQ(std::filesystem::file_size(kept), size);  // kept again, whole
     }
+}
+
+// A damaged size of a table is refused before any room is made for it: the checksum is only
+// known at the end, and room for the size a damaged byte claims (tens of gigabytes) would
+// take the machine's memory first.
+TEST(TableFile, ATableLargerThanTheRestOfTheFileIsRefusedBeforeItIsRead) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir / "tables";
+    const TableFileStamp stamp{1, 2, 3};
+    {
+        TableFileWriter writer(file, stamp);
+        writer.WriteTable(std::vector<std::uint64_t>(16, 7));
+        writer.Commit();
+    }
+    {
+        // The table's byte count comes right after the header (magic, stamp, checksum).
+        std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+        stream.seekp(8 + sizeof(TableFileStamp) + 8);
+        const std::uint64_t huge = std::uint64_t{1} << 35;
+        stream.write(reinterpret_cast<const char*>(&huge), sizeof huge);
+    }
+    TableFileReader reader(file, {});
+    ASSERT_TRUE(reader.Open(stamp));
+    std::vector<std::uint64_t> table;
+    EXPECT_FALSE(reader.ReadTable(table));
+    EXPECT_TRUE(table.empty());
 }
 
 TEST_F(SynonymListCacheTest, SmallListsAndNoFolderKeepNothing) {
