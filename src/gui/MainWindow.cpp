@@ -116,11 +116,18 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // The work under way ends as the members go, and what the window shows of it goes first.
+    work_.SetOnChange(nullptr);
     // The run reports to the pages: it ends first.
     if (currentRun_ != nullptr) {
         currentRun_->StopRequested = true;
     }
     runThread_->Join();
+    // What the run reported last is shown into the finish page's gauge: that goes with the
+    // pages below, so the run and its observer go now.
+    currentRun_.reset();
+    runUnderWay_.reset();
+    runObserver_.reset();
     scanThread_->RequestStop();
     scanThread_->Join();
     // The requests end, and a request waiting for a message box or the news window takes the

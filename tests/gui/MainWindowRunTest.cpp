@@ -322,6 +322,17 @@ TEST_F(WindowWork, ClosingDuringARunStopsItThenCloses) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
 }
 
+// The window goes while the run writes: the run ends first, and what it still has to show
+// goes nowhere (AddressSanitizer sees any write into the pages once they are gone).
+TEST_F(WindowWork, DestroyingTheWindowDuringARunEndsItBeforeThePagesGo) {
+    data.Write("in/one.txt", "a\r\n");
+    SetUpSwap("d", 1, 1000000);
+    Click("btnFinish");
+    test::WaitForSavedArticles(*window, 1);
+    window.reset();
+    EXPECT_LT(OutputFiles().size(), 1000000u);
+}
+
 TEST_F(WindowWork, AFileErrorNamesTheFileAndKeepsWhatWasWritten) {
     data.Write("in/one.txt", "a\r\n");
     SetUpSwap("dogs", 1, 3);
