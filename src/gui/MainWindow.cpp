@@ -684,6 +684,11 @@ void MainWindow::FinishSettingsLoad(const std::optional<std::string>& scanError)
     loadUnderWay_.reset();
     const std::optional<std::string> loadError = std::move(loadError_);
     loadError_.reset();
+    if (closeAfterWork_) {
+        // Closing stopped the load's scan: the list is half read, no success, and the window
+        // that would say so is going.
+        return;
+    }
     if (scanError) {
         Messages().Error(*scanError);
     } else if (loadError) {

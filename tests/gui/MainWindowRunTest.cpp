@@ -439,6 +439,26 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
     EXPECT_EQ(PageIndex(), kPageWelcomeActions);  // loading does not move the wizard
 }
 
+// Closing while a load reads its folder stops the reading: the load is then no success, and the
+// window closes without a word.
+TEST_F(WindowWork, ClosingDuringALoadStopsItsScanAndReportsNoSuccess) {
+    data.Write("in/a.txt", "a");
+    BrowseInput(input);
+    const fs::path file = data.path() / "job.set";
+    fakes.dialogs->saveAnswers.push_back(file.string());
+    Click("btnSave");
+    fakes.messages->messages.clear();
+
+    QSignalSpy scanned(window.get(), &MainWindow::scanEnded);
+    fakes.dialogs->openAnswers.push_back(file.string());
+    Click("btnLoad");
+    ASSERT_TRUE(window->Work().IsUnderWay(WorkKind::SettingsLoad));  // its scan goes on
+    EXPECT_FALSE(window->close());  // refused while the load reads: it is stopped first
+    ASSERT_TRUE(scanned.count() > 0 || scanned.wait(60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    EXPECT_EQ(fakes.messages->Texts(), std::vector<std::string>{});
+}
+
 TEST_F(WindowWork, KeepCaseStartsTickedIsSavedAndAFileWithoutItUnticksIt) {
     auto* box = Find<QCheckBox>("chkKeepCase");
     EXPECT_EQ(box->text().toStdString(), "Keep capitals of replaced words");
