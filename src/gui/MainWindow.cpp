@@ -385,7 +385,12 @@ void MainWindow::onUpdateClicked() {
         Messages().Warning(UnderWayMessage(WorkKind::UpdateCheck));
         return;
     }
-    RunRequest(WorkKind::UpdateCheck, [this] { services_->CheckForUpdates(false); });
+    RunRequest(WorkKind::UpdateCheck, [this] {
+        if (!services_->CheckForUpdates(false)) {
+            // The start-up check's own update check began after the test above.
+            threadMessages_->Warning(UnderWayMessage(WorkKind::UpdateCheck));
+        }
+    });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
