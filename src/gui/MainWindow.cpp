@@ -662,6 +662,11 @@ void MainWindow::onLoadClicked() {
         if (Refuse(WorkKind::SettingsLoad)) {
             return;
         }
+        // A settings file names its synonym list: loading it would switch the list under way.
+        if (const auto refusal = Pages().synonymManager->SwitchRefusal()) {
+            Messages().Warning(*refusal);
+            return;
+        }
         const auto path = Dialogs().OpenFile(this, "Settings files (*.set)|*.set", std::string());
         if (!path) {
             return;

@@ -18,6 +18,7 @@
 
 #include "common/TextFile.h"
 #include "gui/ByteTextWidgets.h"
+#include "gui/SynonymManagerPage.h"
 #include "gui/WizardFlow.h"
 #include "helpers/WindowFixture.h"
 
@@ -457,6 +458,42 @@ TEST_F(WindowWork, ClosingDuringALoadStopsItsScanAndReportsNoSuccess) {
     ASSERT_TRUE(scanned.count() > 0 || scanned.wait(60000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
     EXPECT_EQ(fakes.messages->Texts(), std::vector<std::string>{});
+}
+
+// A thesaurus import writes the synonym list and switches to it when done: a settings load,
+// which would switch the list, waits until then.
+TEST_F(WindowWork, ASettingsLoadIsRefusedWhileAThesaurusIsImported) {
+    data.Write("in/a.txt", "a");
+    BrowseInput(input);
+    const fs::path file = data.path() / "job.set";
+    fakes.dialogs->saveAnswers.push_back(file.string());
+    Click("btnSave");
+    fakes.messages->messages.clear();
+    const fs::path thesaurus =
+        data.Write("th_en_US_v2.dat", "UTF-8\nbig|1\n(adj)|large\nlarge|1\n(adj)|big\n");
+
+    auto* page = window->findChild<SynonymManagerPage*>();
+    ASSERT_NE(page, nullptr);
+    QSignalSpy imported(page, &SynonymManagerPage::importEnded);
+    fakes.dialogs->openAnswers.push_back(thesaurus.string());
+    Find<QAbstractButton>("btnImportThesaurus")->click();
+    ASSERT_TRUE(page->Importing());  // it ends on the GUI thread, which is here
+    fakes.dialogs->openAnswers.push_back(file.string());
+    Click("btnLoad");
+    EXPECT_FALSE(window->Work().IsUnderWay(WorkKind::SettingsLoad));
+    ASSERT_FALSE(fakes.messages->messages.empty());
+    EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Warning);
+    EXPECT_EQ(fakes.messages->messages[0].text,
+              "A thesaurus is still being imported into the synonym list.");
+    EXPECT_EQ(fakes.dialogs->openAnswers.size(), 1u);  // no file was asked for
+    ASSERT_TRUE(imported.count() > 0 || imported.wait(60000));
+
+    // Once the import is done the load goes.
+    fakes.messages->messages.clear();
+    Click("btnLoad");
+    test::WaitUntilIdle(*window);
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"Configuration loaded successfully!"});
 }
 
 TEST_F(WindowWork, KeepCaseStartsTickedIsSavedAndAFileWithoutItUnticksIt) {
