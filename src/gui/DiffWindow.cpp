@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
+#include <system_error>
 
 #include "common/TextFile.h"
 #include "gui/QtText.h"
@@ -231,7 +232,13 @@ void DiffWindow::CompareWith(std::vector<std::filesystem::path> sources) {
         return true;
     });
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, generation, done, output = output_, sources = std::move(sources)] {
+    const auto report = [this, generation](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [this, message, generation] { Failed(message, generation); },
+            Qt::QueuedConnection);
+    };
+    auto compare = [this, generation, done, report, output = output_,
+                    sources = std::move(sources)] {
         try {
             std::vector<DiffSource> read;
             for (const std::filesystem::path& source : sources) {
@@ -242,13 +249,21 @@ void DiffWindow::CompareWith(std::vector<std::filesystem::path> sources) {
             QMetaObject::invokeMethod(
                 this, [this, diff, generation] { Show(diff, generation); }, Qt::QueuedConnection);
         } catch (const std::exception& error) {
-            const QString message = Utf8(ToValidUtf8(error.what()));
-            QMetaObject::invokeMethod(
-                this, [this, message, generation] { Failed(message, generation); },
-                Qt::QueuedConnection);
+            report(Utf8(ToValidUtf8(error.what())));
+        } catch (...) {
+            report(QStringLiteral("An unexpected error occurred."));
         }
         *done = true;
-    });
+    };
+    // Room first: once the thread runs, storing it must not fail.
+    workers_.reserve(workers_.size() + 1);
+    std::thread thread;
+    try {
+        thread = std::thread(std::move(compare));
+    } catch (const std::system_error&) {
+        Failed(QStringLiteral("the system has no thread to spare."), generation);
+        return;
+    }
     workers_.push_back({std::move(thread), std::move(done)});
 }
 

@@ -116,11 +116,18 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // The work under way ends as the members go, and what the window shows of it goes first.
+    work_.SetOnChange(nullptr);
     // The run reports to the pages: it ends first.
     if (currentRun_ != nullptr) {
         currentRun_->StopRequested = true;
     }
     runThread_->Join();
+    // What the run reported last is shown into the finish page's gauge: that goes with the
+    // pages below, so the run and its observer go now.
+    currentRun_.reset();
+    runUnderWay_.reset();
+    runObserver_.reset();
     scanThread_->RequestStop();
     scanThread_->Join();
     // The requests end, and a request waiting for a message box or the news window takes the
@@ -378,7 +385,12 @@ void MainWindow::onUpdateClicked() {
         Messages().Warning(UnderWayMessage(WorkKind::UpdateCheck));
         return;
     }
-    RunRequest(WorkKind::UpdateCheck, [this] { services_->CheckForUpdates(false); });
+    RunRequest(WorkKind::UpdateCheck, [this] {
+        if (!services_->CheckForUpdates(false)) {
+            // The start-up check's own update check began after the test above.
+            threadMessages_->Warning(UnderWayMessage(WorkKind::UpdateCheck));
+        }
+    });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -650,6 +662,11 @@ void MainWindow::onLoadClicked() {
         if (Refuse(WorkKind::SettingsLoad)) {
             return;
         }
+        // A settings file names its synonym list: loading it would switch the list under way.
+        if (const auto refusal = Pages().synonymManager->SwitchRefusal()) {
+            Messages().Warning(*refusal);
+            return;
+        }
         const auto path = Dialogs().OpenFile(this, "Settings files (*.set)|*.set", std::string());
         if (!path) {
             return;
@@ -677,6 +694,11 @@ void MainWindow::FinishSettingsLoad(const std::optional<std::string>& scanError)
     loadUnderWay_.reset();
     const std::optional<std::string> loadError = std::move(loadError_);
     loadError_.reset();
+    if (closeAfterWork_) {
+        // Closing stopped the load's scan: the list is half read, no success, and the window
+        // that would say so is going.
+        return;
+    }
     if (scanError) {
         Messages().Error(*scanError);
     } else if (loadError) {

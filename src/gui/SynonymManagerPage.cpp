@@ -205,6 +205,14 @@ SynonymManagerPage::~SynonymManagerPage() {
     importThread_->Join();
 }
 
+std::optional<std::string> SynonymManagerPage::SwitchRefusal() const {
+    if (importing_) {
+        // The import writes the list file and switches to it when done.
+        return "A thesaurus is still being imported into the synonym list.";
+    }
+    return std::nullopt;
+}
+
 void SynonymManagerPage::SetEditingEnabled(bool enabled) {
     for (QWidget* control :
          {static_cast<QWidget*>(synonymListEdit_), static_cast<QWidget*>(browseButton_),

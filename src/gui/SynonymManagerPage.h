@@ -4,6 +4,7 @@
 // groups is written to the file at once; a failed write is shown and the change kept.
 
 #include <QWidget>
+#include <optional>
 #include <string>
 
 #include "gui/WorkThread.h"
@@ -43,6 +44,8 @@ public:
     ByteLineEdit& SynonymListEdit() { return *synonymListEdit_; }
 
     bool Importing() const { return importing_; }
+    // Why the list may not be switched now (a settings load would), or nullopt.
+    std::optional<std::string> SwitchRefusal() const;
 
 signals:
     // A thesaurus import has ended and what it had to say has been said.

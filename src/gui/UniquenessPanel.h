@@ -34,6 +34,8 @@ public:
     void Clear();
 
     bool IsMeasuring() const { return job_.IsRunning(); }
+    // Tests measure with a fake (see UniquenessJob::UseMeasure).
+    void UseMeasure(UniquenessJob::Measure measure) { job_.UseMeasure(std::move(measure)); }
     // The report window while it is open, else nullptr.
     ReportWindow* OpenReportWindow() const;
 

@@ -180,13 +180,17 @@ UpdateOffer LiveUpdate::FindUpdate() {
     return offer;
 }
 
-void LiveUpdate::CheckForUpdates(bool silent) {
+bool LiveUpdate::CheckForUpdates(bool silent) {
     // A check already under way (the start-up check's, or the button's) is not started twice.
     const BusyFlag busy(checking_);
     if (!busy.Claimed()) {
-        return;
+        return false;
     }
+    OfferUpdate(silent);
+    return true;
+}
 
+void LiveUpdate::OfferUpdate(bool silent) {
     const UpdateOffer offer = FindUpdate();
     if (offer.state == UpdateOffer::State::Cancelled || client_.closed()) {
         return;

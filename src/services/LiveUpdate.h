@@ -72,8 +72,9 @@ public:
                UserMessages& messages, ProgramLauncher& launcher,
                std::function<void()> closeMainWindow);
 
-    // The whole check with its questions; silent hides only "no new updates".
-    void CheckForUpdates(bool silent);
+    // The whole check with its questions; silent hides only "no new updates". False when it
+    // did not run because another check was under way (it then showed nothing).
+    bool CheckForUpdates(bool silent);
 
     // Fetches the description into the app folder and reads the offered version.
     UpdateOffer FindUpdate();
@@ -88,6 +89,9 @@ public:
     const std::string& updateBaseUrl() const { return updateBaseUrl_; }
 
 private:
+    // The check itself, once it holds the busy flag.
+    void OfferUpdate(bool silent);
+
     AppFolders folders_;
     std::string updateBaseUrl_;
     HttpClient& client_;

@@ -21,14 +21,17 @@ NewsRequester::NewsRequester(BrandingInfo branding, HttpClient& client, UserMess
 NewsRequester::Reply NewsRequester::Send(NewsRequestKind kind, const std::string& publisherId,
                                          const std::string& branderCode,
                                          const std::string& productTypeCode,
-                                         const std::string& newsId, const HttpCancelFlag* cancel) {
+                                         const std::string& newsId, const HttpCancelFlag* cancel,
+                                         bool* cancelled) {
     const char* script = kind == NewsRequestKind::Details ? kNewsDetailsScript : kNewsListScript;
     const std::string url = NewsScriptUrl(NewsBaseURLFor(branding_, productTypeCode), script);
     const HttpResult result = client_.PostMultipart(
         url, NewsRequestFields(kind, publisherId, branderCode, productTypeCode, newsId), cancel);
 
     Reply reply;
-    lastCancelled_ = result.cancelled();
+    if (cancelled != nullptr) {
+        *cancelled = result.cancelled();
+    }
     if (result.cancelled()) {
         reply.cancelled = true;
         return reply;
@@ -48,9 +51,9 @@ NewsRequester::Reply NewsRequester::Send(NewsRequestKind kind, const std::string
 
 bool NewsRequester::RequestNewsList(const std::string& publisherId, const std::string& branderCode,
                                     const std::string& productTypeCode, NewsList& newsList,
-                                    const HttpCancelFlag* cancel) {
-    const Reply reply =
-        Send(NewsRequestKind::List, publisherId, branderCode, productTypeCode, {}, cancel);
+                                    const HttpCancelFlag* cancel, bool* cancelled) {
+    const Reply reply = Send(NewsRequestKind::List, publisherId, branderCode, productTypeCode, {},
+                             cancel, cancelled);
     if (!reply.success) {
         return false;
     }
@@ -63,11 +66,12 @@ bool NewsRequester::RequestNewsList(const std::string& publisherId, const std::s
 bool NewsRequester::RequestLatestNews(const std::string& publisherId,
                                       const std::string& branderCode,
                                       const std::string& productTypeCode, std::string& newsId,
-                                      std::string& title, const HttpCancelFlag* cancel) {
+                                      std::string& title, const HttpCancelFlag* cancel,
+                                      bool* cancelled) {
     newsId.clear();
     title.clear();
-    const Reply reply =
-        Send(NewsRequestKind::Latest, publisherId, branderCode, productTypeCode, {}, cancel);
+    const Reply reply = Send(NewsRequestKind::Latest, publisherId, branderCode, productTypeCode, {},
+                             cancel, cancelled);
     if (!reply.success) {
         return false;
     }
@@ -81,10 +85,10 @@ bool NewsRequester::RequestNewsDetails(const std::string& publisherId,
                                        const std::string& branderCode,
                                        const std::string& productTypeCode,
                                        const std::string& newsId, std::string& text,
-                                       const HttpCancelFlag* cancel) {
+                                       const HttpCancelFlag* cancel, bool* cancelled) {
     text.clear();
-    const Reply reply =
-        Send(NewsRequestKind::Details, publisherId, branderCode, productTypeCode, newsId, cancel);
+    const Reply reply = Send(NewsRequestKind::Details, publisherId, branderCode, productTypeCode,
+                             newsId, cancel, cancelled);
     if (!reply.success) {
         return false;
     }

@@ -5,7 +5,6 @@
 // service's error messages as warnings; the latest-news request never shows anything. A
 // request cancelled because a window closed shows nothing either.
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,30 +24,32 @@ public:
     // branding: the values read at start-up; the requests look up their base URL there.
     NewsRequester(BrandingInfo branding, HttpClient& client, UserMessages& messages);
 
+    // Each request sets *cancelled, when given, to whether it was cancelled (it then showed
+    // nothing). Per call: the requests of several threads share one requester.
+
     // True for a success reply; its records are appended to newsList, which otherwise keeps
     // what it held.
     bool RequestNewsList(const std::string& publisherId, const std::string& branderCode,
                          const std::string& productTypeCode, NewsList& newsList,
-                         const HttpCancelFlag* cancel = nullptr);
+                         const HttpCancelFlag* cancel = nullptr, bool* cancelled = nullptr);
 
     // True for a success reply; newsId and title are the latest item's, both empty when the
     // service has no news item (and after any failure).
     bool RequestLatestNews(const std::string& publisherId, const std::string& branderCode,
                            const std::string& productTypeCode, std::string& newsId,
-                           std::string& title, const HttpCancelFlag* cancel = nullptr);
+                           std::string& title, const HttpCancelFlag* cancel = nullptr,
+                           bool* cancelled = nullptr);
 
     // True for a success reply; text is the item's decoded text, empty after a failure.
     bool RequestNewsDetails(const std::string& publisherId, const std::string& branderCode,
                             const std::string& productTypeCode, const std::string& newsId,
-                            std::string& text, const HttpCancelFlag* cancel = nullptr);
+                            std::string& text, const HttpCancelFlag* cancel = nullptr,
+                            bool* cancelled = nullptr);
 
     const BrandingInfo& branding() const { return branding_; }
 
     // The brander-type row that applies, or none: then no news request is made at all.
     std::optional<NewsRow> Row() const { return PickNewsRow(branding_); }
-
-    // True when the last request was cancelled (it then showed nothing).
-    bool lastCancelled() const { return lastCancelled_; }
 
 private:
     struct Reply {
@@ -58,12 +59,11 @@ private:
     };
     Reply Send(NewsRequestKind kind, const std::string& publisherId, const std::string& branderCode,
                const std::string& productTypeCode, const std::string& newsId,
-               const HttpCancelFlag* cancel);
+               const HttpCancelFlag* cancel, bool* cancelled);
 
     BrandingInfo branding_;
     HttpClient& client_;
     UserMessages& messages_;
-    std::atomic<bool> lastCancelled_{false};
 };
 
 }  // namespace pf

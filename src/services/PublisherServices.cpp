@@ -41,11 +41,13 @@ void PublisherServices::CheckNewsAndUpdates() {
         return;
     }
 
+    bool cancelled = false;
     if (const auto row = requester_.Row()) {
         std::string latestId;
         std::string title;
         if (requester_.RequestLatestNews(row->PublID, requester_.branding().BranderCode,
-                                         row->ProductTypeCode, latestId, title)) {
+                                         row->ProductTypeCode, latestId, title, nullptr,
+                                         &cancelled)) {
             std::string storedId;
             try {
                 storedId = lastNewsId_.ReadLastNewsId();
@@ -58,7 +60,7 @@ void PublisherServices::CheckNewsAndUpdates() {
         }
     }
     // A cancelled news request ends the whole tick: the user asked for the waiting to stop.
-    if (client_.closed() || requester_.lastCancelled()) {
+    if (client_.closed() || cancelled) {
         return;
     }
     update_.CheckForUpdates(true);
@@ -73,11 +75,12 @@ void PublisherServices::ShowNewsList() {
 
     newsList_.clear();
     bool listed = false;
+    bool cancelled = false;
     if (const auto row = requester_.Row()) {
         listed = requester_.RequestNewsList(row->PublID, requester_.branding().BranderCode,
-                                            row->ProductTypeCode, newsList_);
+                                            row->ProductTypeCode, newsList_, nullptr, &cancelled);
     }
-    if (client_.closed() || requester_.lastCancelled()) {
+    if (client_.closed() || cancelled) {
         return;
     }
     if (listed && !newsList_.empty() && callbacks_.showNewsWindow) {

@@ -74,7 +74,8 @@ public:
     // The news button: fetch the list and show the news window, or say there is no news.
     void ShowNewsList();
 
-    void CheckForUpdates(bool silent) { update_.CheckForUpdates(silent); }
+    // False when another update check was under way, so this one did not run.
+    bool CheckForUpdates(bool silent) { return update_.CheckForUpdates(silent); }
     bool DownloadFile(const std::string& url, const std::filesystem::path& path) {
         return update_.DownloadFile(url, path);
     }

@@ -10,6 +10,10 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolTip>
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 
 #include "gui/DiffWindow.h"
 #include "gui/ElidedLabel.h"
@@ -138,12 +142,27 @@ TEST_F(WindowReport, LongTextsAreCutSoNeitherWindowGrowsWider) {
 }
 
 TEST_F(WindowReport, ClosingTheWindowWhileTheSummaryIsWorkedOutEndsIt) {
-    SetUpSwap(3000);
+    SetUpSwap(3);
+    // A measure that never ends on its own: only the window's going can stop it.
+    std::promise<void> begun;
+    std::future<void> measuring = begun.get_future();
+    std::atomic<bool> stopReachedTheMeasure = false;
+    Panel()->UseMeasure([&](const auto&, const auto&, ReportProgress&, std::stop_token stop) {
+        begun.set_value();
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait(lock, stop, [] { return false; });
+        stopReachedTheMeasure = true;
+        return std::optional<UniquenessReport>();
+    });
     RunToEnd();
-    EXPECT_TRUE(Panel()->isVisible());
-    // The window answers at once, whether or not the summary is still under way.
+    measuring.wait();
+    ASSERT_TRUE(Panel()->IsMeasuring());
+    // The window answers at once while the summary is still under way.
     EXPECT_TRUE(window->close());
     window.reset();  // waits for the measure to notice it was cancelled
+    EXPECT_TRUE(stopReachedTheMeasure);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "common/TextFile.h"
 #include "gui/ByteTextWidgets.h"
+#include "gui/SynonymManagerPage.h"
 #include "gui/WizardFlow.h"
 #include "helpers/WindowFixture.h"
 
@@ -322,6 +323,17 @@ TEST_F(WindowWork, ClosingDuringARunStopsItThenCloses) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
 }
 
+// The window goes while the run writes: the run ends first, and what it still has to show
+// goes nowhere (AddressSanitizer sees any write into the pages once they are gone).
+TEST_F(WindowWork, DestroyingTheWindowDuringARunEndsItBeforeThePagesGo) {
+    data.Write("in/one.txt", "a\r\n");
+    SetUpSwap("d", 1, 1000000);
+    Click("btnFinish");
+    test::WaitForSavedArticles(*window, 1);
+    window.reset();
+    EXPECT_LT(OutputFiles().size(), 1000000u);
+}
+
 TEST_F(WindowWork, AFileErrorNamesTheFileAndKeepsWhatWasWritten) {
     data.Write("in/one.txt", "a\r\n");
     SetUpSwap("dogs", 1, 3);
@@ -426,6 +438,62 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
               "NOTE: The input files for synonym replacement will be the output files of the "
               "swap process.");
     EXPECT_EQ(PageIndex(), kPageWelcomeActions);  // loading does not move the wizard
+}
+
+// Closing while a load reads its folder stops the reading: the load is then no success, and the
+// window closes without a word.
+TEST_F(WindowWork, ClosingDuringALoadStopsItsScanAndReportsNoSuccess) {
+    data.Write("in/a.txt", "a");
+    BrowseInput(input);
+    const fs::path file = data.path() / "job.set";
+    fakes.dialogs->saveAnswers.push_back(file.string());
+    Click("btnSave");
+    fakes.messages->messages.clear();
+
+    QSignalSpy scanned(window.get(), &MainWindow::scanEnded);
+    fakes.dialogs->openAnswers.push_back(file.string());
+    Click("btnLoad");
+    ASSERT_TRUE(window->Work().IsUnderWay(WorkKind::SettingsLoad));  // its scan goes on
+    EXPECT_FALSE(window->close());  // refused while the load reads: it is stopped first
+    ASSERT_TRUE(scanned.count() > 0 || scanned.wait(60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    EXPECT_EQ(fakes.messages->Texts(), std::vector<std::string>{});
+}
+
+// A thesaurus import writes the synonym list and switches to it when done: a settings load,
+// which would switch the list, waits until then.
+TEST_F(WindowWork, ASettingsLoadIsRefusedWhileAThesaurusIsImported) {
+    data.Write("in/a.txt", "a");
+    BrowseInput(input);
+    const fs::path file = data.path() / "job.set";
+    fakes.dialogs->saveAnswers.push_back(file.string());
+    Click("btnSave");
+    fakes.messages->messages.clear();
+    const fs::path thesaurus =
+        data.Write("th_en_US_v2.dat", "UTF-8\nbig|1\n(adj)|large\nlarge|1\n(adj)|big\n");
+
+    auto* page = window->findChild<SynonymManagerPage*>();
+    ASSERT_NE(page, nullptr);
+    QSignalSpy imported(page, &SynonymManagerPage::importEnded);
+    fakes.dialogs->openAnswers.push_back(thesaurus.string());
+    Find<QAbstractButton>("btnImportThesaurus")->click();
+    ASSERT_TRUE(page->Importing());  // it ends on the GUI thread, which is here
+    fakes.dialogs->openAnswers.push_back(file.string());
+    Click("btnLoad");
+    EXPECT_FALSE(window->Work().IsUnderWay(WorkKind::SettingsLoad));
+    ASSERT_FALSE(fakes.messages->messages.empty());
+    EXPECT_EQ(fakes.messages->messages[0].kind, RecordingMessages::Kind::Warning);
+    EXPECT_EQ(fakes.messages->messages[0].text,
+              "A thesaurus is still being imported into the synonym list.");
+    EXPECT_EQ(fakes.dialogs->openAnswers.size(), 1u);  // no file was asked for
+    ASSERT_TRUE(imported.count() > 0 || imported.wait(60000));
+
+    // Once the import is done the load goes.
+    fakes.messages->messages.clear();
+    Click("btnLoad");
+    test::WaitUntilIdle(*window);
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"Configuration loaded successfully!"});
 }
 
 TEST_F(WindowWork, KeepCaseStartsTickedIsSavedAndAFileWithoutItUnticksIt) {

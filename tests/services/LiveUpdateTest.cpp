@@ -233,12 +233,15 @@ TEST_F(LiveUpdateTest, ASecondCheckWhileOneWaitsIsNotStarted) {
                  });
     auto update = Updater(BaseUrl());
     test::WaitingRequests waiting(client);
-    std::jthread first([&] { update.CheckForUpdates(false); });
+    bool firstRan = false;
+    std::jthread first([&] { firstRan = update.CheckForUpdates(false); });
     waiting.WaitFor(1);
     EXPECT_TRUE(update.checking());
-    update.CheckForUpdates(false);  // the user clicks "Check Updates" meanwhile: refused at once
+    // The user clicks "Check Updates" meanwhile: refused at once, and it says so.
+    EXPECT_FALSE(update.CheckForUpdates(false));
     release.set_value();
     first.join();
+    EXPECT_TRUE(firstRan);
     EXPECT_FALSE(update.checking());
     EXPECT_EQ(server.RequestsFor("/liveupdate/parafold/mainappupdate.inf").size(), 1u);
     EXPECT_EQ(messages.Texts(),

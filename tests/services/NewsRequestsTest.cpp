@@ -194,8 +194,10 @@ TEST_F(NewsRequestsTest, ACancelledRequestShowsNothing) {
         client.Close();  // the window closes while the request waits
     });
     NewsList list;
-    EXPECT_FALSE(requester.RequestNewsList("publisher7", "PF-2000", "BP", list));
-    EXPECT_TRUE(requester.lastCancelled());
+    bool cancelled = false;
+    EXPECT_FALSE(
+        requester.RequestNewsList("publisher7", "PF-2000", "BP", list, nullptr, &cancelled));
+    EXPECT_TRUE(cancelled);
     EXPECT_TRUE(messages.messages.empty());
 }
 
