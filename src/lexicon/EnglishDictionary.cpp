@@ -18,12 +18,13 @@ namespace {
 
 // How the choice is weighed, tuned on the benchmark's trial part by these general rules only:
 // - a sense's prior is its tag count, plus 1/(its place in WordNet's order) so that untagged
-//   senses keep that order; every word the sentence shares with the sense's signature
-//   multiplies its chance by exp(kContextPull x the word's information);
+//   senses keep that order; every word the sentence (for a noun, the stretch of text around
+//   it) shares with the sense's signature multiplies its chance by exp(kContextPull x the
+//   word's information);
 // - the likeliest kSensesConsidered senses give their members, each with the sense's chance
 //   times its share of the sense (its own tag count plus kMemberSmoothing); a head adjective
 //   also gives the words of the adjectives it stands for ("rich" -> "wealthy"), together
-//   kRelatedShare of its chance;
+//   kRelatedShare of its chance, each by its own tag count;
 // - a word is replaceable only when the senses that give a replacement hold at least
 //   kLeastCoveredChance of its chances together: where the likeliest senses have no other
 //   word, a later sense's words would mostly be wrong;
@@ -40,19 +41,19 @@ constexpr double kModifierSenseChance = 0.5;  // a noun before a noun: see WorkO
 // words together at least (an article of a few pages is one stretch).
 constexpr std::size_t kStretchWords = 2500;
 constexpr double kLargestPull = 500;  // exp() of it is still far from overflowing
+// An untagged word that this many of WordNet's definitions use is a common word.
 constexpr std::uint16_t kCommonInDefinitions = 12;
 constexpr std::size_t kMostSensesOfAReplacement = 20;  // in the replaced word's class
-// A noun used this often in a stretch of at least so many words, and this many times as often
-// as the annotated texts of that many words would use it, is its subject.
+// A noun or adjective used this often in a stretch of at least so many words, and this many
+// times as often as the annotated texts (about so many words) would use it, is its subject.
 constexpr std::uint32_t kSubjectUses = 3;
+constexpr std::size_t kSubjectStretchWords = 150;
+constexpr double kAnnotatedWords = 230000;
 // A word written this often after a determiner is this many times likelier a noun elsewhere.
 // (Strong: WordNet's counts of verbs are often ten times those of their nouns in technical
 // writing's words, "file", "report", "support".)
 constexpr std::uint32_t kNounUsesToLean = 1;
 constexpr float kNounLean = 10;
-constexpr std::size_t kSubjectStretchWords = 150;
-constexpr double kAnnotatedWords =
-    230000;  // about the words behind WordNet's tag counts  // definitions using an untagged word
 constexpr double kLeastShareOfBest = 0.08;  // of the best one's weight, to be offered at all
 constexpr double kDrawPower = 3;
 

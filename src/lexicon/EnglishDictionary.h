@@ -157,8 +157,10 @@ private:
 };
 
 // The replaceable words of one text and what each may become. The text is read once (its
-// words, their parts of speech and each sentence's lemmas) and each word's replacements
-// worked out when a copy first draws it; any thread may ask. The text must outlive it.
+// words, their parts of speech, each sentence's lemmas, what each noun's senses share with
+// the stretch of text around it, and the words the text is about) and each word's
+// replacements worked out when a copy first draws it; any thread may ask. The text must
+// outlive it.
 class TextReplacements {
 public:
     // `isProtected` tells whether a whole word (its punctuation included) is one the user
@@ -186,6 +188,8 @@ private:
         WordReading reading;
     };
 
+    void LeanToNounsTheTextUses();
+    void ReadTextStretches();
     std::vector<Replacement> WorkOut(std::size_t i) const;
     bool StartsTerm(std::size_t first) const;
     bool LooksUpTerm(std::size_t first) const;
@@ -199,9 +203,6 @@ private:
     std::vector<WordFacts> facts_;
     std::vector<Tag> tags_;
     std::vector<std::size_t> sentenceOf_;
-    void LeanToNounsTheTextUses();
-    void ReadTextStretches();
-
     std::vector<SentenceContext> contexts_;  // the lemmas of each sentence
     // A noun's senses are weighed against the stretch of text around it (ShareWithText):
     // for each noun, where its senses' shares start in textShares_ (kNoShares for none).
