@@ -35,6 +35,12 @@ public:
         std::size_t words = 0;
     };
 
+    // A paragraph and the words it shares with a line.
+    struct Shared {
+        std::size_t paragraph;
+        std::size_t words;
+    };
+
     explicit ParagraphIndex(const std::vector<DiffSource>& sources) {
         for (std::size_t s = 0; s < sources.size(); ++s) {
             const std::vector<std::string> lines = LinesOf(ToUtf8(sources[s].bytes));
@@ -56,33 +62,84 @@ public:
                 postings_[std::string(word)].emplace_back(p, count);
             }
         }
+        IndexCommonWords();
+        sharedScratch_.assign(paragraphs_.size(), 0);
     }
 
     const std::vector<Paragraph>& Paragraphs() const { return paragraphs_; }
 
-    // Words each paragraph shares with the line, counting a repeated word as often as both
-    // hold it.
-    std::vector<std::size_t> SharedWords(const LineWords& line) const {
-        std::vector<std::size_t> shared(paragraphs_.size(), 0);
+    // The paragraphs that share a word other than a common one with the line, in no particular
+    // order, each with the words it shares, counting a repeated word as often as both hold it
+    // and the common words too. A paragraph that shares nothing but common words with a line
+    // is not its copy; looking only through the other words' short lists keeps a line's
+    // cost to the paragraphs it may come from, not every paragraph of the sources.
+    std::vector<Shared> SharedWords(const LineWords& line) {
         std::unordered_map<std::string_view, std::uint32_t> counts;
         for (const std::string_view word : line.words) {
             ++counts[word];
         }
+        std::vector<std::size_t> touched;
+        std::vector<CommonCount> common;
         for (const auto& [word, count] : counts) {
             const auto found = postings_.find(std::string(word));
             if (found == postings_.end()) {
                 continue;
             }
-            for (const auto& [paragraph, inParagraph] : found->second) {
-                shared[paragraph] += std::min(count, inParagraph);
+            if (found->second.size() > commonLimit_) {
+                common.emplace_back(&found->second, count);
+                continue;
             }
+            for (const auto& [paragraph, inParagraph] : found->second) {
+                if (sharedScratch_[paragraph] == 0) {
+                    touched.push_back(paragraph);
+                }
+                sharedScratch_[paragraph] += std::min(count, inParagraph);
+            }
+        }
+        std::vector<Shared> shared;
+        shared.reserve(touched.size());
+        for (const std::size_t paragraph : touched) {
+            std::size_t words = sharedScratch_[paragraph];
+            for (const auto& [word, inParagraph] : commonWords_[paragraph]) {
+                for (const auto& [inLine, count] : common) {
+                    words += inLine == word ? std::min(count, inParagraph) : 0;
+                }
+            }
+            shared.push_back({paragraph, words});
+            sharedScratch_[paragraph] = 0;
         }
         return shared;
     }
 
 private:
+    // (paragraph, times the word is in it), by paragraph.
+    using Postings = std::vector<std::pair<std::size_t, std::uint32_t>>;
+
+    // A word in more than this share of the paragraphs (and in more than a few) is common:
+    // "the", "and". It still counts for the paragraphs the other words find.
+    static constexpr std::size_t kCommonShareDivisor = 16;
+    static constexpr std::size_t kFewParagraphs = 16;
+
+    // A common word, by its postings, and the times it is in a paragraph or a line.
+    using CommonCount = std::pair<const Postings*, std::uint32_t>;
+
+    void IndexCommonWords() {
+        commonLimit_ = std::max(kFewParagraphs, paragraphs_.size() / kCommonShareDivisor);
+        commonWords_.assign(paragraphs_.size(), {});
+        for (const auto& [word, postings] : postings_) {
+            if (postings.size() > commonLimit_) {
+                for (const auto& [paragraph, count] : postings) {
+                    commonWords_[paragraph].emplace_back(&postings, count);
+                }
+            }
+        }
+    }
+
     std::vector<Paragraph> paragraphs_;
-    std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::uint32_t>>> postings_;
+    std::unordered_map<std::string, Postings> postings_;
+    std::size_t commonLimit_ = 0;  // a word in more paragraphs than this is common
+    std::vector<std::vector<CommonCount>> commonWords_;  // each paragraph's common words
+    std::vector<std::size_t> sharedScratch_;             // all 0 between calls
 };
 
 // A line and a paragraph belong together when they share this share of the longer one's
@@ -93,7 +150,7 @@ constexpr double kSameParagraphShare = 0.3;
 // Each output line's paragraph: the unused one sharing the most words, when it shares enough;
 // on a tie the one after the line before's.
 std::vector<std::optional<std::size_t>> MatchParagraphs(const std::vector<std::string>& lines,
-                                                        const ParagraphIndex& index) {
+                                                        ParagraphIndex& index) {
     const auto& paragraphs = index.Paragraphs();
     std::vector<std::optional<std::size_t>> matched(lines.size());
     std::vector<char> used(paragraphs.size(), 0);
@@ -105,17 +162,19 @@ std::vector<std::optional<std::size_t>> MatchParagraphs(const std::vector<std::s
         }
         const LineWords words = SplitIntoWords(lines[l]);
         wordCounts[l] = words.words.size();
-        const std::vector<std::size_t> shared = index.SharedWords(words);
         std::optional<std::size_t> best;
         double bestShare = 0;
-        for (std::size_t p = 0; p < paragraphs.size(); ++p) {
-            if (used[p] || shared[p] == 0) {
+        for (const auto& [p, shared] : index.SharedWords(words)) {
+            if (used[p]) {
                 continue;
             }
-            const double share = static_cast<double>(shared[p]) /
+            const double share = static_cast<double>(shared) /
                                  static_cast<double>(std::max(wordCounts[l], paragraphs[p].words));
+            // On a tie: the paragraph after the line before's, else the first.
             const bool follows = previous && p == *previous + 1;
-            if (share > bestShare || (share == bestShare && follows)) {
+            const bool bestFollows = best && previous && *best == *previous + 1;
+            if (!best || share > bestShare ||
+                (share == bestShare && !bestFollows && (follows || p < *best))) {
                 best = p;
                 bestShare = share;
             }
@@ -147,31 +206,35 @@ std::vector<std::optional<std::size_t>> MatchParagraphs(const std::vector<std::s
         }
         return std::nullopt;
     };
-    // Repeated while lines find places: a found one is the next one's neighbour.
-    for (bool found = true; found;) {
-        found = false;
-        for (std::size_t l = 0; l < lines.size(); ++l) {
-            if (matched[l] || IsBlankText(lines[l])) {
-                continue;
-            }
-            std::vector<std::size_t> candidates;
-            if (const auto before = neighbour(l, false);
-                before && *before + 1 < paragraphs.size() && sameSource(*before + 1, *before)) {
-                candidates.push_back(*before + 1);
-            }
-            if (const auto after = neighbour(l, true);
-                after && *after > 0 && sameSource(*after - 1, *after)) {
-                candidates.push_back(*after - 1);
-            }
-            for (const std::size_t p : candidates) {
-                if (!used[p] && aboutAsLong(l, p)) {
-                    matched[l] = p;
-                    used[p] = 1;
-                    found = true;
-                    break;
-                }
+    const auto place = [&](std::size_t l) {
+        if (matched[l] || IsBlankText(lines[l])) {
+            return;
+        }
+        std::vector<std::size_t> candidates;
+        if (const auto before = neighbour(l, false);
+            before && *before + 1 < paragraphs.size() && sameSource(*before + 1, *before)) {
+            candidates.push_back(*before + 1);
+        }
+        if (const auto after = neighbour(l, true);
+            after && *after > 0 && sameSource(*after - 1, *after)) {
+            candidates.push_back(*after - 1);
+        }
+        for (const std::size_t p : candidates) {
+            if (!used[p] && aboutAsLong(l, p)) {
+                matched[l] = p;
+                used[p] = 1;
+                return;
             }
         }
+    };
+    // A found line is the next one's neighbour: a sweep down carries a run of left-over lines
+    // from the matched line above them, a sweep up from the one below. After both no line can
+    // find a place: one the upward sweep placed has its lower neighbour placed already.
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        place(l);
+    }
+    for (std::size_t l = lines.size(); l-- > 0;) {
+        place(l);
     }
     return matched;
 }
@@ -228,7 +291,7 @@ ArticleDiff CompareArticle(std::string_view output, const std::vector<DiffSource
     for (const DiffSource& source : sources) {
         diff.sourceNames.push_back(source.name);
     }
-    const ParagraphIndex index(sources);
+    ParagraphIndex index(sources);
     const std::vector<std::string> lines = LinesOf(ToUtf8(output));
     const std::vector<std::optional<std::size_t>> matched = MatchParagraphs(lines, index);
     for (std::size_t l = 0; l < lines.size(); ++l) {

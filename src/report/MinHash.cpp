@@ -48,7 +48,10 @@ BandKeys MinHasher::Bands(const ShingleSet& shingles) const {
 
 BandBuckets::BandBuckets(const std::vector<BandKeys>& keys, const std::vector<bool>& hasKeys,
                          std::size_t maxBucket)
-    : keys_(keys), hasKeys_(hasKeys), maxBucket_(std::max<std::size_t>(maxBucket, 1)) {}
+    : keys_(keys),
+      hasKeys_(hasKeys),
+      maxBucket_(std::max<std::size_t>(maxBucket, 1)),
+      places_(keys.size()) {}
 
 void BandBuckets::SortBand(std::size_t band) {
     band_ = band;
@@ -59,13 +62,28 @@ void BandBuckets::SortBand(std::size_t band) {
         }
     }
     std::sort(sorted_.begin(), sorted_.end());
+    std::size_t bucketStart = 0;
+    for (std::size_t i = 0; i < sorted_.size(); ++i) {
+        if (sorted_[i] >> 32 != sorted_[bucketStart] >> 32) {
+            bucketStart = i;
+        }
+        places_[static_cast<std::uint32_t>(sorted_[i])][band] =
+            static_cast<std::uint32_t>(i - bucketStart);
+    }
 }
 
 bool BandBuckets::MetInEarlierBand(std::uint32_t a, std::uint32_t b) const {
     const BandKeys& first = keys_[a];
     const BandKeys& second = keys_[b];
+    const auto& firstPlaces = places_[a];
+    const auto& secondPlaces = places_[b];
     for (std::size_t band = 0; band < band_; ++band) {
-        if (first[band] == second[band]) {
+        if (first[band] != second[band]) {
+            continue;
+        }
+        const std::uint32_t low = std::min(firstPlaces[band], secondPlaces[band]);
+        const std::uint32_t high = std::max(firstPlaces[band], secondPlaces[band]);
+        if (high - low < maxBucket_) {
             return true;
         }
     }

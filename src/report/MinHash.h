@@ -43,13 +43,17 @@ private:
 // Within a band, items with the same key (a bucket) stand in ascending order, and an item is
 // paired with the maxBucket - 1 items after it in its bucket only, so a mass of near-identical
 // texts costs a fixed number of pairs an item, not the square of their number. A pair is
-// visited once over all bands: in the first band in which its items share a key.
+// visited once over all bands: in the first band in which its items share a key and stand
+// close enough in their bucket. Bands are sorted in order, from 0: each item's place in its
+// bucket is kept for every band sorted, so a later band knows which pairs an earlier one
+// visited.
 class BandBuckets {
 public:
     BandBuckets(const std::vector<BandKeys>& keys, const std::vector<bool>& hasKeys,
                 std::size_t maxBucket = 256);
 
-    // Puts band `band`'s items in key order; ForEachPair then visits that band.
+    // Puts band `band`'s items in key order; ForEachPair then visits that band. Called for
+    // band 0, 1, 2 ... in turn.
     void SortBand(std::size_t band);
     // The places of the sorted band: one for each item with keys.
     std::size_t Places() const { return sorted_.size(); }
@@ -79,6 +83,9 @@ private:
     std::size_t maxBucket_;
     std::size_t band_ = 0;
     std::vector<std::uint64_t> sorted_;  // key << 32 | item
+    // For each item and each band sorted so far, its place in its bucket: two items of a
+    // bucket were paired there when their places are less than maxBucket apart.
+    std::vector<std::array<std::uint32_t, kBands>> places_;
 };
 
 // Every pair BandBuckets visits over all bands, sorted.

@@ -1,6 +1,7 @@
 #include "report/Shingles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/CaseFolding.h"
 #include "common/Encoding.h"
@@ -108,6 +109,47 @@ std::uint64_t HashOfSet(const ShingleSet& shingles) {
         hash = Mix64(hash * 0x9E3779B97F4A7C15ULL + shingle);
     }
     return hash;
+}
+
+std::vector<std::uint32_t> FirstOfIdenticalSets(
+    const std::vector<std::uint64_t>& setHashes, const std::vector<bool>& hasSet,
+    const std::function<ShingleSet(std::uint32_t item)>& setOf) {
+    std::vector<std::uint32_t> first(setHashes.size(), kNoSet);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash;
+    for (std::size_t item = 0; item < setHashes.size(); ++item) {
+        if (hasSet[item]) {
+            byHash.emplace_back(setHashes[item], static_cast<std::uint32_t>(item));
+        }
+    }
+    std::sort(byHash.begin(), byHash.end());
+    for (std::size_t start = 0; start < byHash.size();) {
+        std::size_t end = start + 1;
+        while (end < byHash.size() && byHash[end].first == byHash[start].first) {
+            ++end;
+        }
+        if (end - start == 1) {
+            first[byHash[start].second] = byHash[start].second;
+            start = end;
+            continue;
+        }
+        // The different sets met under this hash, each with the first item that holds it:
+        // one, unless the hash collides.
+        std::vector<std::pair<std::uint32_t, ShingleSet>> distinct;
+        for (std::size_t k = start; k < end; ++k) {
+            const std::uint32_t item = byHash[k].second;
+            ShingleSet set = setOf(item);
+            const auto same = std::find_if(distinct.begin(), distinct.end(),
+                                           [&](const auto& known) { return known.second == set; });
+            if (same != distinct.end()) {
+                first[item] = same->first;
+            } else {
+                first[item] = item;
+                distinct.emplace_back(item, std::move(set));
+            }
+        }
+        start = end;
+    }
+    return first;
 }
 
 double JaccardIndex(const ShingleSet& a, const ShingleSet& b) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,18 @@ ArticleShingles ReadArticleShingles(const std::filesystem::path& path);
 // A hash of a whole set: outputs with the same shingles have the same one, so identical outputs
 // are found without comparing them in pairs.
 std::uint64_t HashOfSet(const ShingleSet& shingles);
+
+// Marks an item without a set in FirstOfIdenticalSets.
+inline constexpr std::uint32_t kNoSet = 0xFFFFFFFF;
+
+// For each item with a set (hasSet[item]), the lowest-numbered item whose set equals its own:
+// itself when none before it has the same set; kNoSet for an item without one. Items are
+// grouped by their sets' hashes (setHashes[item]), and setOf(item) is asked only for items
+// that share a hash with another, so that two different sets whose hashes collide never count
+// as the same.
+std::vector<std::uint32_t> FirstOfIdenticalSets(
+    const std::vector<std::uint64_t>& setHashes, const std::vector<bool>& hasSet,
+    const std::function<ShingleSet(std::uint32_t item)>& setOf);
 
 // |a ∩ b| / |a ∪ b| of two sorted sets; 0 when both are empty.
 double JaccardIndex(const ShingleSet& a, const ShingleSet& b);

@@ -155,33 +155,35 @@ struct IdenticalGroups {
 
 IdenticalGroups GroupIdentical(const std::vector<std::uint64_t>& setHashes,
                                const std::vector<bool>& nonEmpty, UniquenessReport& report) {
+    const std::vector<std::uint32_t> first =
+        FirstOfIdenticalSets(setHashes, nonEmpty, [&](std::uint32_t item) {
+            return ReadArticleShingles(report.outputs[item].path).shingles;
+        });
     IdenticalGroups groups;
     groups.size.assign(setHashes.size(), 0);
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash;
-    for (std::size_t item = 0; item < setHashes.size(); ++item) {
-        if (nonEmpty[item]) {
-            byHash.emplace_back(setHashes[item], static_cast<std::uint32_t>(item));
+    // The lowest-numbered output of each group after its first.
+    std::vector<std::uint32_t> second(setHashes.size(), kNoSet);
+    for (std::uint32_t item = 0; item < first.size(); ++item) {
+        if (first[item] == kNoSet) {
+            continue;
+        }
+        ++groups.size[first[item]];
+        if (first[item] != item && second[first[item]] == kNoSet) {
+            second[first[item]] = item;
         }
     }
-    std::sort(byHash.begin(), byHash.end());
-    for (std::size_t start = 0; start < byHash.size();) {
-        std::size_t end = start + 1;
-        while (end < byHash.size() && byHash[end].first == byHash[start].first) {
-            ++end;
-        }
-        const std::uint64_t count = end - start;
-        const std::uint32_t first = byHash[start].second;
-        groups.size[first] = count;
-        if (count > 1) {
+    for (std::uint32_t item = 0; item < first.size(); ++item) {
+        if (first[item] == item) {
+            const std::uint64_t count = groups.size[item];
             groups.alikePairs += count * (count - 1) / 2;
-            // The closest of each is the lowest-numbered other one, at full resemblance.
-            const std::uint32_t second = byHash[start + 1].second;
-            for (std::size_t k = start; k < end; ++k) {
-                const std::uint32_t item = byHash[k].second;
-                KeepClosest(report.outputs[item], item == first ? second : first, 100.0);
-            }
         }
-        start = end;
+    }
+    // The closest of each is the lowest-numbered other one, at full resemblance.
+    for (std::uint32_t item = 0; item < first.size(); ++item) {
+        if (first[item] != kNoSet && groups.size[first[item]] > 1) {
+            const std::uint32_t leader = first[item];
+            KeepClosest(report.outputs[item], item == leader ? second[leader] : leader, 100.0);
+        }
     }
     return groups;
 }

@@ -162,6 +162,51 @@ TEST(ArticleDiff, LongParagraphIsComparedByAnchors) {
     EXPECT_EQ(diff.Replacements(), replaced);
 }
 
+// Runs of lines with every word replaced take their places from a matched line at either end:
+// the run above the last line from below, the run below the first line from above. A line far
+// longer than the paragraphs between them stays inserted.
+TEST(ArticleDiff, RunsOfRewrittenLinesFollowTheirMatchedNeighbour) {
+    const int count = 40;
+    const int parting = count / 2;  // the inserted line stands after this one
+    std::string source;
+    std::string output;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        source += "alpha" + n + " beta" + n + " gamma" + n + " delta" + n + "\r\n";
+        const bool kept = i == 0 || i == count - 1;
+        output += kept ? "alpha" + n + " beta" + n + " gamma" + n + " delta" + n + "\r\n"
+                       : "one" + n + " two" + n + " three" + n + " four" + n + "\r\n";
+        if (i == parting) {
+            output += "a line that no paragraph accounts for, more than twice as long\r\n";
+        }
+    }
+    const ArticleDiff diff = CompareArticle(output, {{"s.txt", source}});
+    ASSERT_EQ(diff.lines.size(), static_cast<std::size_t>(count + 1));
+    EXPECT_TRUE(diff.lines[parting + 1].inserted);
+    for (int i = 0; i < count; ++i) {
+        const DiffLine& line = diff.lines[i <= parting ? i : i + 1];
+        ASSERT_TRUE(line.origin.has_value()) << line.output;
+        EXPECT_EQ(line.origin->paragraph, static_cast<std::size_t>(i + 1)) << line.output;
+    }
+    EXPECT_EQ(diff.InsertedLines(), 1u);
+}
+
+// Words nearly every paragraph holds ("the", "and") still count in a line's share of a
+// paragraph that its other words find: without them this line would keep too few words.
+TEST(ArticleDiff, CommonWordsCountTowardsAParagraphsShare) {
+    std::string source;
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        source += "the alpha" + n + " and the beta" + n + " of the gamma" + n + " delta" + n +
+                  " epsilon" + n + "\r\n";
+    }
+    const ArticleDiff diff =
+        CompareArticle("the alpha7 and the new of the other words here\r\n", {{"s.txt", source}});
+    ASSERT_EQ(diff.lines.size(), 1u);
+    ASSERT_TRUE(diff.lines[0].origin.has_value());
+    EXPECT_EQ(diff.lines[0].origin->paragraph, 8u);
+}
+
 TEST(ArticleDiff, ColoursOnlyWhenAsked) {
     const ArticleDiff diff = CompareArticle("a big dog\n", {{"s.txt", "a large dog\n"}});
     EXPECT_EQ(DiffPlainText(diff, true), "a [\x1b[32mbig\x1b[0m|\x1b[31mlarge\x1b[0m] dog\n");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -129,6 +130,32 @@ TEST(NearDuplicates, BandBucketsVisitEachPairOnceWithinTheLimit) {
     }
     using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     EXPECT_EQ(CandidatePairs(keys, all, 8), Pairs(seen.begin(), seen.end()));
+}
+
+// A pair too far apart in the bucket of an earlier band was never visited there, so a later
+// band they share still offers it: 300 items share band 0, and only the first and the last
+// share band 1.
+TEST(NearDuplicates, APairBeyondTheLimitOfAnEarlierBandIsVisitedInALaterOne) {
+    const std::size_t count = 300;
+    const std::size_t limit = 256;
+    std::vector<BandKeys> keys(count);
+    for (std::uint32_t item = 0; item < count; ++item) {
+        for (std::size_t band = 0; band < kBands; ++band) {
+            keys[item][band] = static_cast<std::uint32_t>(1000 * (band + 1) + item);
+        }
+        keys[item][0] = 7;
+    }
+    keys[count - 1][1] = keys[0][1];
+    const auto pairs = CandidatePairs(keys, std::vector<bool>(count, true), limit);
+    const std::set<std::pair<std::uint32_t, std::uint32_t>> offered(pairs.begin(), pairs.end());
+    EXPECT_EQ(offered.size(), pairs.size()) << "a pair offered twice";
+    EXPECT_TRUE(offered.count({0, count - 1}));
+    // Band 0 pairs each item with the next limit - 1; band 1 adds the one pair beyond them.
+    std::size_t withinLimit = 0;
+    for (std::size_t a = 0; a < count; ++a) {
+        withinLimit += std::min(count, a + limit) - a - 1;
+    }
+    EXPECT_EQ(pairs.size(), withinLimit + 1);
 }
 
 }  // namespace

@@ -85,5 +85,23 @@ TEST(ShingleHashSet, HoldsWhatWasInsertedThroughGrowth) {
     EXPECT_FALSE(ShingleHashSet().Contains(42));
 }
 
+// Equal hashes only suggest equal sets: the sets decide, so a collision never makes two
+// different outputs identical. Items 0, 1, 2 and 4 share a hash; 0 and 2 hold the same set, 1
+// and 4 a set of their own each; 3 is alone under its hash and 5 has no set.
+TEST(FirstOfIdenticalSets, EqualHashesCountOnlyWhenTheSetsAreEqual) {
+    const std::vector<ShingleSet> sets = {{1, 2}, {3}, {1, 2}, {7}, {4, 5, 6}, {}};
+    const std::vector<std::uint64_t> hashes = {42, 42, 42, 9, 42, 42};
+    const std::vector<bool> hasSet = {true, true, true, true, true, false};
+    std::vector<std::uint32_t> asked;
+    const std::vector<std::uint32_t> first =
+        FirstOfIdenticalSets(hashes, hasSet, [&](std::uint32_t item) {
+            asked.push_back(item);
+            return sets[item];
+        });
+    EXPECT_EQ(first, (std::vector<std::uint32_t>{0, 1, 0, 3, 4, kNoSet}));
+    // An item alone under its hash, or without a set, is never read.
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{0, 1, 2, 4}));
+}
+
 }  // namespace
 }  // namespace pf
