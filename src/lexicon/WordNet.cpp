@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "common/AtomicFileWriter.h"
+#include "common/ByteHash.h"
 #include "common/LargeTables.h"
 #include "common/TextFile.h"
 #include "lexicon/FunctionWords.h"
@@ -169,22 +170,6 @@ std::vector<std::string> GlossWords(std::string_view gloss) {
         words.push_back(std::move(word));
     }
     return words;
-}
-
-// A check of the cache file's bytes, eight at a time: it only has to notice a damaged or cut
-// file, quickly.
-std::uint64_t Checksum(std::string_view bytes) {
-    std::uint64_t sum = 0x9E3779B97F4A7C15ull;
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, 8);
-        sum = (sum ^ word) * 0x100000001B3ull + (sum >> 31);
-    }
-    for (; at < bytes.size(); ++at) {
-        sum = (sum ^ static_cast<unsigned char>(bytes[at])) * 0x100000001B3ull;
-    }
-    return sum;
 }
 
 constexpr std::uint64_t kMaxCacheBytes = 1u << 30;
@@ -678,7 +663,7 @@ void WordNet::SaveCache(const std::filesystem::path& cacheFile,
     if (stamp_ != StampOfFolder(folder)) {
         return;  // the files changed while they were read: the next run reads them again
     }
-    const std::uint64_t check = Checksum(payload_);
+    const std::uint64_t check = HashBytes(payload_);
     std::string bytes(kCacheMagic, sizeof kCacheMagic);
     bytes.append(reinterpret_cast<const char*>(&check), sizeof check);
     bytes += payload_;
@@ -705,7 +690,7 @@ std::shared_ptr<const WordNet> WordNet::LoadCache(const std::filesystem::path& c
     std::uint64_t check = 0;
     std::memcpy(&check, bytes.data() + sizeof kCacheMagic, sizeof check);
     const std::string_view payload = bytes.substr(kHeader);
-    if (Checksum(payload) != check) {
+    if (HashBytes(payload) != check) {
         return nullptr;
     }
     auto net = View(std::move(held), payload);

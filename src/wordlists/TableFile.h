@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/ByteHash.h"
 #include "wordlists/LoadStop.h"
 
 namespace pf {
@@ -25,9 +26,6 @@ struct TableFileStamp {
     std::uint64_t inputHash = 0;
     bool operator==(const TableFileStamp&) const = default;
 };
-
-// A fast hash of bytes, eight at a time: tells a changed input or a damaged file apart.
-std::uint64_t HashBytes(std::string_view bytes, std::uint64_t seed = 0x9E3779B97F4A7C15ull);
 
 // Writes the tables into a temporary file beside `target` and renames it over the target when
 // Commit() is called; without Commit() the temporary file goes. Throws std::runtime_error when
