@@ -478,8 +478,11 @@ void EnglishDictionary::ShareWithText(EntryId lemma, WordClass wordClass,
     const auto inStretch = [&](EntryId word) {
         return word != lemma && (inText[word / 64] >> (word % 64) & 1) != 0;
     };
+    if (senses.size() <= 1) {
+        return;  // one sense has no rival to weigh against: WeighSenses gives it all
+    }
     const LemmaOffer& offer = OfferOf(lemma, wordClass);
-    if (senses.size() <= 1 || senses.size() > kIndexedSenses) {
+    if (senses.size() > kIndexedSenses) {
         for (std::size_t s = 0; s < senses.size(); ++s) {
             for (const EntryId word : net.Signature(senses[s].synset)) {
                 if (inStretch(word)) {
