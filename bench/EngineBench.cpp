@@ -10,6 +10,8 @@
 // real-text, lists (a large list against a small one, every core), swap, synonyms or log.
 // The runs keep the parsed forms of large lists in a cache folder inside the work folder.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -287,6 +289,20 @@ Measured Spawn(const std::string& self, const std::string& scenario,
     return measured;
 }
 
+// Moves a folder of outputs out of the way without removing its files. ext4 gives no new file
+// an inode freed in the last minute, and finds the next free one by looking at each of those
+// in turn: removing thousands of outputs makes every file created in the minute after cost
+// many times more, whether a run or the plain copy makes it. The folders set aside are
+// removed with the work folder.
+void SetAside(const std::filesystem::path& work, const std::string& name) {
+    static int count = 0;
+    if (!std::filesystem::exists(work / name)) {
+        return;
+    }
+    std::filesystem::create_directories(work / "set-aside");
+    std::filesystem::rename(work / name, work / "set-aside" / (name + std::to_string(++count)));
+}
+
 struct Written {
     std::size_t files = 0;
     std::uintmax_t bytes = 0;
@@ -296,7 +312,7 @@ struct Written {
 // The physical limit: the same files with the same bytes, copied through a plain buffered
 // stream into a folder of their own.
 Written CopyOutputs(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::filesystem::remove_all(to);
+    SetAside(to.parent_path(), to.filename().string());
     std::filesystem::create_directories(to);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(from)) {
@@ -321,7 +337,7 @@ Written CopyOutputs(const std::filesystem::path& from, const std::filesystem::pa
 // The same copy written whole or not at all, as the program writes every file: a temporary
 // file in the target's folder, renamed over the target.
 double CopyOutputsAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::filesystem::remove_all(to);
+    SetAside(to.parent_path(), to.filename().string());
     std::filesystem::create_directories(to);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(from)) {
@@ -344,10 +360,13 @@ double CopyOutputsAtomically(const std::filesystem::path& from, const std::files
     return SecondsSince(start);
 }
 
+// Also puts on the disk what the benchmark itself left unwritten (the plain copies): the run
+// that follows syncs its file system and would pay for them.
 void ClearOutputs(const std::filesystem::path& work) {
-    std::filesystem::remove_all(work / "out");
-    std::filesystem::remove_all(work / "copy");
+    SetAside(work, "out");
+    SetAside(work, "copy");
     std::filesystem::create_directories(work / "out");
+    ::sync();
 }
 
 void Line(const std::string& text) {

@@ -63,13 +63,18 @@ bool HasEnded(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-// A new file keeps the permissions of the file it replaces, or gets the usual ones. Renaming
-// needs only the folder's permission, so a file that may not be written (write-protected by
-// its owner, or another user's) is refused here, as writing it in place would be.
+// A new file keeps the permissions of the file it replaces, or gets the usual ones; a folder
+// cannot be replaced by a file. Renaming needs only the folder's permission, so a file that
+// may not be written (write-protected by its owner, or another user's) is refused here, as
+// writing it in place would be.
 mode_t ModeFor(const std::filesystem::path& target) {
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         return 0666;
+    }
+    // Found here rather than at the rename, which may come well after the bytes are written.
+    if (S_ISDIR(info.st_mode)) {
+        throw FileError::FromErrno(target, "write", EISDIR);
     }
     if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
         throw FileError::FromErrno(target, "write", EACCES);
@@ -175,27 +180,63 @@ void AtomicFileWriter::Flush() {
 }
 
 void AtomicFileWriter::Close() {
+    CloseTemporary(true);
+}
+
+void AtomicFileWriter::CloseWithoutSync() {
+    CloseTemporary(false);
+}
+
+void AtomicFileWriter::CloseTemporary(bool sync) {
     if (fd_ < 0) {
         throw FileError::FromErrno(target_, "write", EBADF);
     }
     Flush();
+    std::string().swap(buffer_);  // a closed writer may wait a while to be put in place
     const int fd = fd_;
     fd_ = -1;
     // The bytes reach the disk before the rename can make them the target: without this a
     // crash soon after a save could leave the target's name on an empty or partial file.
+    if (sync && ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        FailWith(error);
+    }
+    if (::close(fd) != 0) {
+        FailWith(errno);
+    }
+    synced_ = sync;
+}
+
+void AtomicFileWriter::SyncClosedTemporary() {
+    // fsync works on any descriptor of the file; the writer may lack the right to read it.
+    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        FailWith(errno);
+    }
     if (::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-        throw FileError::FromErrno(target_, "write", error);
+        FailWith(error);
     }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-        throw FileError::FromErrno(target_, "write", error);
+    ::close(fd);
+    synced_ = true;
+}
+
+void AtomicFileWriter::FailWith(int error) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    throw FileError::FromErrno(target_, "write", error);
+}
+
+void AtomicFileWriter::RenameOverTarget() {
+    if (temporary_.empty() || fd_ >= 0) {
+        throw FileError::FromErrno(target_, "write", EBADF);
     }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        FailWith(errno);
+    }
+    temporary_.clear();
 }
 
 void AtomicFileWriter::Commit() {
@@ -205,13 +246,10 @@ void AtomicFileWriter::Commit() {
     if (temporary_.empty()) {
         throw FileError::FromErrno(target_, "write", EBADF);
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-        throw FileError::FromErrno(target_, "write", error);
+    if (!synced_) {
+        SyncClosedTemporary();
     }
-    temporary_.clear();
+    RenameOverTarget();
     SyncFolder(target_);
 }
 

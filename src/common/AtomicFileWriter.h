@@ -14,6 +14,10 @@ namespace pf {
 // it was, and a writer destroyed without Commit() (an error, an exception) removes the
 // temporary file. Every failure throws FileError naming the target and the system's reason;
 // when only the folder's entry could not be put on the disk, the new file is already in place.
+//
+// Each of those syncs is a flush of the disk. A run that writes thousands of small files hands
+// them to a CommitQueue instead, closed with CloseWithoutSync(): it makes the bytes of many
+// files durable with one sync before it renames any of them.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target);
@@ -26,17 +30,30 @@ public:
     // Writes what is buffered, puts it on the disk and closes the temporary file; only
     // Commit() may follow.
     void Close();
+    // The same without putting the bytes on the disk: a CommitQueue does that for many files
+    // at once. Commit() still may follow, and then syncs the file first.
+    void CloseWithoutSync();
     void Commit();
 
     const std::filesystem::path& target() const { return target_; }
 
 private:
+    friend class CommitQueue;
+
     void Flush();
     void Discard() noexcept;
+    // Closes the temporary file, after an fsync when `sync`; the buffer is given back.
+    void CloseTemporary(bool sync);
+    // Puts on the disk the bytes of a temporary file closed without a sync.
+    void SyncClosedTemporary();
+    // The rename alone: the caller has put the bytes on the disk and puts the folder there.
+    void RenameOverTarget();
+    void FailWith(int error);
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int fd_ = -1;
+    bool synced_ = false;
     std::string buffer_;
 };
 

@@ -213,13 +213,14 @@ private:
 
         const std::string name = settings_.Keyword + number + ".txt";
         const std::string path = OutputFilePath(settings_.OutputFolder, name);
-        AtomicFileWriter writer(path);
+        auto writer = std::make_unique<AtomicFileWriter>(path);
         if (kept < article.drawn.size() || article.abandoned || !article.bytes) {
-            WriteArticle(writer, pool_, article.drawn, kept);
+            WriteArticle(*writer, pool_, article.drawn, kept);
         } else {
-            writer.Write(*article.bytes);
+            writer->Write(*article.bytes);
         }
-        writer.Commit();
+        writer->CloseWithoutSync();
+        context_.Commits().Hand(std::move(writer));
         context_.SwapOutputs.push_back(path);
         context_.AddLogLine(": Saving article " + name);
         if (MixesEncodings(pool_, article.drawn, kept)) {
@@ -243,6 +244,7 @@ private:
 
 void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& articles,
                  RunContext& context) {
+    const SettledOnExit settled(context.Commits());
     context.AddLogLine(": Preparing to swap articles.");
     context.ServiceUserInterface();
 
@@ -280,6 +282,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
         context.ServiceUserInterface();
     }
     SwapStage(settings, pool, context).Run();
+    context.Commits().Finish();
 
     context.AddLogLine(context.Stopped() ? kStoppedMessage : kCompletedMessage);
     context.ServiceUserInterface();

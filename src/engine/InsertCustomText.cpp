@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "common/AtomicFileWriter.h"
+#include "common/CommitQueue.h"
 #include "common/Encoding.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
@@ -102,16 +104,18 @@ bool ConvertTexts(const std::vector<std::string*>& texts, TextEncoding to) {
 
 // The lines, each followed by CR LF; a long line goes to the writer in slices, so that it is
 // never copied whole.
-void WriteLines(const std::string& path, const std::vector<std::string_view>& lines) {
+void WriteLines(const std::string& path, const std::vector<std::string_view>& lines,
+                CommitQueue& commits) {
     constexpr std::size_t kSlice = 64u << 10;
-    AtomicFileWriter writer(path);
+    auto writer = std::make_unique<AtomicFileWriter>(path);
     for (const std::string_view line : lines) {
         for (std::size_t at = 0; at < line.size(); at += kSlice) {
-            writer.Write(line.substr(at, kSlice));
+            writer->Write(line.substr(at, kSlice));
         }
-        writer.Write("\r\n");
+        writer->Write("\r\n");
     }
-    writer.Commit();
+    writer->CloseWithoutSync();
+    commits.Hand(std::move(writer));
 }
 
 }  // namespace
@@ -135,8 +139,12 @@ template std::vector<std::string> InsertTexts(std::vector<std::string>, const Jo
 template std::vector<std::string_view> InsertTexts(std::vector<std::string_view>,
                                                    const JobSettings&);
 
-void InsertCustomText(const JobSettings& settings, const std::string& articlePath,
-                      RunContext& context) {
+namespace {
+
+// Writes the article through the run's queue, its file not yet in place on return.
+void InsertInto(const JobSettings& settings, const std::string& articlePath, RunContext& context) {
+    // An earlier article of the same name may have been written here.
+    context.Commits().FinishIfPending(articlePath);
     if (!FileExists(articlePath)) {
         return;
     }
@@ -189,8 +197,26 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
         context.AddLogLine(InsertedTextNeedsUtf8Message(name));
         context.ServiceUserInterface();
     }
-    WriteLines(OutputFilePath(settings.OutputFolder, name),
-               InsertTexts(std::move(lines), inserted));
+    WriteLines(OutputFilePath(settings.OutputFolder, name), InsertTexts(std::move(lines), inserted),
+               context.Commits());
+}
+
+}  // namespace
+
+void InsertCustomText(const JobSettings& settings, const std::string& articlePath,
+                      RunContext& context) {
+    const SettledOnExit settled(context.Commits());
+    InsertInto(settings, articlePath, context);
+    context.Commits().Finish();
+}
+
+void InsertCustomTextOfAll(const JobSettings& settings, const std::vector<std::string>& articles,
+                           RunContext& context) {
+    const SettledOnExit settled(context.Commits());
+    for (const std::string& article : articles) {
+        InsertInto(settings, article, context);
+    }
+    context.Commits().Finish();
 }
 
 }  // namespace pf

@@ -149,6 +149,7 @@ std::optional<CopyOrigin> CopyOriginOf(std::string_view fileName) {
 
 void ReplaceSynonyms(const JobSettings& settings, const std::string& articlePath,
                      RunContext& context) {
+    const SettledOnExit settled(context.Commits());
     const std::uint64_t articleNumber = context.NextSynonymArticle();
     const SynonymArticle article(settings, articlePath, context);
     if (article.MakesCopies()) {
@@ -162,6 +163,7 @@ void ReplaceSynonyms(const JobSettings& settings, const std::string& articlePath
             ShowCopy(article.Prepare(n, random, context.StopRequested), article.Name(), context);
         }
     }
+    context.Commits().Finish();
     context.AddLogLine(context.Stopped() ? kStoppedMessage : kCompletedMessage);
     context.ServiceUserInterface();
 }

@@ -126,9 +126,17 @@ RunScope::RunScope(RunContext& context) : context_(context) {
 }
 
 RunScope::~RunScope() {
+    context_.commits_.reset();  // what an error left is put in place
     context_.SwapOutputs.clear();
     context_.SynonymOutputs.clear();
     context_.wordLists_.Clear();
+}
+
+CommitQueue& RunContext::Commits() {
+    if (!commits_) {
+        commits_ = std::make_unique<CommitQueue>();
+    }
+    return *commits_;
 }
 
 std::shared_ptr<const EnglishDictionary> RunContext::Dictionary() {

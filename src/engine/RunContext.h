@@ -17,6 +17,7 @@
 
 #include <QLocale>
 
+#include "common/CommitQueue.h"
 #include "common/Random.h"
 #include "engine/RunObserver.h"
 #include "engine/WordListCache.h"
@@ -106,6 +107,11 @@ public:
         ignoredKeywordsFile_ = std::move(file);
     }
 
+    // Puts the files the run writes in place, many at a time; made when first asked for. Each
+    // stage finishes it before its last line, so what it wrote is in place when the next one
+    // reads; the end of the run puts in place whatever is left.
+    CommitQueue& Commits();
+
     // Emptied when a run starts; kept after it ends.
     SynonymListFindings& SynonymFindings() { return synonymFindings_; }
     const SynonymListFindings& SynonymFindings() const { return synonymFindings_; }
@@ -158,6 +164,7 @@ private:
     std::filesystem::path wordNetFolder_ = DefaultWordNetFolder();
     std::filesystem::path lexiconCacheFolder_ = DefaultLexiconCacheFolder();
     std::shared_ptr<const EnglishDictionary> dictionary_;
+    std::unique_ptr<CommitQueue> commits_;
 };
 
 // One run on the context, for its lifetime: empties the output lists and the synonym

@@ -93,9 +93,7 @@ std::vector<std::string> RunJob(const JobSettings& settings,
         const std::vector<std::string> inputs = job.Synonym ? context.SynonymOutputs
                                                 : job.Swap  ? context.SwapOutputs
                                                             : CheckedPaths(sources);
-        for (const std::string& input : inputs) {
-            InsertCustomText(job, input, context);
-        }
+        InsertCustomTextOfAll(job, inputs, context);
         newest = InsertedPaths(job, inputs);
     }
     if (!context.Stopped()) {

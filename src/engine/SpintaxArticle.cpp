@@ -231,7 +231,7 @@ PreparedSpintax PrepareSpintax(const SynonymArticle& article) {
         spintax.path = OutputFilePath(article.OutputFolder(), spintax.name);
         auto file = std::make_unique<AtomicFileWriter>(spintax.path);
         WriteSpintax(*start.words, article.Sources(), article.KeepCase(), *file);
-        file->Close();
+        file->CloseWithoutSync();
         spintax.file = std::move(file);
     } catch (...) {
         spintax.error = std::current_exception();
@@ -250,7 +250,7 @@ void ShowSpintax(PreparedSpintax& spintax, const std::string& articleName, RunCo
         context.AddLogLine(": " + articleName +
                            " is spintax itself: no spintax of its copies is written");
     } else {
-        spintax.file->Commit();
+        context.Commits().Hand(std::move(spintax.file));
         context.AddLogLine(": Saving spintax " + spintax.name);
     }
     context.ServiceUserInterface();

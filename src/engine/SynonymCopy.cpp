@@ -198,7 +198,7 @@ void PrepareInPieces(PreparedCopy& copy, int percentage, bool keepCase,
     }
     if (file) {
         try {
-            file->Close();
+            file->CloseWithoutSync();
             copy.file = std::move(file);
         } catch (...) {
             failed();
@@ -240,7 +240,7 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random, const std::ato
             auto file = std::make_unique<AtomicFileWriter>(copy.path);
             file->Write(
                 RenderCopy(*copy.article, copy.drawn.replacements, copy.drawn.replacements.size()));
-            file->Close();
+            file->CloseWithoutSync();
             copy.file = std::move(file);
         } catch (const std::exception&) {
             // Written again on the run's thread, which shows the error in its place.
@@ -430,7 +430,7 @@ void ShowChangingWords(std::int64_t toChange, std::int64_t words, int percentage
     context.SetGaugePosition(0);
 }
 
-void FinishCopy(const PreparedCopy& copy, std::int64_t shownTurns, RunContext& context) {
+void FinishCopy(PreparedCopy& copy, std::int64_t shownTurns, RunContext& context) {
     // The turns as the user sees them. A stop that comes before a turn's draw ends the
     // replacements there: the copy keeps those of the turns before.
     const DrawnCopy& drawn = copy.drawn;
@@ -464,15 +464,16 @@ void FinishCopy(const PreparedCopy& copy, std::int64_t shownTurns, RunContext& c
         if (copy.writeError) {
             std::rethrow_exception(copy.writeError);
         }
-        copy.file->Commit();
+        context.Commits().Hand(std::move(copy.file));
     } else if (kept < drawn.replacements.size() || drawn.abandoned || !copy.file) {
         // A stop cut the replacements short (the prepared file, if any, goes with the copy),
         // or the prepared write failed and is tried again here, where its error belongs.
-        AtomicFileWriter writer(copy.path);
-        writer.Write(RenderCopy(*copy.article, drawn.replacements, kept));
-        writer.Commit();
+        auto writer = std::make_unique<AtomicFileWriter>(copy.path);
+        writer->Write(RenderCopy(*copy.article, drawn.replacements, kept));
+        writer->CloseWithoutSync();
+        context.Commits().Hand(std::move(writer));
     } else {
-        copy.file->Commit();
+        context.Commits().Hand(std::move(copy.file));
     }
     context.SynonymOutputs.push_back(copy.path);
 }
@@ -488,7 +489,7 @@ bool ShowInvalidSpintax(const PreparedCopy& copy, const std::string& name, RunCo
     return true;
 }
 
-void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context) {
+void ShowCopy(PreparedCopy copy, const std::string& name, RunContext& context) {
     if (ShowInvalidSpintax(copy, name, context)) {
         return;
     }

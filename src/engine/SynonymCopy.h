@@ -274,7 +274,7 @@ std::string RenderCopy(const ArticleWords& article,
 // file in place (appending it to SynonymOutputs). A stop met during the turns writes the copy
 // with the replacements of the turns before it. Rethrows the copy's error after the log lines
 // that come before it.
-void ShowCopy(const PreparedCopy& copy, const std::string& name, RunContext& context);
+void ShowCopy(PreparedCopy copy, const std::string& name, RunContext& context);
 
 // For a copy of an article whose spintax is not valid: logs that the article is not processed
 // (with its first copy, so once) and returns true; false for any other copy.
@@ -286,6 +286,6 @@ bool ShowInvalidSpintax(const PreparedCopy& copy, const std::string& name, RunCo
 void ShowCreatingCopy(int number, const std::string& name, RunContext& context);
 void ShowChangingWords(std::int64_t toChange, std::int64_t words, int percentage,
                        RunContext& context);
-void FinishCopy(const PreparedCopy& copy, std::int64_t shownTurns, RunContext& context);
+void FinishCopy(PreparedCopy& copy, std::int64_t shownTurns, RunContext& context);
 
 }  // namespace pf

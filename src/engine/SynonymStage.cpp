@@ -217,7 +217,7 @@ private:
                               context_);
             shownTurns = FollowTurns(progress);
         }
-        const Step step = TakeStep();
+        Step step = TakeStep();
         if (step.copy.readError) {
             std::rethrow_exception(step.copy.readError);
         }
@@ -280,6 +280,9 @@ private:
                 if (context_.Stopped()) {
                     CloseStopped(step.input);
                     return true;
+                }
+                if (step.input + 1 == inputs_.size()) {
+                    context_.Commits().Finish();  // the stage's files in place before its end
                 }
                 context_.AddLogLine(kCompletedMessage);
                 context_.ServiceUserInterface();
@@ -375,6 +378,9 @@ private:
     // Takes the next input as the current article; false when its lists cannot be read (the
     // error is the stage's last step).
     bool Open() {
+        if (waitsForEarlierCopies_[next_]) {
+            context_.Commits().Finish();
+        }
         articleNumber_ = context_.NextSynonymArticle();
         // One look at each file for all the checks of this article.
         const WordListStamps lists =
@@ -465,8 +471,10 @@ private:
 
 void ReplaceSynonymsOfAll(const JobSettings& settings, const std::vector<std::string>& inputs,
                           RunContext& context) {
+    const SettledOnExit settled(context.Commits());
     SynonymStage stage(settings, inputs, context);
     stage.Run();
+    context.Commits().Finish();  // after a stop, what was written before it
 }
 
 }  // namespace pf

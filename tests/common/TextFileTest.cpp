@@ -122,6 +122,29 @@ TEST(AtomicFileWriter, AClosedFileWaitsForCommitAndGoesIfItNeverComes) {
     EXPECT_EQ(test::ReadBytes(file), "new contents");
     EXPECT_EQ(count(), 1);
     EXPECT_THROW(writer.Commit(), FileError);  // once only
+
+    // Closed without its sync, it is synced when committed on its own.
+    AtomicFileWriter unsynced(file);
+    unsynced.Write("unsynced contents");
+    unsynced.CloseWithoutSync();
+    EXPECT_EQ(test::ReadBytes(file), "new contents");
+    unsynced.Commit();
+    EXPECT_EQ(test::ReadBytes(file), "unsynced contents");
+    EXPECT_EQ(count(), 1);
+}
+
+TEST(AtomicFileWriter, AFolderOfTheTargetsNameIsReportedBeforeAnyWrite) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "article.txt");
+    try {
+        AtomicFileWriter writer(dir / "article.txt");
+        FAIL() << "a writer was made for a folder";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("article.txt"), std::string::npos);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(AtomicFileWriter, AWriteProtectedFileIsNotReplaced) {

@@ -217,6 +217,11 @@ TEST_F(RunJobTest, InsertionIntoTheSourceFolderRewritesTheArticleAndSameNamesCol
     RunJob(settings, articles, run.context);
     EXPECT_EQ(ReadBytes(dir / "in" / "a.txt"), "H\r\nsecond a\r\n");  // the later one wins
     EXPECT_EQ(ReadBytes(dir / "in" / "other" / "a.txt"), "second a\r\n");
+
+    // The other way round, the later article is the file the earlier one wrote: it is read as
+    // written, as one article after the other would read it.
+    RunJob(settings, {Row(dir / "in" / "other" / "a.txt"), Row(dir / "in" / "a.txt")}, run.context);
+    EXPECT_EQ(ReadBytes(dir / "in" / "a.txt"), "H\r\nH\r\nsecond a\r\n");
 }
 
 TEST_F(RunJobTest, AFileErrorEndsTheRunAndKeepsWhatWasWritten) {
