@@ -1,5 +1,6 @@
 #include "engine/ArticleSwap.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,23 +89,8 @@ void EmitArticle(const ParagraphPool& pool, const std::vector<std::size_t>& draw
     }
 }
 
-std::size_t ArticleSize(const ParagraphPool& pool, const std::vector<std::size_t>& drawn) {
-    std::size_t size = 0;
-    for (const std::size_t index : drawn) {
-        size += pool.at(index).size() + 4;
-    }
-    return size;
-}
-
-std::string RenderArticle(const ParagraphPool& pool, const std::vector<std::size_t>& drawn) {
-    std::string bytes;
-    bytes.reserve(ArticleSize(pool, drawn));
-    EmitArticle(pool, drawn, drawn.size(),
-                [&bytes](std::string_view piece) { bytes.append(piece); });
-    return bytes;
-}
-
-// The same straight into the file, a long paragraph in slices, so that it is never copied.
+// The article of the first `kept` drawn paragraphs into the file, a long paragraph in slices,
+// so that it is never copied.
 void WriteArticle(AtomicFileWriter& writer, const ParagraphPool& pool,
                   const std::vector<std::size_t>& drawn, std::size_t kept) {
     constexpr std::size_t kSlice = 64u << 10;
@@ -118,10 +104,10 @@ void WriteArticle(AtomicFileWriter& writer, const ParagraphPool& pool,
 // One swapped article as a worker made it.
 struct DrawnArticle {
     std::vector<std::size_t> drawn;  // pool entries, in the order drawn
-    // The article with all of them, made beside the run's thread when it is small: a large
-    // one is written straight from the pool when shown, so that articles waiting to be shown
-    // hold little memory.
-    std::optional<std::string> bytes;
+    // The article with all of them, written beside the run's thread into a temporary file that
+    // Show puts in place. Null when the stop came first, or when the write failed: it is then
+    // tried again on the run's thread, where its error belongs.
+    std::unique_ptr<AtomicFileWriter> file;
     bool abandoned = false;  // the stop came first; never shown
 };
 
@@ -155,7 +141,11 @@ public:
 
 private:
     static constexpr std::size_t kArticlesPerWorker = 8;
-    static constexpr std::size_t kRenderedBytes = 1u << 20;
+
+    std::string FileNameOf(int k) const { return settings_.Keyword + ToDecimal(k) + ".txt"; }
+    std::string OutputPathOf(int k) const {
+        return OutputFilePath(settings_.OutputFolder, FileNameOf(k));
+    }
 
     void Submit(int k) {
         work_.Submit([this, k](std::size_t worker) {
@@ -182,8 +172,15 @@ private:
             for (const std::size_t index : article.drawn) {
                 working.Restore(index);
             }
-            if (!article.abandoned && ArticleSize(pool_, article.drawn) <= kRenderedBytes) {
-                article.bytes = RenderArticle(pool_, article.drawn);
+            if (!article.abandoned) {
+                try {
+                    auto file = std::make_unique<AtomicFileWriter>(OutputPathOf(k));
+                    WriteArticle(*file, pool_, article.drawn, article.drawn.size());
+                    file->CloseWithoutSync();
+                    article.file = std::move(file);
+                } catch (const std::exception&) {
+                    // Written again when shown.
+                }
             }
             return article;
         });
@@ -191,7 +188,7 @@ private:
 
     // The article's steps as the user sees them. A stop before a paragraph ends the article
     // there: it is written with the paragraphs before.
-    void Show(int k, const std::string& total, const DrawnArticle& article) {
+    void Show(int k, const std::string& total, DrawnArticle& article) {
         const std::string number = ToDecimal(k);
         context_.AddLogLine(": Creating article " + number + " of " + total);
         context_.ServiceUserInterface();
@@ -211,15 +208,15 @@ private:
         context_.SetGaugePosition(settings_.ParagraphsPerArticle);
         context_.ServiceUserInterface();
 
-        const std::string name = settings_.Keyword + number + ".txt";
-        const std::string path = OutputFilePath(settings_.OutputFolder, name);
-        auto writer = std::make_unique<AtomicFileWriter>(path);
-        if (kept < article.drawn.size() || article.abandoned || !article.bytes) {
+        const std::string name = FileNameOf(k);
+        const std::string path = OutputPathOf(k);
+        std::unique_ptr<AtomicFileWriter> writer = std::move(article.file);
+        if (kept < article.drawn.size() || article.abandoned || !writer) {
+            // A stop cut the article short (its prepared file goes), or its write failed.
+            writer = std::make_unique<AtomicFileWriter>(path);
             WriteArticle(*writer, pool_, article.drawn, kept);
-        } else {
-            writer->Write(*article.bytes);
+            writer->CloseWithoutSync();
         }
-        writer->CloseWithoutSync();
         context_.Commits().Hand(std::move(writer));
         context_.SwapOutputs.push_back(path);
         context_.AddLogLine(": Saving article " + name);
