@@ -92,7 +92,8 @@ double ChildReport(const std::filesystem::path& work, const std::string& out, co
                    std::string& summary) {
     const auto start = Clock::now();
     auto outputs = ListArticleFiles((work / out).string());
-    const auto sources = ListArticleFiles((work / in).string());
+    const std::vector<std::string> sourceFiles = ListArticleFiles((work / in).string());
+    const std::vector<std::filesystem::path> sources(sourceFiles.begin(), sourceFiles.end());
     const std::size_t count = outputs.size();
     QuietProgress progress;
     const auto report = MeasureUniqueness(std::move(outputs), sources, progress);

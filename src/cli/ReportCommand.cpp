@@ -127,7 +127,8 @@ int Report(const std::string& outputFolder, const std::string& sourceFolder,
     std::optional<UniquenessReport> report;
     try {
         auto outputs = ListArticleFiles(outputFolder);
-        const auto sources = ListArticleFiles(sourceFolder);
+        const std::vector<std::string> sourceFiles = ListArticleFiles(sourceFolder);
+        const std::vector<std::filesystem::path> sources(sourceFiles.begin(), sourceFiles.end());
         TerminalProgress progress(context.err, onTerminal);
         report = MeasureUniqueness(std::move(outputs), sources, progress);
     } catch (const FileError& error) {

@@ -108,7 +108,7 @@ QWidget* ReportWindow::BuildTable() {
         const int row = static_cast<int>(i);
         auto* file = new QTableWidgetItem(Text(ShownPath(score.path, folder_)));
         file->setData(kIndexRole, static_cast<qulonglong>(i));
-        file->setToolTip(PathToQString(score.path.string()));
+        file->setToolTip(PathToQString(score.path));
         table_->setItem(row, ColFile, file);
         table_->setItem(row, ColUniqueness,
                         score.IsEmpty() ? new NumberItem(QStringLiteral("empty"), kEmptyKey)
@@ -231,7 +231,7 @@ void ReportWindow::SetSources(std::vector<std::filesystem::path> sources) {
     sources_ = std::move(sources);
 }
 
-const std::filesystem::path* ReportWindow::PathOfRow(int row) const {
+const std::string* ReportWindow::PathOfRow(int row) const {
     const QTableWidgetItem* item = table_->item(row, ColFile);
     if (item == nullptr) {
         return nullptr;
@@ -241,7 +241,7 @@ const std::filesystem::path* ReportWindow::PathOfRow(int row) const {
 }
 
 DiffWindow* ReportWindow::ShowSideBySide(int row) {
-    const std::filesystem::path* path = PathOfRow(row);
+    const std::string* path = PathOfRow(row);
     if (path == nullptr) {
         return nullptr;
     }
@@ -257,11 +257,11 @@ DiffWindow* ReportWindow::ShowSideBySide(int row) {
 }
 
 void ReportWindow::OpenRow(int row) {
-    const std::filesystem::path* found = PathOfRow(row);
+    const std::string* found = PathOfRow(row);
     if (found == nullptr) {
         return;
     }
-    const std::filesystem::path& path = *found;
+    const std::filesystem::path path = *found;
     const auto [program, arguments] = OpenTextFileCommand(path);
     if (!launcher_.StartDetached(program, arguments)) {
         messages_.Error("Cannot open \"" + path.string() + "\": " + program +

@@ -53,7 +53,7 @@ private:
     QWidget* BuildButtons();
     QWidget* BuildHistogram();
     void ShowRowMenu(const QPoint& position);
-    const std::filesystem::path* PathOfRow(int row) const;
+    const std::string* PathOfRow(int row) const;
 
     std::shared_ptr<const UniquenessReport> report_;
     std::filesystem::path folder_;

@@ -52,7 +52,7 @@ void UniquenessJob::Cancel() {
     running_ = false;
 }
 
-void UniquenessJob::Start(std::vector<std::filesystem::path> outputs,
+void UniquenessJob::Start(std::vector<std::string> outputs,
                           std::vector<std::filesystem::path> sources) {
     Cancel();
     worker_->Join();

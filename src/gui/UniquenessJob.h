@@ -24,9 +24,8 @@ public:
     // Measures as MeasureUniqueness does (which sees a cancel through progress); tests put a
     // fake in its place that waits for the stop token.
     using Measure = std::function<std::optional<UniquenessReport>(
-        const std::vector<std::filesystem::path>& outputs,
-        const std::vector<std::filesystem::path>& sources, ReportProgress& progress,
-        std::stop_token stop)>;
+        const std::vector<std::string>& outputs, const std::vector<std::filesystem::path>& sources,
+        ReportProgress& progress, std::stop_token stop)>;
 
     explicit UniquenessJob(QObject* parent = nullptr);
     // Cancels a report under way and waits for its worker to notice (a fraction of a second).
@@ -44,8 +43,7 @@ public:
     void UseMeasure(Measure measure) { measure_ = std::move(measure); }
 
     // Starts measuring; a report still under way is cancelled and waited for first.
-    void Start(std::vector<std::filesystem::path> outputs,
-               std::vector<std::filesystem::path> sources);
+    void Start(std::vector<std::string> outputs, std::vector<std::filesystem::path> sources);
     // Asks the report under way to stop; nothing of it is reported any more.
     void Cancel();
     bool IsRunning() const { return running_; }

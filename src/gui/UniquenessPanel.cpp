@@ -78,7 +78,7 @@ void UniquenessPanel::Measure(const std::vector<std::string>& outputs,
     messages_ = &messages;
     summaryLabel_->setText(QStringLiteral("Uniqueness: working it out..."));
     setVisible(true);
-    job_.Start(Paths(outputs), Paths(sources));
+    job_.Start(outputs, Paths(sources));
 }
 
 void UniquenessPanel::ShowReport(UniquenessJob::Report report) {

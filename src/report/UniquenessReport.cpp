@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "common/TextFile.h"
@@ -56,9 +57,9 @@ private:
 
 class CollectingScan : public ScanObserver {
 public:
-    void AddRow(SourceArticle row) override { files.emplace_back(row.FullPath); }
+    void AddRow(SourceArticle row) override { files.push_back(std::move(row.FullPath)); }
     void ServiceUserInterface() override {}
-    std::vector<std::filesystem::path> files;
+    std::vector<std::string> files;
 };
 
 double Percent(std::size_t part, std::size_t whole) {
@@ -285,7 +286,7 @@ UniquenessSummary Summarise(const UniquenessReport& report, std::uint64_t alikeP
 
 }  // namespace
 
-std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::filesystem::path> outputs,
+std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::string> outputs,
                                                   const std::vector<std::filesystem::path>& sources,
                                                   ReportProgress& progress,
                                                   const ReportOptions& options) {
@@ -317,6 +318,27 @@ std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::filesystem::p
     return report;
 }
 
+namespace {
+
+// The order of std::filesystem::path for paths without doubled separators or "." parts (as
+// the folder scan writes them), without making one: a separator comes before any letter, so
+// "out/a/z.txt" comes before "out/a-b.txt".
+int ComparePathsByParts(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) {
+            continue;
+        }
+        if (a[i] == '/' || b[i] == '/') {
+            return a[i] == '/' ? -1 : 1;
+        }
+        return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
+
 std::vector<std::size_t> OrderByUniqueness(const UniquenessReport& report) {
     std::vector<std::size_t> order(report.outputs.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -331,12 +353,12 @@ std::vector<std::size_t> OrderByUniqueness(const UniquenessReport& report) {
         if (!a.IsEmpty() && a.uniqueness != b.uniqueness) {
             return a.uniqueness < b.uniqueness;
         }
-        return a.path < b.path;
+        return ComparePathsByParts(a.path, b.path) < 0;
     });
     return order;
 }
 
-std::vector<std::filesystem::path> ListArticleFiles(const std::string& folder) {
+std::vector<std::string> ListArticleFiles(const std::string& folder) {
     CollectingScan scan;
     ScanArticleFolder(folder, scan);
     return std::move(scan.files);
@@ -376,7 +398,7 @@ std::string SummaryLine(const UniquenessReport& report) {
     const std::size_t pairs = summary.alikePairs;
     return "Uniqueness: median " + WholePercent(*summary.median) + ", lowest " +
            WholePercent(report.outputs[*summary.lowest].uniqueness) + " (" +
-           report.outputs[*summary.lowest].path.filename().string() + "), " +
+           std::filesystem::path(report.outputs[*summary.lowest].path).filename().string() + "), " +
            std::to_string(pairs) + (pairs == 1 ? " pair" : " pairs") + " of outputs alike";
 }
 

@@ -13,7 +13,9 @@
 namespace pf {
 
 struct OutputScore {
-    std::filesystem::path path;
+    // The file's path as the system spells it: a std::filesystem::path would also hold each of
+    // its parts, several times the memory at hundreds of thousands of outputs.
+    std::string path;
     std::size_t words = 0;  // 0: the article is empty and has no uniqueness
     // Share of the article's distinct shingles found in no source, in percent.
     double uniqueness = 0;
@@ -60,17 +62,18 @@ struct ReportOptions {
 // output. Returns nothing when progress asked to cancel. Throws FileError naming a file that
 // cannot be read. The outputs' paths are taken into the report (a caller that moves them in
 // holds them once: at 250,000 outputs, tens of megabytes).
-std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::filesystem::path> outputs,
+std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::string> outputs,
                                                   const std::vector<std::filesystem::path>& sources,
                                                   ReportProgress& progress,
                                                   const ReportOptions& options = {});
 
-// Indices of the outputs, the least unique first; empty articles last; ties by path.
+// Indices of the outputs, the least unique first; empty articles last; ties by path, part by
+// part (as std::filesystem::path compares them).
 std::vector<std::size_t> OrderByUniqueness(const UniquenessReport& report);
 
 // The .txt files below a folder, by the rules and in the order of the article folder scan.
 // Throws FileError when the folder cannot be read.
-std::vector<std::filesystem::path> ListArticleFiles(const std::string& folder);
+std::vector<std::string> ListArticleFiles(const std::string& folder);
 
 // How many non-empty outputs fall in each tenth of the uniqueness scale: [0, 10), [10, 20), ...
 // [90, 100], by the whole percentages shown (so 9.7 % counts with 9 %).

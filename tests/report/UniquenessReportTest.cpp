@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "common/FileError.h"
@@ -11,6 +13,11 @@ namespace {
 
 using test::TempDir;
 using Paths = std::vector<std::filesystem::path>;
+
+// The outputs as the measure takes them.
+std::vector<std::string> Spelled(const Paths& paths) {
+    return {paths.begin(), paths.end()};
+}
 
 class NoProgress : public ReportProgress {
 public:
@@ -37,7 +44,7 @@ const char* const kCats =
 
 UniquenessReport Measure(const Paths& outputs, const Paths& sources) {
     NoProgress progress;
-    auto report = MeasureUniqueness(outputs, sources, progress);
+    auto report = MeasureUniqueness(Spelled(outputs), sources, progress);
     EXPECT_TRUE(report.has_value());
     return report ? *report : UniquenessReport{};
 }
@@ -171,7 +178,7 @@ TEST_F(UniquenessFixture, TheSameFilesGiveTheSameReport) {
     ReportOptions options;
     options.threads = 1;
     options.cachedShingles = 1;  // every comparison reads its files again
-    const auto second = MeasureUniqueness(outputs, sources, progress, options);
+    const auto second = MeasureUniqueness(Spelled(outputs), sources, progress, options);
     ASSERT_TRUE(second.has_value());
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         EXPECT_EQ(first.outputs[i].uniqueness, second->outputs[i].uniqueness) << i;
@@ -207,7 +214,7 @@ TEST_F(UniquenessFixture, ACancelGivesNoReport) {
     for (int i = 0; i < 200; ++i) {
         outputs.push_back(dir.Write("out/" + std::to_string(i) + ".txt", kDogs));
     }
-    EXPECT_FALSE(MeasureUniqueness(outputs, sources, progress).has_value());
+    EXPECT_FALSE(MeasureUniqueness(Spelled(outputs), sources, progress).has_value());
 }
 
 TEST_F(UniquenessFixture, ArticleFilesFollowTheFolderScan) {
@@ -215,11 +222,35 @@ TEST_F(UniquenessFixture, ArticleFilesFollowTheFolderScan) {
     dir.Write("out/a/deep.TXT", "a");
     dir.Write("out/notes.md", "c");
     dir.Write("out/.hidden.txt", "d");
-    const Paths files = ListArticleFiles((dir / "out").string());
+    const std::vector<std::string> files = ListArticleFiles((dir / "out").string());
     ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0].filename(), "deep.TXT");
-    EXPECT_EQ(files[1].filename(), "b.txt");
+    EXPECT_EQ(std::filesystem::path(files[0]).filename(), "deep.TXT");
+    EXPECT_EQ(std::filesystem::path(files[1]).filename(), "b.txt");
     EXPECT_THROW(ListArticleFiles((dir / "nowhere").string()), FileError);
+}
+
+TEST(OrderByUniqueness, TiesGoInTheOrderOfTheirPathsPartByPart) {
+    // Paths the folder scan writes, where a part-by-part order and a letter-by-letter one
+    // differ: a separator sorts before every letter.
+    const std::vector<std::string> paths = {
+        "/out/a-b.txt",  "/out/a/z.txt",   "/out/a.txt",        "/out/a",
+        "/out/ab/c.txt", "/out/a b/c.txt", "/out/\xc3\xa9.txt", "/out/z.txt"};
+    UniquenessReport report;
+    for (const std::string& path : paths) {
+        OutputScore score;
+        score.path = path;
+        score.words = 10;
+        score.uniqueness = 50;
+        report.outputs.push_back(score);
+    }
+    std::vector<std::size_t> expected(paths.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        expected[i] = i;
+    }
+    std::sort(expected.begin(), expected.end(), [&](std::size_t x, std::size_t y) {
+        return std::filesystem::path(paths[x]) < std::filesystem::path(paths[y]);
+    });
+    EXPECT_EQ(OrderByUniqueness(report), expected);
 }
 
 UniquenessReport SummaryOf(std::vector<double> values, std::size_t pairs) {
