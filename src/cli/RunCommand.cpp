@@ -263,6 +263,7 @@ int Run(const AppFolders& folders, const JobOptions& job, const RunChoices& choi
     }
     int result = kExitOk;
     {
+        run.ClearStopBeforeRun();  // a Ctrl-C from here on stops the run, however soon
         InterruptHandler interrupts(run.StopRequested);
         try {
             RunJob(target.Settings(), target.Articles(), run);

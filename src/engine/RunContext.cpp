@@ -116,7 +116,9 @@ std::size_t RunContext::Workers() const {
 RunScope::RunScope(RunContext& context) : context_(context) {
     context_.SwapOutputs.clear();
     context_.SynonymOutputs.clear();
-    context_.StopRequested.store(false);
+    if (!context_.stopClearedBeforeRun_.exchange(false)) {
+        context_.StopRequested.store(false);
+    }
     context_.wordLists_.Clear();
     context_.seed_ = context_.fixedSeed_ ? *context_.fixedSeed_ : EntropySeed();
     context_.nextSynonymArticle_ = 0;

@@ -65,7 +65,7 @@ public:
     RunContext& operator=(const RunContext&) = delete;
 
     // Set by Stop (a button, or a signal handler: the flag is lock-free); cleared when a run
-    // starts.
+    // starts, or by ClearStopBeforeRun().
     std::atomic<bool> StopRequested{false};
     // Files written by the swap and by the synonym replacement, in the order written. They
     // belong to one run and are emptied when it starts and when it ends.
@@ -73,6 +73,13 @@ public:
     std::vector<std::string> SynonymOutputs;
 
     bool Stopped() const { return StopRequested.load(std::memory_order_relaxed); }
+    // For a caller that hands the run to another thread: clears the stop flag now, on the
+    // caller's thread, and the run then leaves it as it finds it, so that a Stop pressed
+    // between the hand-over and the run's start still stops the run.
+    void ClearStopBeforeRun() {
+        StopRequested.store(false);
+        stopClearedBeforeRun_.store(true);
+    }
 
     // Appends one line to the run log: the time stamp followed by the message (": ..."), its
     // control characters escaped.
@@ -147,6 +154,7 @@ private:
 
     RunObserver& observer_;
     std::filesystem::path appFolder_;
+    std::atomic<bool> stopClearedBeforeRun_{false};
     std::optional<std::filesystem::path> ignoredKeywordsFile_;
     SynonymListFindings synonymFindings_;
     RandomSource* injected_ = nullptr;

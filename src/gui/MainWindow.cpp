@@ -606,6 +606,7 @@ void MainWindow::onProcessClicked() {
         finishPage_->Uniqueness().Clear();
         auto context = std::make_unique<RunContext>(*runObserver_, options_.appFolder.User);
         RunContext& run = *context;
+        run.ClearStopBeforeRun();  // a Stop from now on reaches the run, however soon
         auto underWay = std::make_unique<WorkUnderWay::Scope>(work_, WorkKind::Run);
         const bool threadStarted =
             runThread_->Start([this, &run, settings, articles,

@@ -117,6 +117,17 @@ TEST(RunContext, AStartClearsStopAndOutputsAndTheContextRunsAgainAfterwards) {
     }
     EXPECT_TRUE(context.SwapOutputs.empty());
     RunJob(settings, {}, context);  // the context can run again afterwards
+
+    // Cleared by the caller that hands the run over: a Stop before the run starts stops it.
+    context.ClearStopBeforeRun();
+    context.StopRequested = true;
+    {
+        RunScope scope(context);
+        EXPECT_TRUE(context.Stopped());
+    }
+    // Once only: the next run clears the flag itself again.
+    RunScope scope(context);
+    EXPECT_FALSE(context.Stopped());
 }
 
 // The draw without repetition must hand out exactly what erasing from a list would.

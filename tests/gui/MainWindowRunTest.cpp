@@ -284,6 +284,21 @@ TEST_F(WindowWork, ARunGoesOnUnderAnOpenMessageBoxAndStopEndsIt) {
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"many1.txt", "many2.txt"}));
 }
 
+// Stop clicked right after "Process Now!", before the run's thread has begun: the run stops
+// at its start and writes nothing.
+TEST_F(WindowWork, StopRightAfterTheStartStopsTheRun) {
+    data.Write("in/one.txt", "a\r\nb\r\nc\r\n");
+    SetUpSwap("many", 1, 1000000);
+    QSignalSpy ended(window.get(), &MainWindow::runEnded);
+    for (int run = 0; run < 5; ++run) {
+        Click("btnFinish");
+        Click("bsSkinButton5");
+        ASSERT_TRUE(ended.wait(60000)) << "Stop did not end the run";
+        EXPECT_EQ(LogMessages().back(), ": Process was stopped by user") << run;
+        EXPECT_TRUE(OutputFiles().empty()) << run;
+    }
+}
+
 // A file dialog stays open until the test closes it: the run goes on under it and Stop, clicked
 // while it is open, ends the run.
 TEST_F(WindowWork, ARunGoesOnUnderAnOpenFileDialogAndStopEndsIt) {
