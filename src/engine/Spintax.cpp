@@ -1,16 +1,34 @@
 #include "engine/Spintax.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "common/Encoding.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 
 namespace pf {
 
-// A run of text, or a brace of choices; a choice is a sequence of nodes.
-struct Spintax::Node {
-    std::string text;                        // for a run of text
-    std::vector<std::vector<Node>> choices;  // for a brace; empty for a run of text
-    bool IsBrace() const { return !choices.empty(); }
+// The parsed text as the article's own bytes and one flat array of steps that say what comes
+// where: a few bytes a brace rather than an object for every part of it (a long article of
+// spintax would otherwise take twenty times its size). A run of text is a stretch of the
+// bytes; an escape ends one run and begins the next at the character it stands for. A
+// brace's step is followed by one step for each choice, each followed by the choice's own
+// steps, if any.
+struct Spintax::Steps {
+    enum class Kind : std::uint32_t {
+        Text,        // a run of `length` bytes of text at `at`
+        Brace,       // `count` choices follow; `at` is the step after the brace
+        Choice,      // the choice's steps follow; `at` is the step after them
+        TextChoice,  // a choice that is one run of text: `length` bytes at `at`
+    };
+    struct Step {
+        Kind kind;
+        std::uint32_t length;  // Text, TextChoice; the choices of a Brace
+        std::size_t at;
+    };
+    std::string text;  // the article's bytes, escapes and braces included
+    std::vector<Step> steps;
 };
 
 namespace {
@@ -40,44 +58,44 @@ SpintaxError ErrorAt(SpintaxError::Kind kind, std::string_view text, std::size_t
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    // Parses parsed.text into parsed.steps.
+    explicit Parser(Spintax::Steps& parsed) : text_(parsed.text), parsed_(parsed) {}
 
-    // The whole text as one sequence of nodes, or the first error.
-    std::optional<std::vector<Spintax::Node>> ParseAll(SpintaxError& error) {
-        std::vector<Spintax::Node> nodes;
-        if (!ParseSequence(nodes, /*inBrace=*/false, error)) {
-            return std::nullopt;
-        }
-        return nodes;
-    }
+    // The whole text as the steps from the first, or the first error.
+    bool ParseAll(SpintaxError& error) { return ParseSequence(/*inBrace=*/false, error); }
 
 private:
-    // Reads nodes up to a '|' or '}' of the brace it is in (left unread), or to the end.
-    bool ParseSequence(std::vector<Spintax::Node>& nodes, bool inBrace, SpintaxError& error) {
-        std::string text;
-        const auto flush = [&] {
-            if (!text.empty()) {
-                nodes.push_back({std::move(text), {}});
-                text.clear();
+    using Kind = Spintax::Steps::Kind;
+
+    // Reads steps up to a '|' or '}' of the brace it is in (left unread), or to the end.
+    bool ParseSequence(bool inBrace, SpintaxError& error) {
+        std::size_t runStart = at_;
+        // The run of text from runStart to `end`.
+        const auto flush = [&](std::size_t end) {
+            // A run longer than a step can say (4 GiB) takes several.
+            while (end > runStart) {
+                const std::size_t length = std::min<std::size_t>(end - runStart, UINT32_MAX);
+                parsed_.steps.push_back({Kind::Text, static_cast<std::uint32_t>(length), runStart});
+                runStart += length;
             }
         };
         while (at_ < text_.size()) {
             const char c = text_[at_];
             if (c == '\\' && at_ + 1 < text_.size() && IsSpecial(text_[at_ + 1])) {
-                text += text_[at_ + 1];
+                flush(at_);
+                runStart = at_ + 1;  // the character it stands for begins the next run
                 at_ += 2;
             } else if (c == '{') {
-                flush();
+                flush(at_);
                 if (depth_ == kMaxSpintaxNesting) {
                     error = ErrorAt(SpintaxError::Kind::TooDeep, text_, at_);
                     return false;
                 }
                 const std::size_t open = at_++;
-                Spintax::Node brace;
-                if (!ParseChoices(brace, open, error)) {
+                if (!ParseChoices(open, error)) {
                     return false;
                 }
-                nodes.push_back(std::move(brace));
+                runStart = at_;
             } else if (c == '}' || c == '|') {
                 if (inBrace) {
                     break;
@@ -87,35 +105,50 @@ private:
                     text_, at_);
                 return false;
             } else {
-                text += c;
                 ++at_;
             }
         }
-        flush();
+        flush(at_);
         return true;
     }
 
     // The choices of the brace opened at `open`, up to its '}'.
-    bool ParseChoices(Spintax::Node& brace, std::size_t open, SpintaxError& error) {
+    bool ParseChoices(std::size_t open, SpintaxError& error) {
         ++depth_;
-        const bool parsed = ParseChoicesInside(brace, open, error);
+        const bool parsed = ParseChoicesInside(open, error);
         --depth_;
         return parsed;
     }
 
-    bool ParseChoicesInside(Spintax::Node& brace, std::size_t open, SpintaxError& error) {
+    bool ParseChoicesInside(std::size_t open, SpintaxError& error) {
+        std::vector<Spintax::Steps::Step>& steps = parsed_.steps;
+        const std::size_t brace = steps.size();
+        steps.push_back({Kind::Brace, 0, 0});
         while (true) {
-            std::vector<Spintax::Node> choice;
-            if (!ParseSequence(choice, /*inBrace=*/true, error)) {
+            const std::size_t choice = steps.size();
+            steps.push_back({Kind::Choice, 0, 0});
+            if (!ParseSequence(/*inBrace=*/true, error)) {
                 return false;
             }
-            brace.choices.push_back(std::move(choice));
+            if (steps.size() == choice + 2 && steps[choice + 1].kind == Kind::Text) {
+                steps[choice] = {Kind::TextChoice, steps[choice + 1].length, steps[choice + 1].at};
+                steps.pop_back();
+            } else {
+                steps[choice].at = steps.size();
+            }
+            if (steps[brace].length == UINT32_MAX) {
+                // More choices than a step counts (4 GiB of bars): refused as too much.
+                error = ErrorAt(SpintaxError::Kind::TooDeep, text_, open);
+                return false;
+            }
+            ++steps[brace].length;
             if (at_ >= text_.size()) {
                 error = ErrorAt(SpintaxError::Kind::UnclosedBrace, text_, open);
                 return false;
             }
             const char c = text_[at_++];
             if (c == '}') {
+                steps[brace].at = steps.size();
                 return true;
             }
             // c is '|': the next choice follows
@@ -123,18 +156,34 @@ private:
     }
 
     std::string_view text_;
+    Spintax::Steps& parsed_;
     std::size_t at_ = 0;
     std::size_t depth_ = 0;  // braces open around the place read
 };
 
-void SpinInto(const std::vector<Spintax::Node>& nodes, RandomSource& random, std::string& out) {
-    for (const Spintax::Node& node : nodes) {
-        if (!node.IsBrace()) {
-            out += node.text;
+// Spins steps [from, to): each brace met takes the choice drawn for it, in the order met.
+void SpinSteps(const Spintax::Steps& parsed, std::size_t from, std::size_t to, RandomSource& random,
+               std::string& out) {
+    using Kind = Spintax::Steps::Kind;
+    const auto& steps = parsed.steps;
+    for (std::size_t i = from; i < to;) {
+        const Spintax::Steps::Step& step = steps[i];
+        if (step.kind == Kind::Text) {
+            out.append(parsed.text, step.at, step.length);
+            ++i;
             continue;
         }
-        const auto chosen = static_cast<std::size_t>(random.Below(node.choices.size()));
-        SpinInto(node.choices[chosen], random, out);
+        // A brace: its choices follow it, each choice after the steps of the one before.
+        std::size_t choice = i + 1;
+        for (auto skip = random.Below(step.length); skip > 0; --skip) {
+            choice = steps[choice].kind == Kind::TextChoice ? choice + 1 : steps[choice].at;
+        }
+        if (steps[choice].kind == Kind::TextChoice) {
+            out.append(parsed.text, steps[choice].at, steps[choice].length);
+        } else {
+            SpinSteps(parsed, choice + 1, steps[choice].at, random, out);
+        }
+        i = step.at;
     }
 }
 
@@ -192,30 +241,43 @@ std::string DescribeSpintaxError(const SpintaxError& error) {
     return what + " at line " + ToDecimal(error.line) + ", column " + ToDecimal(error.column);
 }
 
-Spintax::Spintax(std::unique_ptr<Node> root) : root_(std::move(root)) {}
+Spintax::Spintax(std::unique_ptr<Steps> steps) : steps_(std::move(steps)) {}
 Spintax::Spintax(Spintax&&) noexcept = default;
 Spintax& Spintax::operator=(Spintax&&) noexcept = default;
 Spintax::~Spintax() = default;
 
 std::optional<Spintax> Spintax::Parse(std::string_view bytes, SpintaxError* error) {
+    return ParseTaking(std::string(bytes), error);
+}
+
+std::optional<Spintax> Spintax::ParseTaking(std::string bytes, SpintaxError* error) {
     SpintaxError found;
-    Parser parser(bytes);
-    auto nodes = parser.ParseAll(found);
-    if (!nodes) {
+    auto steps = std::make_unique<Steps>();
+    // Room for the steps a text of one-word choices gives, so that the steps of a long article
+    // are not copied as they grow: a brace takes one, its first choice one and the run after it
+    // one; each bar one more. Choices of several parts take more, and grow the steps.
+    std::size_t braces = 0;
+    std::size_t bars = 0;
+    for (const char c : bytes) {
+        braces += c == '{' ? 1 : 0;
+        bars += c == '|' ? 1 : 0;
+    }
+    steps->steps.reserve(3 * braces + bars + 1);
+    steps->text = std::move(bytes);
+    Parser parser(*steps);
+    if (!parser.ParseAll(found)) {
         if (error != nullptr) {
             *error = found;
         }
         return std::nullopt;
     }
-    // The whole text is one brace of one choice: spinning it is spinning that choice.
-    auto root = std::make_unique<Node>();
-    root->choices.push_back(std::move(*nodes));
-    return Spintax(std::move(root));
+    return Spintax(std::move(steps));
 }
 
 std::string Spintax::Spin(RandomSource& random) const {
     std::string out;
-    SpinInto(root_->choices.front(), random, out);
+    out.reserve(steps_->text.size());  // a version is never longer than its spintax
+    SpinSteps(*steps_, 0, steps_->steps.size(), random, out);
     return out;
 }
 
@@ -248,7 +310,8 @@ std::optional<std::string> SpinSourceArticle(std::string bytes, RandomSource& ra
     if (!HoldsSpintax(text)) {
         return bytes;
     }
-    const std::optional<Spintax> spintax = Spintax::Parse(text, &error);
+    bytes.resize(text.size());  // what follows a NUL is not the article's
+    const std::optional<Spintax> spintax = Spintax::ParseTaking(std::move(bytes), &error);
     if (!spintax) {
         return std::nullopt;
     }

@@ -43,6 +43,8 @@ public:
     // Parses the bytes (UTF-8 or Windows-1252: the syntax is ASCII, so its characters never
     // stand inside a letter of either). Returns the error instead when the text is not valid.
     static std::optional<Spintax> Parse(std::string_view bytes, SpintaxError* error);
+    // The same, keeping the bytes instead of a copy: a long article is not held twice.
+    static std::optional<Spintax> ParseTaking(std::string bytes, SpintaxError* error);
 
     // One version of the text: each brace takes the choice drawn from `random`, in the order
     // the braces are met in that version (a brace inside a choice not taken draws nothing).
@@ -52,11 +54,11 @@ public:
     Spintax& operator=(Spintax&&) noexcept;
     ~Spintax();
 
-    struct Node;
+    struct Steps;
 
 private:
-    explicit Spintax(std::unique_ptr<Node> root);
-    std::unique_ptr<Node> root_;
+    explicit Spintax(std::unique_ptr<Steps> steps);
+    std::unique_ptr<Steps> steps_;
 };
 
 // The text as spintax's plain text: the characters that spintax reads ({ } | \) escaped.

@@ -149,7 +149,8 @@ const SynonymArticle::Start& SynonymArticle::ReadStart() const {
         Start start;
         if (spinsSpintax_ && HoldsSpintax(UpToNul(bytes))) {
             SpintaxError error;
-            start.spintax = Spintax::Parse(UpToNul(bytes), &error);
+            bytes.resize(UpToNul(bytes).size());  // what follows a NUL is not the article's
+            start.spintax = Spintax::ParseTaking(std::move(bytes), &error);
             if (!start.spintax) {
                 start.error = error;
             }
@@ -157,7 +158,7 @@ const SynonymArticle::Start& SynonymArticle::ReadStart() const {
                                 std::memory_order_release);
         } else {
             // Said before its words are made, which for the dictionary can take a while.
-            spintaxCheck_.store(kSpintaxValid, std::memory_order_release);
+            spintaxCheck_.store(kNoSpintax, std::memory_order_release);
             start.words = MakeWords(std::move(bytes));
         }
         start_ = std::move(start);

@@ -196,6 +196,10 @@ public:
     bool SpintaxInvalid() const {
         return spintaxCheck_.load(std::memory_order_acquire) == kSpintaxInvalid;
     }
+    // Whether, once checked, the article is spintax: each copy then spins a version of its own.
+    bool SpinsEachCopy() const {
+        return spintaxCheck_.load(std::memory_order_acquire) == kSpintaxValid;
+    }
     const std::string& Name() const { return name_; }
     int Copies() const { return copies_; }
 
@@ -244,7 +248,8 @@ private:
     std::shared_ptr<const IgnoredKeywords> ignored_;
     mutable std::mutex startMutex_;
     mutable std::optional<Start> start_;
-    static constexpr int kSpintaxUnchecked = 0, kSpintaxValid = 1, kSpintaxInvalid = 2;
+    static constexpr int kSpintaxUnchecked = 0, kSpintaxValid = 1, kSpintaxInvalid = 2,
+                         kNoSpintax = 3;
     mutable std::atomic<int> spintaxCheck_{kSpintaxUnchecked};
 };
 

@@ -198,6 +198,7 @@ private:
         while (!copy.article->SpintaxChecked() && !progress.IsDone()) {
             progress.WaitUntilCounted(kWaitSlice);
         }
+        Fill();  // the copies of a long article that waited for its reading
         if (context_.Stopped() || !progress.ClaimForShowing()) {
             CloseStopped(copy.input);
             return true;
@@ -357,6 +358,17 @@ private:
                 }
             }
             if (article_->MakesCopies() && nextCopy_ <= article_->Copies()) {
+                if (nextCopy_ > 1 && inPieces_ && !spinCounted_) {
+                    // What a copy of a long article holds is known once the first copy has
+                    // read it: a copy of spintax also holds its own version, whole.
+                    if (!article_->SpintaxChecked()) {
+                        return;
+                    }
+                    if (article_->SpinsEachCopy()) {
+                        copyBytes_ += articleBytes_;
+                    }
+                    spinCounted_ = true;
+                }
                 if (copiesInFlight_ > 0 &&
                     (copiesInFlight_ >= maxCopies_ || bytesInFlight_ >= maxBytes_)) {
                     return;
@@ -403,9 +415,11 @@ private:
         // The article's text and words, and the copy: about four times the file; a long
         // article is drawn in pieces, each costing about twelve times its size. A long article
         // of spintax is drawn in pieces too, but each of its copies also holds its own spun
-        // version whole while it is made: its memory grows with the copies in flight.
-        const bool inPieces = article.size > kPieceBytes;  // with the list or the dictionary
-        copyBytes_ = inPieces ? kPieceBytes * 12 : article.size * 4;
+        // version whole while it is made: that is counted once the first copy has read it.
+        inPieces_ = article.size > kPieceBytes;  // with the list or the dictionary
+        articleBytes_ = article.size;
+        copyBytes_ = inPieces_ ? kPieceBytes * 12 : article.size * 4;
+        spinCounted_ = false;
         return true;
     }
 
@@ -458,6 +472,9 @@ private:
     std::uint64_t articleNumber_ = 0;
     int nextCopy_ = 1;
     std::uintmax_t copyBytes_ = 0;
+    bool inPieces_ = false;
+    std::uintmax_t articleBytes_ = 0;
+    bool spinCounted_ = false;  // copyBytes_ counts the spun version, if there is one
     std::size_t copiesInFlight_ = 0;
     std::uintmax_t bytesInFlight_ = 0;
     bool unusableListSeen_ = false;
