@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "common/AtomicFileWriter.h"
@@ -141,12 +142,14 @@ template std::vector<std::string_view> InsertTexts(std::vector<std::string_view>
 
 namespace {
 
-// Writes the article through the run's queue, its file not yet in place on return.
-void InsertInto(const JobSettings& settings, const std::string& articlePath, RunContext& context) {
+// Writes the article through the run's queue, its file not yet in place on return. Returns
+// the file's path, or nothing when the article was left alone.
+std::optional<std::string> InsertInto(const JobSettings& settings, const std::string& articlePath,
+                                      RunContext& context) {
     // An earlier article of the same name may have been written here.
     context.Commits().FinishIfPending(articlePath);
     if (!FileExists(articlePath)) {
-        return;
+        return std::nullopt;
     }
     const std::string name = FileNameOf(articlePath);
     std::string bytes = ReadFileBytes(articlePath);
@@ -160,7 +163,7 @@ void InsertInto(const JobSettings& settings, const std::string& articlePath, Run
         if (!spun) {
             context.AddLogLine(SpintaxNotProcessedMessage(name, error));
             context.ServiceUserInterface();
-            return;
+            return std::nullopt;
         }
         bytes = std::move(*spun);
     }
@@ -168,7 +171,7 @@ void InsertInto(const JobSettings& settings, const std::string& articlePath, Run
     std::vector<std::string_view> lines;
     ForEachLine(bytes, [&lines](std::string_view line) { lines.push_back(line); });
     if (lines.empty()) {
-        return;
+        return std::nullopt;
     }
     const struct {
         bool chosen;
@@ -197,8 +200,9 @@ void InsertInto(const JobSettings& settings, const std::string& articlePath, Run
         context.AddLogLine(InsertedTextNeedsUtf8Message(name));
         context.ServiceUserInterface();
     }
-    WriteLines(OutputFilePath(settings.OutputFolder, name), InsertTexts(std::move(lines), inserted),
-               context.Commits());
+    std::string path = OutputFilePath(settings.OutputFolder, name);
+    WriteLines(path, InsertTexts(std::move(lines), inserted), context.Commits());
+    return path;
 }
 
 }  // namespace
@@ -210,13 +214,20 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
     context.Commits().Finish();
 }
 
-void InsertCustomTextOfAll(const JobSettings& settings, const std::vector<std::string>& articles,
-                           RunContext& context) {
+std::vector<std::string> InsertCustomTextOfAll(const JobSettings& settings,
+                                               const std::vector<std::string>& articles,
+                                               RunContext& context) {
     const SettledOnExit settled(context.Commits());
+    std::vector<std::string> written;
+    std::unordered_set<std::string> seen;
     for (const std::string& article : articles) {
-        InsertInto(settings, article, context);
+        if (std::optional<std::string> path = InsertInto(settings, article, context);
+            path && seen.insert(*path).second) {
+            written.push_back(std::move(*path));
+        }
     }
     context.Commits().Finish();
+    return written;
 }
 
 }  // namespace pf

@@ -16,9 +16,11 @@ namespace pf {
 void InsertCustomText(const JobSettings& settings, const std::string& articlePath,
                       RunContext& context);
 // The same for each article in turn, as one article after the other would: an article is read
-// once every file written before it is in place.
-void InsertCustomTextOfAll(const JobSettings& settings, const std::vector<std::string>& articles,
-                           RunContext& context);
+// once every file written before it is in place. Returns the files written, each once (two
+// articles of the same name end in one file), in the order first written.
+std::vector<std::string> InsertCustomTextOfAll(const JobSettings& settings,
+                                               const std::vector<std::string>& articles,
+                                               RunContext& context);
 
 // The article's lines with the texts inserted; each inserted text is one item, whatever line
 // breaks it holds. For lines as strings, or as views (the inserted texts are then views into

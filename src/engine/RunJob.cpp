@@ -1,12 +1,10 @@
 #include "engine/RunJob.h"
 
 #include <string>
-#include <unordered_set>
 
 #include "common/AtomicFileWriter.h"
 #include "engine/ArticleSwap.h"
 #include "engine/InsertCustomText.h"
-#include "engine/OutputPath.h"
 #include "engine/RunMessages.h"
 #include "engine/SynonymStage.h"
 
@@ -37,21 +35,6 @@ std::vector<SourceArticle> SnapshotOf(const std::vector<SourceArticle>& articles
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-// Where the insertion put each article: the output folder under the article's own name. An
-// empty article is skipped, and two articles of the same name end in one file.
-std::vector<std::string> InsertedPaths(const JobSettings& job,
-                                       const std::vector<std::string>& inputs) {
-    std::vector<std::string> paths;
-    std::unordered_set<std::string> seen;
-    for (const std::string& input : inputs) {
-        std::string path = OutputFilePath(job.OutputFolder, FileNameOf(input));
-        if (FileExists(path) && seen.insert(path).second) {
-            paths.push_back(std::move(path));
-        }
-    }
-    return paths;
 }
 
 // Copies that fell short of their level are each logged where they are made; the end of the
@@ -93,8 +76,7 @@ std::vector<std::string> RunJob(const JobSettings& settings,
         const std::vector<std::string> inputs = job.Synonym ? context.SynonymOutputs
                                                 : job.Swap  ? context.SwapOutputs
                                                             : CheckedPaths(sources);
-        InsertCustomTextOfAll(job, inputs, context);
-        newest = InsertedPaths(job, inputs);
+        newest = InsertCustomTextOfAll(job, inputs, context);
     }
     if (!context.Stopped()) {
         LogListCoverage(job, context);

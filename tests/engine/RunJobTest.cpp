@@ -168,6 +168,18 @@ TEST_F(RunJobTest, ReturnsTheNewestVersionOfEveryArticle) {
         }
         EXPECT_EQ(newest, c.newest);
     }
+
+    // Inserting into the source folder, an article whose spintax is not valid is left alone: it
+    // is no output of the run, although a file of its name lies where the outputs go.
+    TestRun inPlace(dir.path() / "app");
+    JobSettings job = settings;
+    job.Insert = true;
+    job.OutputFolder = (dir / "in").string();
+    const std::vector<SourceArticle> spun = {Row(dir.Write("in/bad.txt", "{a|b}}\r\n")),
+                                             Row(dir / "in" / "a.txt")};
+    const std::vector<std::string> written = RunJob(job, spun, inPlace.context);
+    EXPECT_EQ(written, (std::vector<std::string>{(dir / "in" / "a.txt").string()}));
+    EXPECT_EQ(ReadBytes(dir / "in" / "bad.txt"), "{a|b}}\r\n");
 }
 
 TEST_F(RunJobTest, AStopDuringTheSwapSkipsTheLaterStages) {
