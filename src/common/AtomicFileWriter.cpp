@@ -105,6 +105,10 @@ void SyncFolder(const std::filesystem::path& target) {
 
 }  // namespace
 
+std::filesystem::path NewTemporaryPath(const std::filesystem::path& folder) {
+    return folder / TemporaryName();
+}
+
 void RemoveAbandonedTemporaryFiles(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
@@ -124,7 +128,7 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::
     const mode_t mode = ModeFor(target_);
     const std::filesystem::path folder = target_.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path candidate = folder / TemporaryName();
+        std::filesystem::path candidate = NewTemporaryPath(folder);
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             temporary_ = std::move(candidate);

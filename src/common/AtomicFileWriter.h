@@ -57,6 +57,11 @@ private:
     std::string buffer_;
 };
 
+// A path in the folder for a temporary file of the kind a writer makes: hidden from the folder
+// scan, and known to RemoveAbandonedTemporaryFiles as this process's. Another writer of large
+// files (the kept lists) names its files so too.
+std::filesystem::path NewTemporaryPath(const std::filesystem::path& folder);
+
 // Removes the temporary files that writers left in the folder when their process was killed
 // mid-write (a second Ctrl-C, a crash) and never got to remove them. The files of a process
 // that still runs, this one included, stay. A file that cannot be removed is left: it is only

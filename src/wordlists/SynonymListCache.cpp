@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/AtomicFileWriter.h"
 #include "common/TextFile.h"
 #include "wordlists/TableFile.h"
 
@@ -68,6 +69,8 @@ void Keep(const SynonymGroups& groups, const TableFileStamp& stamp,
           const StopCheck& stop) {
     try {
         std::filesystem::create_directories(cache.folder);
+        // What a run killed while it kept a list left behind goes first.
+        RemoveAbandonedTemporaryFiles(cache.folder);
         TableFileWriter out(file, stamp, stop);
         groups.Save(out);
         out.Commit();

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "common/AtomicFileWriter.h"
+
 namespace pf {
 
 namespace {
@@ -29,10 +31,8 @@ constexpr std::size_t PaddingOf(std::uint64_t bytes) {
 }
 
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    return target.parent_path() /
-           ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-            std::to_string(counter++) + ".tmp");
+    const std::filesystem::path folder = target.parent_path();
+    return NewTemporaryPath(folder.empty() ? std::filesystem::path(".") : folder);
 }
 
 }  // namespace

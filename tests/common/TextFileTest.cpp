@@ -222,19 +222,9 @@ TEST(AtomicFileWriter, NamesUpToTheSystemLimitAreWritten) {
 }
 
 // The id of a process that has ended: a child that exits at once, reaped.
-pid_t EndedProcessId() {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(0);
-    }
-    EXPECT_GT(child, 0);
-    EXPECT_EQ(::waitpid(child, nullptr, 0), child);
-    return child;
-}
-
 TEST(AtomicFileWriter, TheTemporaryFilesOfEndedProcessesAreRemovedAndNoOthers) {
     TempDir dir;
-    const std::string ended = std::to_string(EndedProcessId());
+    const std::string ended = std::to_string(test::EndedProcessId());
     const std::string running = std::to_string(::getpid());
     const std::string init = "1";  // another user's process: still running
     for (const std::string& name :

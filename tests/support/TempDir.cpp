@@ -1,6 +1,8 @@
 #include "support/TempDir.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -9,8 +11,20 @@
 
 namespace pf::test {
 
+int EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    if (child < 0 || ::waitpid(child, nullptr, 0) != child) {
+        throw std::runtime_error("cannot make a process that ends");
+    }
+    return child;
+}
+
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "parafold-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "parafold-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary folder");
     }
@@ -30,7 +44,8 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, error);
 }
 
-std::filesystem::path TempDir::Write(const std::string& relativePath, std::string_view bytes) const {
+std::filesystem::path TempDir::Write(const std::string& relativePath,
+                                     std::string_view bytes) const {
     const auto file = path_ / relativePath;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream stream(file, std::ios::binary | std::ios::trunc);

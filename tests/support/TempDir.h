@@ -27,6 +27,9 @@ private:
 
 std::string ReadBytes(const std::filesystem::path& path);
 
+// The id of a process that has ended (a child made and waited for): no process has it now.
+int EndedProcessId();
+
 // The folder of checked-in fixtures, tests/data.
 std::filesystem::path TestDataFolder();
 

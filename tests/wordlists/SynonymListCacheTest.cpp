@@ -134,6 +134,19 @@ TEST(TableFile, ATableLargerThanTheRestOfTheFileIsRefusedBeforeItIsRead) {
     EXPECT_TRUE(table.empty());
 }
 
+TEST_F(SynonymListCacheTest, KeepingAListRemovesWhatAKilledRunLeftHalfWritten) {
+    const std::string abandoned = ".pf-" + std::to_string(test::EndedProcessId()) + "-abcdefgh.tmp";
+    dir_.Write("cache/" + abandoned, "half a kept list");
+    Load();
+    EXPECT_FALSE(std::filesystem::exists(cache_.folder / abandoned));
+    std::size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cache_.folder)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        ++kept;
+    }
+    EXPECT_EQ(kept, 1u);  // the list's kept form, and nothing half-written beside it
+}
+
 TEST_F(SynonymListCacheTest, SmallListsAndNoFolderKeepNothing) {
     cache_.smallestKept = 1u << 20;
     Load();
