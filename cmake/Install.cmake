@@ -60,12 +60,15 @@ install(FILES "${parafold_data_dir}/icons/parafold.svg"
 # Manual pages, compressed as Debian keeps them (-n: no name or time stamp inside).
 set(parafold_man_pages)
 foreach(page parafold.1 parafold-cli.1)
+    # The version in the page's title is the project's.
+    set(filled "${PROJECT_BINARY_DIR}/man-pages/${page}")
+    configure_file("${parafold_data_dir}/man/${page}" "${filled}" @ONLY)
     set(compressed "${PROJECT_BINARY_DIR}/man/${page}.gz")
     add_custom_command(OUTPUT "${compressed}"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/man"
-        COMMAND ${CMAKE_COMMAND} -E copy "${parafold_data_dir}/man/${page}" "${PROJECT_BINARY_DIR}/man/${page}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${filled}" "${PROJECT_BINARY_DIR}/man/${page}"
         COMMAND gzip -9nf "${PROJECT_BINARY_DIR}/man/${page}"
-        DEPENDS "${parafold_data_dir}/man/${page}"
+        DEPENDS "${filled}"
         COMMENT "Compressing manual page ${page}"
         VERBATIM)
     list(APPEND parafold_man_pages "${compressed}")
