@@ -113,7 +113,14 @@ bool LooksLikeCode(std::string_view before, std::string_view after) {
 bool FindInflectionOfAnother(const WordNet& net, EntryId lemma, WordClass wordClass) {
     const std::string_view text = net.Text(lemma);
     if (WordsIn(text) > 1) {
-        return false;
+        // A noun phrase is plural when its head, its last word, is: "twenty-four hours".
+        const std::string_view head = text.substr(text.rfind(' ') + 1);
+        if (wordClass != WordClass::Noun || head.size() < 3) {
+            return false;
+        }
+        const auto lemmas = LemmasOf(net, head, wordClass);
+        return std::any_of(lemmas.begin(), lemmas.end(),
+                           [&](EntryId other) { return net.Text(other) != head; });
     }
     const auto lemmas = LemmasOf(net, text, wordClass);
     if (std::any_of(lemmas.begin(), lemmas.end(), [&](EntryId other) { return other != lemma; })) {
@@ -964,7 +971,12 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
             dictionary_.IsInflectionOfAnother(substitute.lemma, *wordClass)) {
             continue;
         }
-        const std::string inflected = Inflect(net, net.Text(substitute.lemma), *wordClass, form);
+        // One that is plural already ("twenty-four hours") stands for a plural as it is.
+        const bool pluralAlready = form == WordForm::Plural &&
+                                   dictionary_.IsInflectionOfAnother(substitute.lemma, *wordClass);
+        const std::string inflected =
+            pluralAlready ? std::string(net.Text(substitute.lemma))
+                          : Inflect(net, net.Text(substitute.lemma), *wordClass, form);
         if (inflected == word.lower) {
             continue;
         }

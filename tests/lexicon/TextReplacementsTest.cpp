@@ -165,6 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacementRule{"a word the text writes after a determiner is its noun",
                         "Read the file. Keep the source, and configuration files.", "files.",
                         [](const std::string& choice) { return choice != "registers."; }},
+        // "twenty-four hours" is plural already: it takes no second plural ending, and
+        // stands for no singular.
+        ReplacementRule{"a plural phrase is not made plural again",
+                        "It reaches testing after ten days.", "days.",
+                        [](const std::string& choice) { return choice != "twenty-four hourses."; }},
+        ReplacementRule{"a plural phrase stands for no singular", "It took a day.", "day.",
+                        [](const std::string& choice) { return choice != "twenty-four hours."; }},
         // "software" has no plural.
         ReplacementRule{"no plural for a noun WordNet never writes in the plural",
                         "Install the packages of the program on your computer, then run the "
