@@ -393,18 +393,26 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
     auto offer = std::make_unique<LemmaOffer>();
     // A member of a synset that may stand for the lemma: not the lemma itself, no name, no
     // phrase holding the lemma or starting with a function word, at most two words, a common
-    // word (tagged somewhere, or used by a few of WordNet's own definitions: the annotated
-    // texts are old, "software" was never tagged), and no word of very many senses ("take",
-    // "make", "get"), which would mean something else in the new sentence.
+    // word in the class (tagged in it: "discourse" is a common noun but a rare verb, no
+    // "discussing" becomes; or, for a word never tagged at all, used by a few of WordNet's own
+    // definitions: the annotated texts are old, "software" was never tagged), and no word of
+    // very many senses ("take", "make", "get"), which would mean something else in the new
+    // sentence.
     // A verb of one word keeps one: "produces the error" cannot become "gives rise the
     // error", a phrasal verb often wanting a preposition the sentence does not have.
     const std::size_t maxWords = wordClass == WordClass::Verb && WordsIn(lemmaText) == 1 ? 1 : 2;
+    const auto taggedInClass = [&](EntryId other) {
+        const auto senses = net.SensesOf(other, wordClass);
+        return std::any_of(senses.begin(), senses.end(),
+                           [](const LemmaSense& sense) { return sense.tagCount > 0; });
+    };
     const auto mayStandFor = [&](const SynsetMember& member) {
         const std::string_view text = net.Text(member.lemma);
+        const FormEntry& entry = net.Entry(member.lemma);
         return member.lemma != lemma && !member.capitalised && !HoldsWord(text, lemmaText) &&
                !StartsWithFunctionWord(text) && WordsIn(text) <= maxWords &&
-               (member.tagCount > 0 || net.Entry(member.lemma).taggedTotal > 0 ||
-                net.Entry(member.lemma).glossUse >= kCommonInDefinitions) &&
+               (member.tagCount > 0 || taggedInClass(member.lemma) ||
+                (entry.taggedTotal == 0 && entry.glossUse >= kCommonInDefinitions)) &&
                net.SensesOf(member.lemma, wordClass).size() <= kMostSensesOfAReplacement;
     };
     // The members of some synsets, each with `share` of their weight as the members' tag

@@ -172,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const std::string& choice) { return choice != "twenty-four hourses."; }},
         ReplacementRule{"a plural phrase stands for no singular", "It took a day.", "day.",
                         [](const std::string& choice) { return choice != "twenty-four hours."; }},
+        // "discourse" is a common noun, but the annotated texts never use it as a verb.
+        ReplacementRule{"a replacement common in the word's class",
+                        "We discuss the plan before the release.", "discuss",
+                        [](const std::string& choice) { return choice != "discourse"; }},
         // "software" has no plural.
         ReplacementRule{"no plural for a noun WordNet never writes in the plural",
                         "Install the packages of the program on your computer, then run the "
