@@ -979,6 +979,13 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
             dictionary_.IsInflectionOfAnother(substitute.lemma, *wordClass)) {
             continue;
         }
+        // "made" may be a past or a participle: a verb whose two differ ("did", "done") would
+        // have to guess which ("made available" is no "did ready").
+        if (form == WordForm::PastOrParticiple &&
+            Inflect(net, net.Text(substitute.lemma), *wordClass, WordForm::Past) !=
+                Inflect(net, net.Text(substitute.lemma), *wordClass, WordForm::PastParticiple)) {
+            continue;
+        }
         // One that is plural already ("twenty-four hours") stands for a plural as it is.
         const bool pluralAlready = form == WordForm::Plural &&
                                    dictionary_.IsInflectionOfAnother(substitute.lemma, *wordClass);

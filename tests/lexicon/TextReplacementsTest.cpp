@@ -147,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         // After "was", "removed" is the participle ("was taken", never "was took").
         ReplacementRule{"a participle after be", "GCC 4.7 was removed for the release.", "removed",
                         [](const std::string& choice) { return choice != "took"; }},
+        // "selected" may be a past or a participle: "chose" and "chosen" differ.
+        ReplacementRule{"no guess between a past and a participle",
+                        "How are the default compilers selected?", "selected?",
+                        [](const std::string& choice) { return choice != "chose?"; }},
         // "papers" is the plural of "paper" as much as a word of its own.
         ReplacementRule{"no plural lemma for a singular noun",
                         "The latest update of this document is here.", "document",
