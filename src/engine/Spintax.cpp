@@ -18,13 +18,13 @@ namespace pf {
 struct Spintax::Steps {
     enum class Kind : std::uint32_t {
         Text,        // a run of `length` bytes of text at `at`
-        Brace,       // `count` choices follow; `at` is the step after the brace
+        Brace,       // `length` choices follow; `at` is the step after the brace
         Choice,      // the choice's steps follow; `at` is the step after them
         TextChoice,  // a choice that is one run of text: `length` bytes at `at`
     };
     struct Step {
         Kind kind;
-        std::uint32_t length;  // Text, TextChoice; the choices of a Brace
+        std::uint32_t length;  // the bytes of a Text or TextChoice; a Brace's choices
         std::size_t at;
     };
     std::string text;  // the article's bytes, escapes and braces included
