@@ -27,6 +27,15 @@ std::string OneLongLine(const std::string& word = "big") {
     return text;
 }
 
+// The long line as an article a copy is drawn from in pieces.
+ArticleWords LongArticle(const std::string& word = "big") {
+    ArticleWords article;
+    article.text = OneLongLine(word) + "\r\n";
+    article.pieceEnds = PieceEnds(article.text);
+    article.wordCount = kWords;
+    return article;
+}
+
 // The copy when the first `first` words of the first piece and the first `second` of the
 // second were replaced by "large".
 std::string CopyReplacing(int first, int second) {
@@ -72,10 +81,7 @@ TEST(PieceEnds, CutsJustAfterASpaceSoThatNoWordIsSplit) {
 }
 
 TEST(DrawCopyInPieces, WritesEachPieceAsSoonAsItIsDrawnAndReportsTheTurnsOnTheWay) {
-    ArticleWords article;
-    article.text = OneLongLine() + "\r\n";
-    article.pieceEnds = PieceEnds(article.text);
-    article.wordCount = kWords;
+    const ArticleWords article = LongArticle();
     const SynonymGroups groups(std::vector<std::string>{"large/big"});
     const IgnoredKeywords none;
     ZeroRandom random;
@@ -108,10 +114,7 @@ TEST(DrawCopyInPieces, WritesEachPieceAsSoonAsItIsDrawnAndReportsTheTurnsOnTheWa
 
 TEST(DrawCopyInPieces, ATooShortListLogsTheShortfallAtTheTurnOneDrawWould) {
     // No word can be replaced: the first turn uses up every position, the second says so.
-    ArticleWords article;
-    article.text = OneLongLine("cow") + "\r\n";
-    article.pieceEnds = PieceEnds(article.text);
-    article.wordCount = kWords;
+    const ArticleWords article = LongArticle("cow");
     const SynonymGroups groups(std::vector<std::string>{"large/big"});
     const IgnoredKeywords none;
     ZeroRandom random;

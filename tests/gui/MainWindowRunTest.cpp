@@ -52,6 +52,17 @@ protected:
         Click("btnOutput");
     }
 
+    // A settings file of a job with one article, saved as a user saves it; its message taken.
+    fs::path SavedJobOfOneArticle() {
+        data.Write("in/a.txt", "a");
+        BrowseInput(input);
+        const fs::path file = data.path() / "job.set";
+        fakes.dialogs->saveAnswers.push_back(file.string());
+        Click("btnSave");
+        fakes.messages->messages.clear();
+        return file;
+    }
+
     std::vector<std::vector<std::string>> ListRows() const {
         auto* model = Find<QTreeView>("lvwItems")->model();
         std::vector<std::vector<std::string>> rows;
@@ -458,12 +469,7 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
 // Closing while a load reads its folder stops the reading: the load is then no success, and the
 // window closes without a word.
 TEST_F(WindowWork, ClosingDuringALoadStopsItsScanAndReportsNoSuccess) {
-    data.Write("in/a.txt", "a");
-    BrowseInput(input);
-    const fs::path file = data.path() / "job.set";
-    fakes.dialogs->saveAnswers.push_back(file.string());
-    Click("btnSave");
-    fakes.messages->messages.clear();
+    const fs::path file = SavedJobOfOneArticle();
 
     QSignalSpy scanned(window.get(), &MainWindow::scanEnded);
     fakes.dialogs->openAnswers.push_back(file.string());
@@ -478,12 +484,7 @@ TEST_F(WindowWork, ClosingDuringALoadStopsItsScanAndReportsNoSuccess) {
 // A thesaurus import writes the synonym list and switches to it when done: a settings load,
 // which would switch the list, waits until then.
 TEST_F(WindowWork, ASettingsLoadIsRefusedWhileAThesaurusIsImported) {
-    data.Write("in/a.txt", "a");
-    BrowseInput(input);
-    const fs::path file = data.path() / "job.set";
-    fakes.dialogs->saveAnswers.push_back(file.string());
-    Click("btnSave");
-    fakes.messages->messages.clear();
+    const fs::path file = SavedJobOfOneArticle();
     const fs::path thesaurus =
         data.Write("th_en_US_v2.dat", "UTF-8\nbig|1\n(adj)|large\nlarge|1\n(adj)|big\n");
 
