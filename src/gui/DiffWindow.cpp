@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "common/TextFile.h"
+#include "common/UserMessages.h"
 #include "gui/QtText.h"
 
 namespace pf {
@@ -239,7 +240,7 @@ void DiffWindow::CompareWith(std::vector<std::filesystem::path> sources) {
     };
     auto compare = [this, generation, done, report, output = output_,
                     sources = std::move(sources)] {
-        try {
+        const std::optional<std::string> failure = FailureOf([&] {
             std::vector<DiffSource> read;
             for (const std::filesystem::path& source : sources) {
                 read.push_back({source.filename().string(), ReadFileBytes(source)});
@@ -248,10 +249,9 @@ void DiffWindow::CompareWith(std::vector<std::filesystem::path> sources) {
                 std::make_shared<const ArticleDiff>(CompareArticle(ReadFileBytes(output), read));
             QMetaObject::invokeMethod(
                 this, [this, diff, generation] { Show(diff, generation); }, Qt::QueuedConnection);
-        } catch (const std::exception& error) {
-            report(Utf8(ToValidUtf8(error.what())));
-        } catch (...) {
-            report(QStringLiteral("An unexpected error occurred."));
+        });
+        if (failure) {
+            report(Utf8(ToValidUtf8(*failure)));
         }
         *done = true;
     };

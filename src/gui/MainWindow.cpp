@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cerrno>
-#include <exception>
 #include <stdexcept>
 
 #include "branding/Branding.h"
@@ -304,14 +303,7 @@ void MainWindow::RunRequest(WorkKind kind, std::function<void()> request) {
         auto underWay = std::make_unique<WorkUnderWay::Scope>(work_, kind);
         const bool started =
             thread->Start([this, kind, thread, request = std::move(request)](std::stop_token) {
-                std::optional<std::string> error;
-                try {
-                    request();
-                } catch (const std::exception& failure) {
-                    error = failure.what();
-                } catch (...) {
-                    error = "An unexpected error occurred.";
-                }
+                const std::optional<std::string> error = FailureOf(request);
                 thread->Post([this, kind, error] { onRequestEnded(kind, error); });
             });
         if (!started) {
@@ -550,15 +542,9 @@ void MainWindow::ScanFolderIntoList(const std::string& folder) {
     SourceArticleModel& articles = Pages().welcomeActions->Articles();
     const bool started = scanThread_->Start([this, &articles, folder](std::stop_token stop) {
         auto observer = std::make_shared<WindowScanObserver>(articles, stop);
-        std::optional<std::string> error;
         // An unreadable file ends the scan; the rows found before it stay.
-        try {
-            ScanArticleFolder(folder, *observer);
-        } catch (const std::exception& failure) {
-            error = failure.what();
-        } catch (...) {
-            error = "An unexpected error occurred.";
-        }
+        const std::optional<std::string> error =
+            FailureOf([&] { ScanArticleFolder(folder, *observer); });
         scanThread_->Post([this, observer, error] {
             observer->Flush();
             onScanEnded(error);
@@ -611,13 +597,8 @@ void MainWindow::onProcessClicked() {
         const bool threadStarted =
             runThread_->Start([this, &run, settings, articles,
                                outcome = std::move(started)](std::stop_token) mutable {
-                try {
-                    outcome.newest = RunJob(settings, articles, run);
-                } catch (const std::exception& error) {
-                    outcome.error = error.what();
-                } catch (...) {
-                    outcome.error = "An unexpected error occurred.";
-                }
+                outcome.error =
+                    FailureOf([&] { outcome.newest = RunJob(settings, articles, run); });
                 runThread_->Post([this, outcome = std::move(outcome)]() mutable {
                     onRunEnded(std::move(outcome));
                 });
@@ -673,17 +654,12 @@ void MainWindow::onLoadClicked() {
             return;
         }
         loadUnderWay_ = std::make_unique<WorkUnderWay::Scope>(work_, WorkKind::SettingsLoad);
-        loadError_.reset();
-        try {
+        loadError_ = FailureOf([&] {
             if (!LoadSettingsFile(*path, *this)) {
                 // The file went away after it was chosen: that is no success.
                 throw FileError::FromErrno(*path, "open", ENOENT);
             }
-        } catch (const std::exception& error) {
-            loadError_ = error.what();
-        } catch (...) {
-            loadError_ = "An unexpected error occurred.";
-        }
+        });
         // The folder it names is read beside the window; the load ends with that scan.
         if (!scanning_) {
             FinishSettingsLoad(std::nullopt);
@@ -729,12 +705,8 @@ bool MainWindow::Refuse(WorkKind kind) {
 }
 
 void MainWindow::Guarded(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& error) {
-        Messages().Error(error.what());
-    } catch (...) {
-        Messages().Error("An unexpected error occurred.");
+    if (const std::optional<std::string> failure = FailureOf(body)) {
+        Messages().Error(*failure);
     }
 }
 

@@ -224,15 +224,11 @@ void NewsWindow::onItemSelected() {
     SetWaitCursor(true);
     const bool started = fetch_->Start([this, row = *row, newsId](std::stop_token) {
         Fetched fetched;
-        try {
+        fetched.error = FailureOf([&] {
             fetched.ok =
                 requester_.RequestNewsDetails(row.PublID, requester_.branding().BranderCode,
                                               row.ProductTypeCode, newsId, fetched.text, &cancel_);
-        } catch (const std::exception& error) {
-            fetched.error = error.what();
-        } catch (...) {
-            fetched.error = "An unexpected error occurred.";
-        }
+        });
         fetch_->Post(
             [this, newsId, fetched = std::move(fetched)] { onTextFetched(newsId, fetched); });
     });

@@ -1,6 +1,9 @@
 #include "gui/UniquenessJob.h"
 
-#include <exception>
+#include <optional>
+#include <string>
+
+#include "common/UserMessages.h"
 
 namespace pf {
 
@@ -85,7 +88,7 @@ void UniquenessJob::Start(std::vector<std::string> outputs,
                     }
                 });
             };
-            try {
+            const std::optional<std::string> failure = FailureOf([&] {
                 std::optional<UniquenessReport> report = measure(outputs, sources, progress, stop);
                 if (report && !stop.stop_requested()) {
                     auto shared = std::make_shared<const UniquenessReport>(std::move(*report));
@@ -96,10 +99,9 @@ void UniquenessJob::Start(std::vector<std::string> outputs,
                         }
                     });
                 }
-            } catch (const std::exception& error) {
-                fail(error.what());
-            } catch (...) {
-                fail("An unexpected error occurred.");
+            });
+            if (failure) {
+                fail(*failure);
             }
             worker_->Post([this] { emit workerEnded(); });
         });
