@@ -9,6 +9,7 @@
 #include <map>
 #include <system_error>
 
+#include "common/FileDescriptor.h"
 #include "common/FileError.h"
 
 namespace pf {
@@ -33,20 +34,13 @@ public:
     BatchFolder(const std::filesystem::path& folder, std::filesystem::path firstTarget)
         : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
           firstTarget_(std::move(firstTarget)) {}
-    ~BatchFolder() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    BatchFolder(const BatchFolder&) = delete;
-    BatchFolder& operator=(const BatchFolder&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     // The file an error of the folder is told of.
     const std::filesystem::path& firstTarget() const { return firstTarget_; }
 
 private:
-    int fd_;
+    FileDescriptor fd_;
     std::filesystem::path firstTarget_;
 };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/AtomicFileWriter.h"
+#include "common/FileDescriptor.h"
 #include "common/FileError.h"
 
 namespace pf {
@@ -92,25 +93,7 @@ void ToCrLfLineEnds(std::string& bytes) {
     }
 }
 
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 FileKind KindOfFile(const std::filesystem::path& path) {
     struct stat info {};
