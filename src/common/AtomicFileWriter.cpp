@@ -89,8 +89,7 @@ mode_t ModeFor(const std::filesystem::path& target) {
 // process may not open for reading cannot be synced, and some file systems cannot sync a folder
 // at all (EINVAL); the rename stands either way.
 void SyncFolder(const std::filesystem::path& target) {
-    const std::filesystem::path parent = target.parent_path();
-    const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
+    const std::filesystem::path folder = FolderOf(target);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return;
@@ -104,6 +103,11 @@ void SyncFolder(const std::filesystem::path& target) {
 }
 
 }  // namespace
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    const std::filesystem::path parent = file.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
 
 std::filesystem::path NewTemporaryPath(const std::filesystem::path& folder) {
     return folder / TemporaryName();

@@ -57,6 +57,9 @@ private:
     std::string buffer_;
 };
 
+// The folder a file lies in: "." for a bare name, whose parent path is empty.
+std::filesystem::path FolderOf(const std::filesystem::path& file);
+
 // A path in the folder for a temporary file of the kind a writer makes: hidden from the folder
 // scan, and known to RemoveAbandonedTemporaryFiles as this process's. Another writer of large
 // files (the kept lists) names its files so too.

@@ -21,11 +21,6 @@ constexpr std::size_t kBatchFiles = 1024;
 // Files handed over and not taken yet at most: a closed writer is small, but not nothing.
 constexpr std::size_t kWaitingFiles = 8192;
 
-std::filesystem::path FolderOf(const std::filesystem::path& target) {
-    const std::filesystem::path parent = target.parent_path();
-    return parent.empty() ? std::filesystem::path(".") : parent;
-}
-
 // A folder of a batch, opened once for the sync of its file system and of its entries. A
 // folder this process may not read cannot be opened: its files are synced one by one, and
 // its entries are left to the file system.

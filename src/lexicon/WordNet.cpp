@@ -668,7 +668,7 @@ void WordNet::SaveCache(const std::filesystem::path& cacheFile,
     bytes.append(reinterpret_cast<const char*>(&check), sizeof check);
     bytes += payload_;
     // What a process killed while it kept the cache left behind goes first.
-    RemoveAbandonedTemporaryFiles(cacheFile.parent_path().empty() ? "." : cacheFile.parent_path());
+    RemoveAbandonedTemporaryFiles(FolderOf(cacheFile));
     AtomicFileWriter writer(cacheFile.string());
     writer.Write(bytes);
     writer.Commit();

@@ -31,8 +31,7 @@ constexpr std::size_t PaddingOf(std::uint64_t bytes) {
 }
 
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    const std::filesystem::path folder = target.parent_path();
-    return NewTemporaryPath(folder.empty() ? std::filesystem::path(".") : folder);
+    return NewTemporaryPath(FolderOf(target));
 }
 
 }  // namespace
