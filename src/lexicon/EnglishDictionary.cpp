@@ -967,8 +967,9 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
         keepCase_ ? CasePatternOf(token.Core(text_), TextEncoding::Utf8) : CasePattern::AsListed;
     std::vector<Replacement> choices;
     for (const Substitute& substitute : substitutes) {
+        const std::string_view lemmaText = net.Text(substitute.lemma);
         // "packages" stay packages: a noun WordNet never writes in the plural may have none.
-        if (form == WordForm::Plural && WordsIn(net.Text(substitute.lemma)) == 1 &&
+        if (form == WordForm::Plural && WordsIn(lemmaText) == 1 &&
             net.Entry(substitute.lemma).pluralInDefinitions == 0) {
             continue;
         }
@@ -979,20 +980,18 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
             dictionary_.IsInflectionOfAnother(substitute.lemma, *wordClass)) {
             continue;
         }
-        // "made" may be a past or a participle: a verb whose two differ ("did", "done") would
-        // have to guess which ("made available" is no "did ready").
-        if (form == WordForm::PastOrParticiple &&
-            Inflect(net, net.Text(substitute.lemma), *wordClass, WordForm::Past) !=
-                Inflect(net, net.Text(substitute.lemma), *wordClass, WordForm::PastParticiple)) {
-            continue;
-        }
         // One that is plural already ("twenty-four hours") stands for a plural as it is.
         const bool pluralAlready = form == WordForm::Plural &&
                                    dictionary_.IsInflectionOfAnother(substitute.lemma, *wordClass);
         const std::string inflected =
-            pluralAlready ? std::string(net.Text(substitute.lemma))
-                          : Inflect(net, net.Text(substitute.lemma), *wordClass, form);
+            pluralAlready ? std::string(lemmaText) : Inflect(net, lemmaText, *wordClass, form);
         if (inflected == word.lower) {
+            continue;
+        }
+        // "made" may be a past or a participle, and is inflected as the past: a verb whose two
+        // differ ("did", "done") would have to guess which ("made available" is no "did ready").
+        if (form == WordForm::PastOrParticiple &&
+            inflected != Inflect(net, lemmaText, *wordClass, WordForm::PastParticiple)) {
             continue;
         }
         std::string replaced(text_.substr(token.start, token.coreStart - token.start));
