@@ -1,0 +1,7 @@
+#include "model/ModelError.h"
+
+namespace pf {
+
+ModelError::ModelError(const std::string& message) : std::runtime_error(message) {}
+
+}  // namespace pf
