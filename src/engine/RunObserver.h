@@ -3,12 +3,23 @@
 // What a run and a folder scan talk to: the main window or the command line. Both run on a
 // thread of their own, and every call comes from that thread.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/JobSettings.h"
 
 namespace pf {
+
+// How far the whole job is: every article and copy of every stage it will write, counted
+// together, so that one gauge runs from 0 to 100 % once over a run of several stages.
+struct RunProgress {
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    // Unknown until enough of the job is done to tell.
+    std::optional<std::chrono::seconds> timeLeft;
+};
 
 class RunObserver {
 public:
@@ -17,6 +28,8 @@ public:
     virtual void AddLogLine(const std::string& line) = 0;
     virtual void SetGaugeMaximum(std::int64_t maximum) = 0;
     virtual void SetGaugePosition(std::int64_t position) = 0;
+    // The share of the whole job done, each time an article or a copy is finished.
+    virtual void SetRunProgress(const RunProgress& /*progress*/) {}
     // A point where what the run reported so far makes a whole picture (a line and the gauge
     // that goes with it): a window may show it now.
     virtual void ServiceUserInterface() = 0;
