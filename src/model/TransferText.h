@@ -1,0 +1,21 @@
+#pragma once
+
+// Sizes, rates and times as a download's progress shows them to the user.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pf {
+
+// "512 B", "1.5 kB", "268 MB", "1.20 GB": decimal units, as the hub states its files' sizes,
+// three significant digits.
+std::string ByteCountText(std::uint64_t bytes);
+
+// "2.4 MB/s".
+std::string RateText(double bytesPerSecond);
+
+// "5 s", "3 min 20 s", "1 h 05 min"; none for a time too long or not known.
+std::optional<std::string> DurationText(double seconds);
+
+}  // namespace pf

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HubCacheTestSupport.h"
+#include "cli/Cli.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+struct CliRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunCommand(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CliRun run;
+    run.code = cli::RunCli(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+TEST(ModelListCommand, ListsTheCachedModelsAndWhichAreComplete) {
+    test::TempDir cache;
+    ::setenv("HF_HUB_CACHE", cache.path().c_str(), 1);  // this test's process only
+    test::PutCachedModel(cache.path(), "org/whole", test::kCommitA);
+    test::SetMainRef(cache.path(), "org/whole", test::kCommitA);
+    test::PutCachedFile(cache.path(), "org/half", test::kCommitA, "config.json", "{}");
+
+    const CliRun run = RunCommand({"model", "list"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(cache.path().string()), std::string::npos) << run.out;
+    const auto half = run.out.find("org/half");
+    const auto whole = run.out.find("org/whole");
+    ASSERT_NE(half, std::string::npos) << run.out;
+    ASSERT_NE(whole, std::string::npos) << run.out;
+    EXPECT_LT(half, whole) << "sorted by name";
+    EXPECT_NE(run.out.find("incomplete: run parafold-cli model download org/half"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("complete", whole), std::string::npos) << run.out;
+}
+
+TEST(ModelListCommand, AnEmptyCacheSaysHowToGetAModel) {
+    test::TempDir cache;
+    ::setenv("HF_HUB_CACHE", (cache / "none").c_str(), 1);
+    const CliRun run = RunCommand({"model", "list"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("parafold-cli model download NAME"), std::string::npos) << run.out;
+    EXPECT_EQ(RunCommand({"model", "list", "extra"}).code, 2);
+}
+
+}  // namespace
+}  // namespace pf
