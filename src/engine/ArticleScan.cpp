@@ -173,6 +173,35 @@ bool ScanOrderLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
+bool LooksBinary(std::string_view bytes) {
+    std::size_t controls = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0) {
+            return true;
+        }
+        const bool textual = byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
+        if ((byte < 0x20 && !textual) || byte == 0x7F) {
+            ++controls;
+        }
+    }
+    return controls * 3 > bytes.size();
+}
+
+bool FileLooksBinary(const std::filesystem::path& path) {
+    // Opening a FIFO would wait for a writer; reading refuses it with its own message.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    try {
+        FileReader reader(path);
+        return LooksBinary(reader.Next());
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
 bool ScanArticleFolder(const std::string& folder, ScanObserver& observer) {
     return ScanFolder(folder, observer, true);
 }

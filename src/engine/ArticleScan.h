@@ -23,6 +23,15 @@ bool ScanArticleFolder(const std::string& folder, ScanObserver& observer);
 // empty text. Reads only as far as that line. Throws FileError when the file cannot be read.
 std::string ReadFirstLine(const std::filesystem::path& path);
 
+// True when the bytes look like no text at all: they hold a NUL byte, or more than a third of
+// them are control characters other than the tab, the line breaks and the form feed (text
+// in any 8-bit code page or UTF-8 has next to none). Empty bytes are text.
+bool LooksBinary(std::string_view bytes);
+
+// LooksBinary on the file's first 16 KiB. False when the file cannot be read: whoever reads it
+// next names that error.
+bool FileLooksBinary(const std::filesystem::path& path);
+
 // Windows' rule for the entries a scan takes: only the read-only, system, directory, archive
 // and 0x40 attribute bits may be set.
 bool IsTakenByAttributes(std::uint32_t attributes);

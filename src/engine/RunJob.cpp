@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/AtomicFileWriter.h"
+#include "engine/ArticleScan.h"
 #include "engine/ArticleSwap.h"
 #include "engine/InsertCustomText.h"
 #include "engine/RunMessages.h"
@@ -37,6 +38,18 @@ std::vector<SourceArticle> SnapshotOf(const std::vector<SourceArticle>& articles
     return rows;
 }
 
+// A checked file that holds no text (a picture or a program named .txt) would come out as
+// junk: it is left out of the run, and the log says so.
+void LeaveOutBinaryArticles(std::vector<SourceArticle>& sources, RunContext& context) {
+    for (SourceArticle& article : sources) {
+        if (article.Checked && FileLooksBinary(article.FullPath)) {
+            article.Checked = false;
+            context.AddLogLine(": Skipping " + article.FileName +
+                               ": it holds binary data, not text");
+        }
+    }
+}
+
 // Copies that fell short of their level are each logged where they are made; the end of the
 // run says once what that means for the list as a whole. A list found unusable has been
 // named already.
@@ -55,9 +68,10 @@ std::vector<std::string> RunJob(const JobSettings& settings,
                                 const std::vector<SourceArticle>& articles, RunContext& context) {
     RunScope scope(context);
     const JobSettings job = settings;
-    const std::vector<SourceArticle> sources = SnapshotOf(articles);
+    std::vector<SourceArticle> sources = SnapshotOf(articles);
     // A run killed mid-write (a second Ctrl-C) leaves its temporary files; they go here.
     RemoveAbandonedTemporaryFiles(job.OutputFolder);
+    LeaveOutBinaryArticles(sources, context);
 
     if (job.Swap) {
         ArticleSwap(job, sources, context);

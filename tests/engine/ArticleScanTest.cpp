@@ -202,6 +202,35 @@ TEST(ScanRules, AttributeRuleTakesOnlyTheListedBits) {
     }
 }
 
+TEST(ScanRules, BinaryBytesAreTheOnesWithANulOrMostlyControlCharacters) {
+    const struct {
+        std::string bytes;
+        bool binary;
+    } cases[] = {
+        {"", false},
+        {"Plain text\r\n\tindented\fnext page\n", false},
+        {"Caf\xE9 and na\xC3\xAFve", false},   // 8-bit and UTF-8 letters are text
+        {std::string("text\0more", 9), true},  // one NUL is enough
+        {"\x01\x02\x03\x04"
+         "abcdef",
+         true},  // 4 of 10 are control characters
+        {"\x01\x02\x03"
+         "abcdef",
+         false},  // a third is not yet more than a third
+        {"\x1B[1mbold\x1B[0m words of text", false},
+        {"\x7F\x7F\x7F\x7F\x7F"
+         "ab",
+         true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LooksBinary(c.bytes), c.binary) << testing::PrintToString(c.bytes);
+    }
+    TempDir dir;
+    EXPECT_TRUE(FileLooksBinary(dir.Write("a.txt", std::string("GIF89a\0\0", 8))));
+    EXPECT_FALSE(FileLooksBinary(dir.Write("b.txt", "words")));
+    EXPECT_FALSE(FileLooksBinary(dir.path() / "missing.txt"));  // its reader names the error
+}
+
 TEST(ScanRules, TxtExtensionAndOrder) {
     EXPECT_TRUE(HasTxtExtension("a.TXT"));
     EXPECT_TRUE(HasTxtExtension(".txt"));

@@ -236,6 +236,21 @@ TEST_F(RunJobTest, InsertionIntoTheSourceFolderRewritesTheArticleAndSameNamesCol
     EXPECT_EQ(ReadBytes(dir / "in" / "a.txt"), "H\r\nH\r\nsecond a\r\n");
 }
 
+// A picture or a program named .txt is left out with a line in the log; the run goes on with
+// the text around it.
+TEST_F(RunJobTest, AFileThatLooksBinaryIsSkippedWithALogLine) {
+    settings.Insert = true;
+    settings.InsertHeader = false;
+    articles.insert(
+        articles.begin() + 1,
+        Row(dir.Write("in/photo.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))));
+    const std::vector<std::string> newest = RunJob(settings, articles, run.context);
+    EXPECT_EQ(run.Messages().front(), ": Skipping photo.txt: it holds binary data, not text");
+    EXPECT_EQ(newest.size(), 2u);
+    EXPECT_EQ(FilesIn(dir / "out"), (Files{{"a.txt", "Big dog\r\n\r\nFast cat\r\nF\r\n"},
+                                           {"b.txt", "Slow cow\r\nF\r\n"}}));
+}
+
 TEST_F(RunJobTest, AFileErrorEndsTheRunAndKeepsWhatWasWritten) {
     settings.Synonym = settings.Insert = true;
     articles.insert(articles.begin() + 1, Row(test::UnreadableFile(dir / "in" / "bad.txt")));
