@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -227,6 +228,11 @@ void SynonymManagerPage::SetEditingEnabled(bool enabled) {
 namespace {
 // Thrown from the import's progress when the page goes: the import then writes nothing.
 struct ImportAbandoned {};
+
+// A count as the user's locale writes it ("101,409").
+std::string Grouped(std::size_t count) {
+    return QLocale().toString(static_cast<qulonglong>(count)).toStdString();
+}
 }  // namespace
 
 void SynonymManagerPage::onImportThesaurusClicked() {
@@ -234,9 +240,9 @@ void SynonymManagerPage::onImportThesaurusClicked() {
     if (!chosen) {
         return;
     }
-    // The import runs beside the window (a few seconds for the largest thesaurus); until it is
-    // done the controls that change the list are off, so no edit of the list can cross the
-    // file it writes.
+    // The groups are counted beside the window (a few seconds for the largest thesaurus); until
+    // the import is done or declined the controls that change the list are off, so no edit of
+    // the list can cross the file it writes.
     SetEditingEnabled(false);
     importProgress_->setValue(0);
     importProgress_->setVisible(true);
@@ -257,10 +263,10 @@ void SynonymManagerPage::onImportThesaurusClicked() {
                 importThread_->Post([this, percent] { importProgress_->setValue(percent); });
             }
         };
-        ThesaurusImportResult result;
+        std::shared_ptr<PreparedThesaurusImport> prepared;
         std::string failure;
         try {
-            result = ImportThesaurus(request);
+            prepared = std::make_shared<PreparedThesaurusImport>(PrepareThesaurusImport(request));
         } catch (const ImportAbandoned&) {
             return;  // the page is going: nothing to show
         } catch (const std::exception& error) {
@@ -268,15 +274,64 @@ void SynonymManagerPage::onImportThesaurusClicked() {
         } catch (...) {
             failure = "An unexpected error occurred.";
         }
-        importThread_->Post([this, result, failure] { onImportEnded(result, failure); });
+        importThread_->Post([this, thesaurus = request.thesaurus, prepared, failure] {
+            onImportPrepared(thesaurus, prepared, failure);
+        });
     });
     if (!started) {
-        onImportEnded({},
+        onImportEnded(std::nullopt,
                       "The thesaurus could not be imported: the system has no thread to spare.");
     }
 }
 
-void SynonymManagerPage::onImportEnded(const ThesaurusImportResult& result,
+void SynonymManagerPage::onImportPrepared(const std::filesystem::path& thesaurus,
+                                          std::shared_ptr<PreparedThesaurusImport> prepared,
+                                          const std::string& failure) {
+    importThread_->Join();
+    importProgress_->setVisible(false);  // the counting is done
+    if (!failure.empty() || prepared == nullptr) {
+        onImportEnded(std::nullopt, failure);
+        return;
+    }
+    const ThesaurusImportResult result = prepared->result;
+    if (result.added == 0) {
+        messages_.Information(
+            "The thesaurus adds no synonym groups to the list: " + Grouped(result.skipped) +
+            " are skipped (their words are already in the list, or they do "
+            "not fit it). The list is left as it was.");
+        onImportEnded(std::nullopt, std::string());
+        return;
+    }
+    // The groups join the list for good: it is the user's to say so, knowing how many.
+    const std::string ask =
+        "Add " + Grouped(result.added) + " synonym groups from " + thesaurus.filename().string() +
+        " to the synonym list \"" + list_.SynonymListPath() + "\"? (" + Grouped(result.skipped) +
+        " more skipped: their words are already in the list, or they do not fit it.) The groups "
+        "cannot be taken out again all at once.";
+    if (!messages_.Question(ask)) {
+        onImportEnded(std::nullopt, std::string());
+        return;
+    }
+    const bool started = importThread_->Start([this, prepared, result](std::stop_token) {
+        std::string writeFailure;
+        try {
+            WritePreparedImport(std::move(*prepared));
+        } catch (const std::exception& error) {
+            writeFailure = error.what();
+        }
+        importThread_->Post([this, result, writeFailure] {
+            importThread_->Join();
+            onImportEnded(writeFailure.empty() ? std::optional(result) : std::nullopt,
+                          writeFailure);
+        });
+    });
+    if (!started) {
+        onImportEnded(std::nullopt,
+                      "The thesaurus could not be imported: the system has no thread to spare.");
+    }
+}
+
+void SynonymManagerPage::onImportEnded(const std::optional<ThesaurusImportResult>& result,
                                        const std::string& failure) {
     importThread_->Join();
     importing_ = false;
@@ -285,14 +340,14 @@ void SynonymManagerPage::onImportEnded(const ThesaurusImportResult& result,
     SetEditingEnabled(true);
     if (!failure.empty()) {
         messages_.Error(failure);
-    } else {
+    } else if (result) {
         ReportingErrors([&] {
             SwitchSynonymList(list_.SynonymListPath());
             messages_.Information(
-                "Imported " + std::to_string(result.added) + " synonym groups; " +
-                std::to_string(result.skipped) +
+                "Imported " + std::to_string(result->added) + " synonym groups; " +
+                std::to_string(result->skipped) +
                 " skipped (their words were already in the list, or they did not fit it)." +
-                (result.notice.empty() ? std::string() : "\n\n" + result.notice));
+                (result->notice.empty() ? std::string() : "\n\n" + result->notice));
         });
     }
     emit importEnded();

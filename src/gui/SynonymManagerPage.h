@@ -4,6 +4,8 @@
 // groups is written to the file at once; a failed write is shown and the change kept.
 
 #include <QWidget>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -59,7 +61,13 @@ private:
     void onSelectAllClicked();
     void onUnselectAllClicked();
     void onImportThesaurusClicked();
-    void onImportEnded(const ThesaurusImportResult& result, const std::string& failure);
+    // Back on the GUI thread with the groups counted: asks whether to add them, and writes
+    // the list beside the window when the user agrees.
+    void onImportPrepared(const std::filesystem::path& thesaurus,
+                          std::shared_ptr<PreparedThesaurusImport> prepared,
+                          const std::string& failure);
+    void onImportEnded(const std::optional<ThesaurusImportResult>& result,
+                       const std::string& failure);
     // The controls that change the list, off while an import writes it.
     void SetEditingEnabled(bool enabled);
 

@@ -69,7 +69,7 @@ bool WritesNounsWithCapitals(std::string_view language) {
     return language == "de" || language == "lb";  // German, Luxembourgish
 }
 
-ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request) {
+PreparedThesaurusImport PrepareThesaurusImport(const ThesaurusImportRequest& request) {
     const auto report = [&request](double done) {
         if (request.progress) {
             request.progress(done);
@@ -104,14 +104,26 @@ ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request) {
     MergedList merged = MergeThesaurusGroups(SplitLines(listBytes), listEncoding, groups);
     groups.clear();
     report(0.9);
-    SortedCheckList sorted;
-    sorted.Assign(std::move(merged.lines));
-    sorted.SaveToFile(request.list);
-    report(1.0);
     if (!functionWordsKnown) {
         merged.result.notice = NoFunctionWordsNotice(language);
     }
-    return merged.result;
+    return {request.list, std::move(merged.lines), merged.result};
+}
+
+void WritePreparedImport(PreparedThesaurusImport prepared) {
+    SortedCheckList sorted;
+    sorted.Assign(std::move(prepared.lines));
+    sorted.SaveToFile(prepared.list);
+}
+
+ThesaurusImportResult ImportThesaurus(const ThesaurusImportRequest& request) {
+    PreparedThesaurusImport prepared = PrepareThesaurusImport(request);
+    const ThesaurusImportResult result = prepared.result;
+    WritePreparedImport(std::move(prepared));
+    if (request.progress) {
+        request.progress(1.0);
+    }
+    return result;
 }
 
 }  // namespace pf

@@ -47,6 +47,20 @@ struct ThesaurusImportRequest {
 // True for a language that writes its nouns with capitals, so that its groups keep them.
 bool WritesNounsWithCapitals(std::string_view language);
 
+// An import worked out and not yet written: the list as it will be, and what it adds.
+struct PreparedThesaurusImport {
+    std::filesystem::path list;
+    std::vector<std::string> lines;  // unsorted; WritePreparedImport sorts them
+    ThesaurusImportResult result;
+};
+
+// Everything ImportThesaurus does short of writing the list, so a caller can say how many
+// groups it will add before anything changes. Throws as ImportThesaurus does.
+PreparedThesaurusImport PrepareThesaurusImport(const ThesaurusImportRequest& request);
+
+// Writes the prepared list sorted as the synonym page keeps it, whole or not at all.
+void WritePreparedImport(PreparedThesaurusImport prepared);
+
 // Reads the thesaurus, builds its groups (the stop words of its language, chosen by its file
 // name, plus the given file; capitals kept where the language writes them), merges them into
 // the list and writes the list sorted as the synonym page keeps it. Without a function-word

@@ -535,9 +535,14 @@ TEST_F(SynonymPageTest, ImportThesaurusAddsItsGroupsToTheListShownAndSaysHowMany
                                         "UTF-8\nbig|1\n(adj)|large\nlarge|1\n(adj)|big|wide\n"
                                         "wide|1\n(adj)|large\n");
     fakes.dialogs->openAnswers.push_back(thesaurus.string());
-    fakes.messages->onMessage = [this](const test::RecordingMessages::Message&) {
-        // The bar is shown while the work runs and gone once the message comes.
+    fakes.messages->questionAnswers.push_back(true);
+    fakes.messages->onMessage = [this](const test::RecordingMessages::Message& message) {
+        // The bar is shown while the work runs and gone once a message comes; the list is
+        // written only once the question is answered.
         EXPECT_FALSE(Child<QWidget>(*page, "prfImport")->isVisible());
+        if (message.kind == test::RecordingMessages::Kind::Question) {
+            EXPECT_EQ(ListFile(), "Big/Huge\r\n");
+        }
     };
     PressImportAndWait();
 
@@ -547,11 +552,39 @@ TEST_F(SynonymPageTest, ImportThesaurusAddsItsGroupsToTheListShownAndSaysHowMany
     EXPECT_EQ(fakes.dialogs->calls[0].start, systemThesauri ? "/usr/share/mythes/" : "");
     EXPECT_EQ(Rows(*groups), (Lines{"Big/Huge", "large/wide", "wide/large"}));
     EXPECT_EQ(ListFile(), "Big/Huge\r\nlarge/wide\r\nwide/large\r\n");
+    ASSERT_EQ(fakes.messages->messages.size(), 2u);
+    EXPECT_EQ(fakes.messages->messages[0].kind, test::RecordingMessages::Kind::Question);
+    EXPECT_EQ(fakes.messages->messages[0].text,
+              "Add 2 synonym groups from th_en_US_v2.dat to the synonym list \"" +
+                  list.SynonymListPath() +
+                  "\"? (1 more skipped: their words are already in the list, or they do not fit "
+                  "it.) The groups cannot be taken out again all at once.");
+    EXPECT_EQ(fakes.messages->messages[1].kind, test::RecordingMessages::Kind::Information);
+    EXPECT_NE(fakes.messages->messages[1].text.find("Imported 2 synonym groups; 1 skipped"),
+              std::string::npos)
+        << fakes.messages->messages[1].text;
+}
+
+TEST_F(SynonymPageTest, ImportThesaurusDeclinedLeavesTheListAsItWas) {
+    ShowPage("Big/Huge\r\n");
+    const auto thesaurus =
+        folder.Write("th_en_US_v2.dat", "UTF-8\nlarge|1\n(adj)|big|wide\nwide|1\n(adj)|large\n");
+    fakes.dialogs->openAnswers.push_back(thesaurus.string());
+    fakes.messages->questionAnswers.push_back(false);
+    PressImportAndWait();
+    EXPECT_EQ(fakes.messages->Texts().size(), 1u);  // the question alone
+    EXPECT_EQ(Rows(*groups), (Lines{"Big/Huge"}));
+    EXPECT_EQ(ListFile(), "Big/Huge\r\n");
+    EXPECT_TRUE(Child<QWidget>(*page, "btnNewGroup")->isEnabled());
+
+    // A thesaurus with nothing new says so and asks nothing.
+    const auto known = folder.Write("th_en_US_v3.dat", "UTF-8\nbig|1\n(adj)|huge\n");
+    fakes.messages->Clear();
+    fakes.dialogs->openAnswers.push_back(known.string());
+    PressImportAndWait();
     ASSERT_EQ(fakes.messages->messages.size(), 1u);
     EXPECT_EQ(fakes.messages->messages[0].kind, test::RecordingMessages::Kind::Information);
-    EXPECT_NE(fakes.messages->messages[0].text.find("Imported 2 synonym groups; 1 skipped"),
-              std::string::npos)
-        << fakes.messages->messages[0].text;
+    EXPECT_EQ(ListFile(), "Big/Huge\r\n");
 }
 
 TEST_F(SynonymPageTest, AThesaurusThatCannotBeReadLeavesTheListAndSaysWhy) {
