@@ -23,7 +23,8 @@ public:
     virtual std::optional<std::string> OpenFile(QWidget* parent, const std::string& filter,
                                                 const std::string& proposedName) = 0;
 
-    // "Save file": the name is returned as chosen, without an added extension.
+    // "Save file": the name as chosen; a name without an extension may come back with the
+    // filter's.
     virtual std::optional<std::string> SaveFile(QWidget* parent, const std::string& filter) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "gui/PageWidgets.h"
@@ -32,20 +33,37 @@ FinishPage::FinishPage(QWidget* parent) : QWidget(parent) {
     logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(LabelFor("Log", logView_, this));
     layout->addWidget(logView_, 1);
+    KeepLogEndInView();
     uniquenessPanel_ = new UniquenessPanel(this);
     layout->addWidget(uniquenessPanel_);
 
     auto* progress = new QHBoxLayout;
     progressBar_ = Named(new QProgressBar(this), "bsSkinGauge1");
     ShowGauge(*progressBar_, gauge_);
+    progressLine_ = Named(new QLabel(this), "lblProgress");
+    progressLine_->setMinimumWidth(progressLine_->fontMetrics().horizontalAdvance(QStringLiteral(
+                                       "00,000,000 of 00,000,000, about 00 h 00 min left")) /
+                                   2);
     stopButton_ = Named(new QPushButton(QStringLiteral("Stop"), this), "bsSkinButton5");
     progress->addWidget(LabelFor("Process:", progressBar_, this));
     progress->addWidget(progressBar_, 1);
+    progress->addWidget(progressLine_);
     progress->addWidget(stopButton_);
     layout->addLayout(progress);
 
     connect(processButton_, &QPushButton::clicked, this, &FinishPage::processClicked);
     connect(stopButton_, &QPushButton::clicked, this, &FinishPage::stopClicked);
+}
+
+void FinishPage::KeepLogEndInView() {
+    QScrollBar* bar = logView_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { logAtEnd_ = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (logAtEnd_) {
+            bar->setValue(maximum);
+        }
+    });
 }
 
 void FinishPage::FocusProcessButton() {

@@ -98,8 +98,9 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     ignoreList_ = std::make_unique<IgnoreList>(folders.User);
 
     BuildWindow();
-    runObserver_ = std::make_unique<WindowRunObserver>(finishPage_->Log(), finishPage_->GaugeBar(),
-                                                       finishPage_->Gauge());
+    runObserver_ =
+        std::make_unique<WindowRunObserver>(finishPage_->Log(), finishPage_->GaugeBar(),
+                                            finishPage_->ProgressLine(), finishPage_->Gauge());
     runThread_ = new WorkThread(this);
     scanThread_ = new WorkThread(this);
 
@@ -248,6 +249,7 @@ void MainWindow::WirePages() {
             [this] { onBrowseInputClicked(); });
     connect(first, &WelcomeActionsPage::browseOutputClicked, this,
             [this] { onBrowseOutputClicked(); });
+    connect(first, &WelcomeActionsPage::inputFolderLeft, this, [this] { ScanTypedInputFolder(); });
     connect(first, &WelcomeActionsPage::actionNoteWanted, this,
             [this](bool withNotePrefix) { SetActionNote(withNotePrefix); });
     connect(finishPage_, &FinishPage::processClicked, this, [this] { onProcessClicked(); });
@@ -485,6 +487,8 @@ void MainWindow::onNextClicked() {
             Messages().Warning("Please select at least one action");
             return;
         }
+        // Leaving the field scans it, but Next may come without that (a key that clicks it).
+        ScanTypedInputFolder();
     }
     ShowWizardPage(NextWizardPage(page, CurrentActions()));
 }
@@ -528,7 +532,21 @@ void MainWindow::onBrowseOutputClicked() {
     });
 }
 
+void MainWindow::ScanTypedInputFolder() {
+    const std::string folder = Text(SettingsText::InputFolder);
+    std::error_code error;
+    if (folder == listedFolder_ || !std::filesystem::is_directory(folder, error)) {
+        return;
+    }
+    Guarded([&] {
+        if (!Refuse(WorkKind::Scan)) {
+            ScanInputFolder(folder);
+        }
+    });
+}
+
 void MainWindow::ScanInputFolder(const std::string& folder) {
+    listedFolder_ = folder;
     Pages().welcomeActions->Articles().Clear();
     ScanFolderIntoList(folder);
 }
@@ -590,6 +608,7 @@ void MainWindow::onProcessClicked() {
             }
         }
         finishPage_->Uniqueness().Clear();
+        runObserver_->BeginRun();
         auto context = std::make_unique<RunContext>(*runObserver_, options_.appFolder.User);
         RunContext& run = *context;
         run.ClearStopBeforeRun();  // a Stop from now on reaches the run, however soon
@@ -614,14 +633,22 @@ void MainWindow::onProcessClicked() {
 
 void MainWindow::onRunEnded(RunOutcome outcome) {
     runThread_->Join();
-    runObserver_->Flush();
     const bool stopped = currentRun_->Stopped();
+    if (outcome.error) {
+        // The box goes away; the log keeps what ended the run beside the rest of it.
+        currentRun_->AddLogLine(": Process failed: " + *outcome.error);
+    }
+    runObserver_->Flush();
+    runObserver_->EndRun(outcome.error ? RunEnd::Failed
+                         : stopped     ? RunEnd::Stopped
+                                       : RunEnd::Completed);
     currentRun_.reset();
     runUnderWay_.reset();
     if (outcome.error) {
         Messages().Error(*outcome.error);
-    } else if (!stopped) {
-        // Worked out beside the window: Stop, Back and closing stay at hand meanwhile.
+    } else {
+        // Worked out beside the window: Stop, Back and closing stay at hand meanwhile. After a
+        // Stop it tells of what was written up to it.
         Guarded([&] {
             finishPage_->Uniqueness().Measure(outcome.newest, outcome.sources, outcome.outputFolder,
                                               Launcher(), Messages());
@@ -687,9 +714,13 @@ void MainWindow::FinishSettingsLoad(const std::optional<std::string>& scanError)
 
 void MainWindow::onSaveClicked() {
     Guarded([this] {
-        const auto path = Dialogs().SaveFile(this, "Settings files (*.set)|*.set");
+        auto path = Dialogs().SaveFile(this, "Settings files (*.set)|*.set");
         if (!path) {
             return;
+        }
+        // The Load dialog lists only .set files: a name typed without one would be lost there.
+        if (std::filesystem::path(*path).extension().empty()) {
+            *path += ".set";
         }
         SaveSettingsFile(*path, *this);
         Messages().Information("Configuration saved successfully!");

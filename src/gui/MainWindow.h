@@ -144,6 +144,9 @@ private:
     // First page.
     void onBrowseInputClicked();
     void onBrowseOutputClicked();
+    // A folder typed into the input field is read into the list, so the list (and the run)
+    // always has the articles of the folder the field names.
+    void ScanTypedInputFolder();
     void ScanFolderIntoList(const std::string& folder);
     void onScanEnded(const std::optional<std::string>& error);
 
@@ -195,6 +198,8 @@ private:
     std::optional<std::string> loadError_;
     std::unique_ptr<WorkUnderWay::Scope> scanUnderWay_;
     bool scanning_ = false;
+    // The folder whose articles the list holds (the last one scanned).
+    std::string listedFolder_;
     WorkUnderWay work_;
     std::unique_ptr<RunContext> currentRun_;
     std::unique_ptr<WorkUnderWay::Scope> runUnderWay_;

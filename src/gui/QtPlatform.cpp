@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "gui/QtText.h"
 #include "common/StringUtils.h"
+#include "gui/QtText.h"
 
 namespace pf {
 
@@ -92,8 +92,13 @@ std::optional<std::string> QtFileDialogs::SaveFile(QWidget* parent, const std::s
                        QString::fromUtf8(ToQtFileFilter(filter)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // The name is used as typed: no extension is added.
-    dialog.setDefaultSuffix(QString());
+    // A name typed without an extension gets the filter's, so that the question whether to
+    // replace a file asks about the file that is written.
+    const auto pieces = SplitByChar('|', filter);
+    if (pieces.size() > 1 && pieces[1].starts_with("*.") &&
+        pieces[1].find_first_of(";*?", 2) == std::string::npos) {
+        dialog.setDefaultSuffix(QString::fromUtf8(pieces[1].substr(2)));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

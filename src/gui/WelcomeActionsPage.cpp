@@ -92,6 +92,8 @@ WelcomeActionsPage::WelcomeActionsPage(QWidget* parent) : QWidget(parent) {
             &WelcomeActionsPage::browseInputClicked);
     connect(browseOutputButton_, &QPushButton::clicked, this,
             &WelcomeActionsPage::browseOutputClicked);
+    connect(inputFolderEdit_, &QLineEdit::editingFinished, this,
+            &WelcomeActionsPage::inputFolderLeft);
     connect(selectAllButton_, &QPushButton::clicked, this,
             [this] { articleModel_->SetAllChecked(true); });
     connect(unselectAllButton_, &QPushButton::clicked, this,

@@ -39,6 +39,8 @@ public:
 signals:
     void browseInputClicked();
     void browseOutputClicked();
+    // The input folder's field was left (or Enter pressed in it) after it was edited.
+    void inputFolderLeft();
     // An action box was clicked: the last page's note names the actions now chosen.
     void actionNoteWanted(bool withNotePrefix);
 

@@ -1,5 +1,7 @@
 #include "gui/WindowObservers.h"
 
+#include <QLabel>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -33,8 +35,9 @@ void ShowGauge(QProgressBar& bar, const RunGauge& gauge) {
     bar.setValue(state.value);
 }
 
-WindowRunObserver::WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge)
-    : log_(log), gaugeBar_(gaugeBar), gauge_(gauge) {}
+WindowRunObserver::WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar,
+                                     QLabel* progressLine, RunGauge& gauge)
+    : log_(log), gaugeBar_(gaugeBar), progressLine_(progressLine), gauge_(gauge) {}
 
 WindowRunObserver::~WindowRunObserver() {
     Flush();
@@ -61,6 +64,34 @@ void WindowRunObserver::SetGaugePosition(std::int64_t position) {
     PostFlush();
 }
 
+void WindowRunObserver::SetRunProgress(const RunProgress& progress) {
+    const std::lock_guard lock(mutex_);
+    progress_ = progress;
+    PostFlush();
+}
+
+void WindowRunObserver::BeginRun() {
+    {
+        const std::lock_guard lock(mutex_);
+        progress_.reset();
+    }
+    shownProgress_.reset();
+    if (progressLine_ != nullptr) {
+        progressLine_->clear();
+    }
+    // The gauge starts the job at its beginning, not where the last run left it.
+    gauge_.position = 0;
+    if (gaugeBar_ != nullptr) {
+        ShowGauge(*gaugeBar_, gauge_);
+    }
+}
+
+void WindowRunObserver::EndRun(RunEnd end) {
+    if (progressLine_ != nullptr && shownProgress_) {
+        progressLine_->setText(RunEndText(end, *shownProgress_, QLocale()));
+    }
+}
+
 void WindowRunObserver::PostFlush() {
     if (flushPosted_ || log_ == nullptr) {
         return;
@@ -75,11 +106,13 @@ void WindowRunObserver::Flush() {
     std::string lines;
     std::optional<std::int64_t> maximum;
     std::optional<std::int64_t> position;
+    std::optional<RunProgress> progress;
     {
         const std::lock_guard lock(mutex_);
         lines.swap(pending_);
         maximum.swap(maximum_);
         position.swap(position_);
+        progress.swap(progress_);
         flushPosted_ = false;
     }
     if (log_ != nullptr && !lines.empty()) {
@@ -87,13 +120,23 @@ void WindowRunObserver::Flush() {
         log_->appendPlainText(BytesToDisplay(lines));
         log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
     }
-    if (maximum) {
-        gauge_.maximum = *maximum;
+    if (progress) {
+        shownProgress_ = progress;
+        gauge_.maximum = progress->total;
+        gauge_.position = progress->done;
+        if (progressLine_ != nullptr) {
+            progressLine_->setText(ProgressText(*progress, QLocale()));
+        }
+    } else if (!shownProgress_) {
+        // A run that reports no progress of its whole job shows the gauge of each step.
+        if (maximum) {
+            gauge_.maximum = *maximum;
+        }
+        if (position) {
+            gauge_.position = *position;
+        }
     }
-    if (position) {
-        gauge_.position = *position;
-    }
-    if ((maximum || position) && gaugeBar_ != nullptr) {
+    if ((progress || maximum || position) && gaugeBar_ != nullptr) {
         ShowGauge(*gaugeBar_, gauge_);
     }
 }

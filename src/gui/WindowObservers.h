@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "engine/RunObserver.h"
+#include "gui/RunProgressText.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 
@@ -37,22 +39,33 @@ struct RunGauge {
 };
 void ShowGauge(QProgressBar& bar, const RunGauge& gauge);
 
-// Log lines to the finish page's log, gauge to the progress bar. The run's thread reports;
-// the GUI thread shows, in the order reported.
+// Log lines to the finish page's log, the job's progress to the progress bar and the line
+// beside it. The run's thread reports; the GUI thread shows, in the order reported. Once a run
+// reports the progress of its whole job, the gauge follows that alone and the gauge of one step
+// is left out, so the bar runs from 0 to 100 % once.
 class WindowRunObserver : public RunObserver {
 public:
     // gauge holds the run gauge's values across runs, since a run does not reset it.
-    WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, RunGauge& gauge);
+    WindowRunObserver(QPlainTextEdit* log, QProgressBar* gaugeBar, QLabel* progressLine,
+                      RunGauge& gauge);
     ~WindowRunObserver() override;
 
     // From the run's thread.
     void AddLogLine(const std::string& line) override;
     void SetGaugeMaximum(std::int64_t maximum) override;
     void SetGaugePosition(std::int64_t position) override;
+    void SetRunProgress(const RunProgress& progress) override;
     void ServiceUserInterface() override {}
 
+    // On the GUI thread, before a run starts: the last run's progress is forgotten.
+    void BeginRun();
     // On the GUI thread: shows every line and the gauge as they stand now.
     void Flush();
+    // On the GUI thread, once the run has ended and been flushed: the line beside the gauge
+    // says how it ended and where it stood (nothing when the run reported no progress).
+    void EndRun(RunEnd end);
+    // The progress last shown in this run.
+    const std::optional<RunProgress>& LastProgress() const { return shownProgress_; }
 
 private:
     // With the lock held: asks the GUI thread for one Flush, unless one is asked for already.
@@ -60,13 +73,17 @@ private:
 
     QPointer<QPlainTextEdit> log_;
     QPointer<QProgressBar> gaugeBar_;
+    QPointer<QLabel> progressLine_;
     RunGauge& gauge_;
     std::mutex mutex_;
     // Reported and not shown yet.
     std::string pending_;
     std::optional<std::int64_t> maximum_;
     std::optional<std::int64_t> position_;
+    std::optional<RunProgress> progress_;
     bool flushPosted_ = false;
+    // GUI thread only.
+    std::optional<RunProgress> shownProgress_;
 };
 
 // Rows of a folder scan into the list model. The scan's thread reports; the GUI thread shows

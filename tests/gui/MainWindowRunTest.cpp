@@ -186,6 +186,69 @@ TEST_F(WindowWork, BrowseToAFolderThatIsGoneKeepsTheList) {
     EXPECT_EQ(ListRows().size(), 1u);
 }
 
+// A folder typed over the one browsed to is read when the field is left, or at Next: the list
+// and the run always have the articles of the folder the field names.
+TEST_F(WindowWork, AFolderTypedAfterABrowseIsScannedWhenLeftAndAtNext) {
+    data.Write("in/old.txt", "old\r\n");
+    data.Write("typed/new.txt", "new\r\n");
+    data.Write("next/other.txt", "other\r\n");
+    BrowseInput(input);
+    ASSERT_EQ(ListRows().size(), 1u);
+    auto* edit = Find<QLineEdit>("edtInputFolder");
+    const auto typeFolder = [&](const fs::path& folder) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(folder.string()));
+    };
+
+    typeFolder(data.path() / "typed");
+    QTest::keyClick(edit, Qt::Key_Tab);  // leaves the field
+    test::WaitUntilIdle(*window);
+    ASSERT_EQ(ListRows().size(), 1u);
+    EXPECT_EQ(ListRows()[0][0], "new.txt");
+
+    // Typed, then straight to Next (no Tab), and on to a run: it swaps the typed folder's one.
+    typeFolder(data.path() / "next");
+    BrowseOutput(output);
+    Click("chkSwap");
+    Click("btnNext");
+    test::WaitUntilIdle(*window);
+    ASSERT_EQ(ListRows().size(), 1u);
+    EXPECT_EQ(ListRows()[0][0], "other.txt");
+    window->SetText(SettingsText::Keyword, "k");
+    window->SetCount(SettingsCount::ParagraphsPerArticle, 1);
+    window->SetCount(SettingsCount::ArticlesToWrite, 1);
+    Click("btnNext");
+    ASSERT_EQ(PageIndex(), kPageFinish);
+    RunToEnd();
+    EXPECT_EQ(ReadBytes(output / "k1.txt"), "other\r\n");
+
+    // A folder that is not there leaves the list; Next says so as before.
+    Click("btnBack");
+    Click("btnBack");
+    typeFolder(data.path() / "gone");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(ListRows().size(), 1u);
+    fakes.messages->Clear();
+    Click("btnNext");
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"Please select a valid Input Folder"});
+}
+
+TEST_F(WindowWork, ABinaryArticleIsSkippedWithALogLine) {
+    data.Write("in/one.txt", "p1\r\n");
+    data.Write("in/photo.txt", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01", 12));
+    SetUpSwap("s", 1, 2);
+    RunToEnd();
+    const auto messages = LogMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        ": Skipping photo.txt: it holds binary data, not text"),
+              messages.end());
+    EXPECT_EQ(ReadBytes(output / "s1.txt"), "p1\r\n");
+    EXPECT_EQ(ReadBytes(output / "s2.txt"), "p1\r\n");
+    EXPECT_TRUE(fakes.messages->messages.empty());
+}
+
 TEST_F(WindowWork, ListShowsBytesThatAreNotUtf8AsTheirWindowsLetters) {
     data.Write("in/a.txt", "Caf\xE9 au lait\r\n");
     BrowseInput(input);
@@ -466,6 +529,22 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
     EXPECT_EQ(PageIndex(), kPageWelcomeActions);  // loading does not move the wizard
 }
 
+// The Load dialog lists .set files only: a name saved without an extension gets that one, and
+// a name with one of its own keeps it.
+TEST_F(WindowWork, SavingAddsDotSetToANameWithoutAnExtension) {
+    const struct {
+        std::string typed;
+        std::string written;
+    } cases[] = {{"job1", "job1.set"}, {"job2.set", "job2.set"}, {"job3.cfg", "job3.cfg"}};
+    for (const auto& c : cases) {
+        fakes.dialogs->saveAnswers.push_back((data.path() / c.typed).string());
+        Click("btnSave");
+        EXPECT_TRUE(fs::is_regular_file(data.path() / c.written)) << c.typed;
+    }
+    EXPECT_FALSE(fs::exists(data.path() / "job1"));
+    EXPECT_FALSE(fs::exists(data.path() / "job2.set.set"));
+}
+
 // Closing while a load reads its folder stops the reading: the load is then no success, and the
 // window closes without a word.
 TEST_F(WindowWork, ClosingDuringALoadStopsItsScanAndReportsNoSuccess) {
@@ -492,6 +571,7 @@ TEST_F(WindowWork, ASettingsLoadIsRefusedWhileAThesaurusIsImported) {
     ASSERT_NE(page, nullptr);
     QSignalSpy imported(page, &SynonymManagerPage::importEnded);
     fakes.dialogs->openAnswers.push_back(thesaurus.string());
+    fakes.messages->questionAnswers.push_back(true);  // add its groups
     Find<QAbstractButton>("btnImportThesaurus")->click();
     ASSERT_TRUE(page->Importing());  // it ends on the GUI thread, which is here
     fakes.dialogs->openAnswers.push_back(file.string());
