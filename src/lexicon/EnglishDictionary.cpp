@@ -11,6 +11,7 @@
 #include "common/CaseFolding.h"
 #include "common/StringUtils.h"
 #include "lexicon/Morphology.h"
+#include "lexicon/NumberWords.h"
 
 namespace pf {
 
@@ -901,6 +902,11 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     if (!wordClass || !word.known || word.reading.role || word.lower.size() < kShortestWord ||
         word.lower.find('\'') != std::string::npos || IsRomanNumeral(word.lower)) {
         return {};
+    }
+    if (IsNumberInWords(word.lower) ||
+        (*wordClass == WordClass::Noun && i > 0 && !tokens_[i - 1].pauseAfter &&
+         CountsTheNextWord(facts_[i - 1].lower))) {
+        return {};  // see NumberWords.h
     }
     // Names and acronyms stay: capitals inside a sentence, or at its start for a word the
     // text never writes in lower case or that a capitalised word follows ("Legal Entity").
