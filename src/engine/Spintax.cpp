@@ -6,6 +6,7 @@
 #include "common/Encoding.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
+#include "engine/SpintaxDetection.h"
 
 namespace pf {
 
@@ -31,14 +32,8 @@ struct Spintax::Steps {
     std::vector<Step> steps;
 };
 
-namespace {
-
-bool IsSpecial(char c) {
-    return c == '{' || c == '}' || c == '|' || c == '\\';
-}
-
 // Where byte `offset` stands, by lines (CR, LF or CR LF) and letters.
-SpintaxError ErrorAt(SpintaxError::Kind kind, std::string_view text, std::size_t offset) {
+SpintaxError SpintaxErrorAt(SpintaxError::Kind kind, std::string_view text, std::size_t offset) {
     const bool utf8 = DetectEncoding(text) == TextEncoding::Utf8;
     SpintaxError error;
     error.kind = kind;
@@ -55,6 +50,8 @@ SpintaxError ErrorAt(SpintaxError::Kind kind, std::string_view text, std::size_t
     }
     return error;
 }
+
+namespace {
 
 class Parser {
 public:
@@ -81,14 +78,14 @@ private:
         };
         while (at_ < text_.size()) {
             const char c = text_[at_];
-            if (c == '\\' && at_ + 1 < text_.size() && IsSpecial(text_[at_ + 1])) {
+            if (c == '\\' && at_ + 1 < text_.size() && IsSpintaxSpecial(text_[at_ + 1])) {
                 flush(at_);
                 runStart = at_ + 1;  // the character it stands for begins the next run
                 at_ += 2;
             } else if (c == '{') {
                 flush(at_);
                 if (depth_ == kMaxSpintaxNesting) {
-                    error = ErrorAt(SpintaxError::Kind::TooDeep, text_, at_);
+                    error = SpintaxErrorAt(SpintaxError::Kind::TooDeep, text_, at_);
                     return false;
                 }
                 const std::size_t open = at_++;
@@ -100,7 +97,7 @@ private:
                 if (inBrace) {
                     break;
                 }
-                error = ErrorAt(
+                error = SpintaxErrorAt(
                     c == '}' ? SpintaxError::Kind::StrayClosingBrace : SpintaxError::Kind::StrayBar,
                     text_, at_);
                 return false;
@@ -138,12 +135,12 @@ private:
             }
             if (steps[brace].length == UINT32_MAX) {
                 // More choices than a step counts (4 GiB of bars): refused as too much.
-                error = ErrorAt(SpintaxError::Kind::TooDeep, text_, open);
+                error = SpintaxErrorAt(SpintaxError::Kind::TooDeep, text_, open);
                 return false;
             }
             ++steps[brace].length;
             if (at_ >= text_.size()) {
-                error = ErrorAt(SpintaxError::Kind::UnclosedBrace, text_, open);
+                error = SpintaxErrorAt(SpintaxError::Kind::UnclosedBrace, text_, open);
                 return false;
             }
             const char c = text_[at_++];
@@ -190,36 +187,7 @@ void SpinSteps(const Spintax::Steps& parsed, std::size_t from, std::size_t to, R
 }  // namespace
 
 bool HoldsSpintax(std::string_view bytes) {
-    // Looks for a brace of choices on one line: "{", then a "|" and some text, then "}", none
-    // escaped. A brace with no bar in it is the text's own ("} catch (A) {", "{}"), and "{|}"
-    // offers nothing to choose.
-    bool open = false;    // inside an unescaped "{" of this line, no other brace since
-    bool bar = false;     // ... with an unescaped "|" in it
-    bool choice = false;  // ... and something other than bars and blanks
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\\' && i + 1 < bytes.size() && IsSpecial(bytes[i + 1])) {
-            ++i;  // an escaped character stands for itself
-            choice = choice || open;
-            continue;
-        }
-        if (c == '\n' || c == '\r') {
-            open = false;
-        } else if (c == '{') {
-            open = true;
-            bar = choice = false;
-        } else if (c == '}') {
-            if (open && bar && choice) {
-                return true;
-            }
-            open = false;
-        } else if (c == '|') {
-            bar = bar || open;
-        } else if (c != ' ' && c != '\t') {
-            choice = choice || open;
-        }
-    }
-    return false;
+    return ReadSpintaxRule(UpToNul(bytes)).kind != SpintaxReading::Kind::PlainText;
 }
 
 std::string DescribeSpintaxError(const SpintaxError& error) {
@@ -285,7 +253,7 @@ std::string EscapeSpintax(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
-        if (IsSpecial(c)) {
+        if (IsSpintaxSpecial(c)) {
             out += '\\';
         }
         out += c;
@@ -304,18 +272,37 @@ std::string SpintaxChoices(const std::vector<std::string>& choices) {
     return out + "}";
 }
 
+ArticleSpintax ReadArticleSpintax(std::string& bytes) {
+    const std::string_view text = UpToNul(bytes);
+    const SpintaxReading reading = ReadSpintaxRule(text);
+    ArticleSpintax article;
+    if (reading.kind == SpintaxReading::Kind::BrokenSpintax) {
+        article.error = reading.error;
+    } else if (reading.kind == SpintaxReading::Kind::Spintax) {
+        std::string spintax;
+        if (reading.plainLinesHoldSpecials) {
+            spintax = EscapePlainLines(text);
+        } else {
+            bytes.resize(text.size());  // what follows a NUL is not the article's
+            spintax = std::move(bytes);
+        }
+        SpintaxError error;
+        article.spintax = Spintax::ParseTaking(std::move(spintax), &error);
+        if (!article.spintax) {
+            article.error = error;  // braces nested too deep
+        }
+    }
+    return article;
+}
+
 std::optional<std::string> SpinSourceArticle(std::string bytes, RandomSource& random,
                                              SpintaxError& error) {
-    const std::string_view text = UpToNul(bytes);
-    if (!HoldsSpintax(text)) {
-        return bytes;
-    }
-    bytes.resize(text.size());  // what follows a NUL is not the article's
-    const std::optional<Spintax> spintax = Spintax::ParseTaking(std::move(bytes), &error);
-    if (!spintax) {
+    const ArticleSpintax article = ReadArticleSpintax(bytes);
+    if (article.error) {
+        error = *article.error;
         return std::nullopt;
     }
-    return spintax->Spin(random);
+    return article.spintax ? article.spintax->Spin(random) : std::move(bytes);
 }
 
 std::string SpintaxNotProcessedMessage(const std::string& name, const SpintaxError& error) {

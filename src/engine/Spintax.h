@@ -2,9 +2,9 @@
 
 // Spintax, the way writers keep many versions of an article in one: "{word|synonym|other}"
 // stands for one of its choices, braces nest ("{a|{b|c}}"), and "\{", "\}", "\|" and "\\"
-// stand for the character itself. An article that holds a brace of choices ("{a|b}" on one
-// line) is spun before a run works on it: every brace takes one of its choices, drawn from the
-// run's random stream.
+// stand for the character itself. An article that is spintax (engine/SpintaxDetection.h says
+// which are) is spun before a run works on it: every brace takes one of its choices, drawn
+// from the run's random stream.
 
 #include <cstddef>
 #include <memory>
@@ -17,11 +17,6 @@
 
 namespace pf {
 
-// Whether the bytes hold a brace of choices: a "{" with a "|" and some text before its "}" on
-// the same line, none escaped. Only such an article is read as spintax, so any other (braces
-// of program code, "{}" and "{|}" included) goes through a run exactly as before.
-bool HoldsSpintax(std::string_view bytes);
-
 // Why a text is not valid spintax, and where: line and column from 1, the column counting
 // letters (not bytes) of the line.
 struct SpintaxError {
@@ -33,6 +28,14 @@ struct SpintaxError {
 
 // Braces nest at most this deep: no writer needs more, and deeper ones would take the stack.
 inline constexpr std::size_t kMaxSpintaxNesting = 1000;
+
+// The error of the kind at byte `offset` of the text, its line and column counted.
+SpintaxError SpintaxErrorAt(SpintaxError::Kind kind, std::string_view text, std::size_t offset);
+
+// The characters spintax reads: { } | and the backslash that escapes them.
+inline bool IsSpintaxSpecial(char c) {
+    return c == '{' || c == '}' || c == '|' || c == '\\';
+}
 
 // "a brace that does not close at line 3, column 7".
 std::string DescribeSpintaxError(const SpintaxError& error);
@@ -67,8 +70,20 @@ std::string EscapeSpintax(std::string_view text);
 // "{first|second|third}", each choice escaped.
 std::string SpintaxChoices(const std::vector<std::string>& choices);
 
-// A source article's bytes as a run works on them: spun from `random` when they hold a brace
-// of choices, otherwise as they are. nullopt, with `error` set, when the spintax is not valid.
+// Whether the bytes (up to a NUL) are read as spintax, valid or broken.
+bool HoldsSpintax(std::string_view bytes);
+
+// A source article read as spintax: `spintax` set when it is spintax (the bytes then taken),
+// `error` when it is broken spintax, neither when it is plain text (the bytes left as they
+// are).
+struct ArticleSpintax {
+    std::optional<Spintax> spintax;
+    std::optional<SpintaxError> error;
+};
+ArticleSpintax ReadArticleSpintax(std::string& bytes);
+
+// A source article's bytes as a run works on them: spun from `random` when they are spintax,
+// otherwise as they are. nullopt, with `error` set, when the spintax is broken.
 std::optional<std::string> SpinSourceArticle(std::string bytes, RandomSource& random,
                                              SpintaxError& error);
 

@@ -147,13 +147,13 @@ const SynonymArticle::Start& SynonymArticle::ReadStart() const {
     if (!start_) {
         std::string bytes = ReadFileBytes(path_);
         Start start;
-        if (spinsSpintax_ && HoldsSpintax(UpToNul(bytes))) {
-            SpintaxError error;
-            bytes.resize(UpToNul(bytes).size());  // what follows a NUL is not the article's
-            start.spintax = Spintax::ParseTaking(std::move(bytes), &error);
-            if (!start.spintax) {
-                start.error = error;
-            }
+        ArticleSpintax spintax;
+        if (spinsSpintax_) {
+            spintax = ReadArticleSpintax(bytes);
+        }
+        if (spintax.spintax || spintax.error) {
+            start.spintax = std::move(spintax.spintax);
+            start.error = spintax.error;
             spintaxCheck_.store(start.error ? kSpintaxInvalid : kSpintaxValid,
                                 std::memory_order_release);
         } else {

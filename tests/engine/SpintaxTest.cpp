@@ -10,6 +10,7 @@
 #include "engine/ReplaceSynonyms.h"
 #include "engine/RunJob.h"
 #include "engine/SpintaxArticle.h"
+#include "engine/SpintaxDetection.h"
 #include "engine/SynonymCopy.h"
 
 namespace pf::test {
@@ -195,7 +196,7 @@ TEST_F(SpintaxRunTest, CopiesSpinReproduciblyAndCountTheSpunWords) {
 TEST_F(SpintaxRunTest, InvalidSpintaxIsLoggedWithItsPlaceAndTheRunGoesOn) {
     settings.Copies = 2;
     const std::vector<SourceArticle> articles{
-        Row("bad.txt", "Good {line|row}.\r\nA {broken line\r\n"),
+        Row("bad.txt", "Good {line|row}.\r\nA {broken|torn line\r\n"),
         Row("good.txt", "A big dog | a fast cat\r\n")};
     Strings messages;
     const Files files = RunWithSeed(articles, 1, &messages);
@@ -210,18 +211,88 @@ TEST_F(SpintaxRunTest, InvalidSpintaxIsLoggedWithItsPlaceAndTheRunGoesOn) {
     EXPECT_EQ(messages[2], ": Creating copy 1 of good.txt");
 }
 
-// Only a brace of choices on one line makes an article spintax: the braces of program code,
-// "{}" and "{|}" are the text's own, and so are escaped ones.
-TEST(HoldsSpintax, OnlyABraceOfChoicesMakesAnArticleSpintax) {
-    EXPECT_TRUE(HoldsSpintax("a {big|large} dog"));
-    EXPECT_TRUE(HoldsSpintax("int x; {a|{b|c}}"));
-    EXPECT_TRUE(HoldsSpintax("{|optional} word"));
-    EXPECT_FALSE(HoldsSpintax("} catch (A) {"));
-    EXPECT_FALSE(HoldsSpintax("int main() { return 0; }"));
-    EXPECT_FALSE(HoldsSpintax("{} and {|} and { | }"));
-    EXPECT_FALSE(HoldsSpintax("\\{a|b\\} and \\{c\\|d}"));
-    EXPECT_FALSE(HoldsSpintax("{first line|\r\nsecond}"));
-    EXPECT_FALSE(HoldsSpintax("a | b } c {"));
+struct BraceCase {
+    const char* what;
+    const char* text;
+    SpintaxReading::Kind kind;
+    std::size_t line = 0;  // of a broken one
+    std::size_t column = 0;
+};
+
+void PrintTo(const BraceCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class SpintaxRuleTable : public ::testing::TestWithParam<BraceCase> {};
+
+TEST_P(SpintaxRuleTable, TellsSpintaxFromTextThatHoldsBraces) {
+    const BraceCase& c = GetParam();
+    const SpintaxReading reading = ReadSpintaxRule(c.text);
+    EXPECT_EQ(reading.kind, c.kind);
+    if (c.kind == SpintaxReading::Kind::BrokenSpintax) {
+        EXPECT_EQ(reading.error.line, c.line);
+        EXPECT_EQ(reading.error.column, c.column);
+    }
+}
+
+using Reads = SpintaxReading::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SpintaxRuleTable,
+    ::testing::Values(
+        BraceCase{"a set", "The set {x | x > 0} is open.\r\n", Reads::PlainText},
+        BraceCase{"a set with an operator", "Take {y | y \xe2\x88\x88 S}.", Reads::PlainText},
+        BraceCase{"code", "if (a) { b || c; }\r\n", Reads::PlainText},
+        BraceCase{"a lone bar", "name | size\r\n", Reads::PlainText},
+        BraceCase{"braces without a bar", "} catch (A) {\r\nint main() { return 0; }",
+                  Reads::PlainText},
+        BraceCase{"blank choices", "{} and {|} and { | }", Reads::PlainText},
+        BraceCase{"escaped braces", "\\{a|b\\} and \\{c\\|d}", Reads::PlainText},
+        BraceCase{"a brace across lines", "{first line\r\n|second}", Reads::PlainText},
+        BraceCase{"a template's filter", "{{ name | upper }}", Reads::PlainText},
+        BraceCase{"choices inside code", "void f() { g({a|b}); }", Reads::PlainText},
+        BraceCase{"choices beside a bar of text", "A {big|large} dog | a cat", Reads::PlainText},
+        BraceCase{"choices", "a {big|large} dog", Reads::Spintax},
+        BraceCase{"nested choices", "int x; {a|{b|c}}", Reads::Spintax},
+        BraceCase{"an optional word", "{|very }good {work|jobs|}", Reads::Spintax},
+        BraceCase{"choices and a line of code", "A {big|large} dog.\r\nif (a) { b || c; }",
+                  Reads::Spintax},
+        BraceCase{"an unclosed brace around choices", "A {big dog {or|and} cat.",
+                  Reads::BrokenSpintax, 1, 3},
+        BraceCase{"a stray brace after choices", "ok\nFour {x|y} }", Reads::BrokenSpintax, 2, 12},
+        BraceCase{"a choice that does not close", "Good {line|row}.\r\nA {broken|torn line",
+                  Reads::BrokenSpintax, 2, 3},
+        BraceCase{"a choice across lines", "{first line|\r\nsecond}", Reads::BrokenSpintax, 1, 1},
+        BraceCase{"the only choice does not close", "I have a {big|large dog.",
+                  Reads::BrokenSpintax, 1, 10}));
+
+TEST(SpintaxRule, LinesWithoutChoicesKeepTheirBracesAndBarsWhenSpun) {
+    std::string bytes = "A {big|large} dog.\r\nThe set {x | x > 0}, a | b, \\{kept\\} and } {.\r\n";
+    const ArticleSpintax article = ReadArticleSpintax(bytes);
+    ASSERT_TRUE(article.spintax);
+    ScriptedRandom random({1});
+    EXPECT_EQ(article.spintax->Spin(random),
+              "A large dog.\r\nThe set {x | x > 0}, a | b, {kept} and } {.\r\n");
+}
+
+TEST_F(SpintaxRunTest, TextWithBracesOfItsOwnIsCopiedAsItIs) {
+    settings.Copies = 2;
+    settings.ReplacementLevel = std::nullopt;  // copies with no word replaced
+    const std::string set = "The set {x | x > 0} is open.\r\n";
+    const std::string code = "if (a) { b || c; }\r\n";
+    const std::string bar = "name | size\r\n";
+    Strings messages;
+    const Files files = RunWithSeed(
+        {Row("set.txt", set), Row("code.txt", code), Row("bar.txt", bar)}, 2, &messages);
+    EXPECT_EQ(files.size(), 6u);
+    for (const auto& [name, source] : {std::pair{"set", set}, {"code", code}, {"bar", bar}}) {
+        for (const char* copy : {" copy 1.txt", " copy 2.txt"}) {
+            ASSERT_EQ(files.count(name + std::string(copy)), 1u) << name << copy;
+            EXPECT_EQ(files.at(name + std::string(copy)), source);
+        }
+    }
+    for (const std::string& line : messages) {
+        EXPECT_EQ(line.find("not processed"), std::string::npos) << line;
+    }
 }
 
 // Lines of words enough that reading them takes a moment.

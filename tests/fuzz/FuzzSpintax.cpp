@@ -8,7 +8,7 @@
 namespace pf::fuzz {
 
 // Any bytes as spintax: an error names a place inside the text; a valid text spins without
-// fault; any text, escaped, reads back as itself.
+// fault; any text, escaped, reads back as itself; any article is plain, spintax or broken.
 int FuzzSpintax(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     SpintaxError error;
@@ -26,6 +26,11 @@ int FuzzSpintax(const std::uint8_t* data, std::size_t size) {
         Require(error.column >= 1 && error.column <= bytes.size() + 1,
                 "the error's column is inside its line");
     }
+    // As an article: plain text stays as it is; a text the rule calls spintax parses.
+    std::string article(bytes);
+    const ArticleSpintax read = ReadArticleSpintax(article);
+    Require(read.spintax || read.error || article == bytes, "plain text is left as it is");
+    Require(!(read.spintax && read.error), "an article is spintax or broken, not both");
     const auto escaped = Spintax::Parse(EscapeSpintax(bytes), nullptr);
     Require(escaped.has_value(), "escaped text is valid spintax");
     FixedRandom random(1);
