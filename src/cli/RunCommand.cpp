@@ -80,6 +80,12 @@ public:
         pending_ += ToValidUtf8(line);
         pending_ += '\n';
     }
+    // After the log's lines so far, where a script reads what went wrong.
+    void ShowRunSummary(const std::string& summary) override {
+        Flush(false);
+        err_ << "parafold-cli run: " << ToValidUtf8(summary) << "\n";
+        err_.flush();
+    }
     void SetGaugeMaximum(std::int64_t maximum) override { maximum_ = maximum; }
     void SetGaugePosition(std::int64_t position) override { position_ = position; }
 

@@ -53,6 +53,13 @@ std::string LookupKey(std::string_view bytes, TextEncoding encoding) {
     return key;
 }
 
+std::string AsciiCaseKey(std::string_view bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8 || IsAscii(bytes)) {
+        return LowerAscii(bytes);
+    }
+    return LowerAscii(DecodeToUtf8(bytes, encoding));
+}
+
 CasePattern CasePatternOf(std::string_view word, TextEncoding encoding) {
     int cased = 0;
     bool firstUpper = false;

@@ -19,6 +19,12 @@ char32_t FoldCase(char32_t c);
 // A to Z lowered, so a key costs a copy for the common case.
 std::string LookupKey(std::string_view bytes, TextEncoding encoding);
 
+// The look-up key of a synonym list's lines and of the words looked up in it: the characters
+// decoded in their file's encoding, written as UTF-8, with A to Z lowered and every other
+// character as it is, so a capital beyond ASCII matches only itself ("Élan" is not
+// "élan") while a letter matches itself whichever encoding its file is in.
+std::string AsciiCaseKey(std::string_view bytes, TextEncoding encoding);
+
 // True when the text needs more than lowering A to Z to become its key.
 bool NeedsFolding(std::string_view bytes);
 

@@ -11,6 +11,7 @@
 #include "common/AtomicFileWriter.h"
 #include "common/CommitQueue.h"
 #include "common/Encoding.h"
+#include "common/FileError.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 #include "engine/OutputPath.h"
@@ -152,7 +153,15 @@ std::optional<std::string> InsertInto(const JobSettings& settings, const std::st
         return std::nullopt;
     }
     const std::string name = FileNameOf(articlePath);
-    std::string bytes = ReadFileBytes(articlePath);
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(articlePath);
+    } catch (const FileError&) {
+        if (KindOfFile(articlePath) == FileKind::Missing) {
+            return std::nullopt;  // removed since it was looked at: as a missing article
+        }
+        throw;
+    }
     // Only a source article is spun: a swap's or a copy's braces are the text's own.
     if (!settings.Swap && !settings.Synonym) {
         FastRandom own(0);

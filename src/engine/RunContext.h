@@ -52,6 +52,8 @@ struct SynonymListFindings {
     std::int64_t shortCopies = 0;
     std::int64_t wordsTried = 0;
     std::int64_t wordsReplaced = 0;
+    // Of those words, the keywords to ignore, which no list replaces.
+    std::int64_t wordsIgnored = 0;
 };
 
 class RunContext {
@@ -87,6 +89,7 @@ public:
     void SetGaugeMaximum(std::int64_t maximum) { observer_.SetGaugeMaximum(maximum); }
     void SetGaugePosition(std::int64_t position) { observer_.SetGaugePosition(position); }
     void ServiceUserInterface() { observer_.ServiceUserInterface(); }
+    void ShowRunSummary(const std::string& summary) { observer_.ShowRunSummary(summary); }
 
     // The random stream of one part of the run (a stage, an article, a copy), split from the
     // run's seed: what is drawn does not depend on which thread draws it or when. Returns

@@ -51,14 +51,14 @@ void LeaveOutBinaryArticles(std::vector<SourceArticle>& sources, RunContext& con
 }
 
 // Copies that fell short of their level are each logged where they are made; the end of the
-// run says once what that means for the list as a whole. A list found unusable has been
-// named already.
-void LogListCoverage(const JobSettings& job, RunContext& context) {
+// run says once, beside the log, what that means for the list as a whole. A list found
+// unusable has been named already.
+void ShowListCoverage(const JobSettings& job, RunContext& context) {
     const SynonymListFindings& findings = context.SynonymFindings();
     if (job.Synonym && job.Source == SynonymSource::List && findings.shortCopies > 0 &&
         !findings.listUnusable) {
-        context.AddLogLine(SynonymCoverageMessage(findings.wordsReplaced, findings.wordsTried));
-        context.ServiceUserInterface();
+        context.ShowRunSummary(SynonymCoverageSummary(findings.wordsReplaced, findings.wordsTried,
+                                                      findings.wordsIgnored));
     }
 }
 
@@ -93,7 +93,7 @@ std::vector<std::string> RunJob(const JobSettings& settings,
         newest = InsertCustomTextOfAll(job, inputs, context);
     }
     if (!context.Stopped()) {
-        LogListCoverage(job, context);
+        ShowListCoverage(job, context);
     }
     return newest;
 }

@@ -58,14 +58,24 @@ inline std::string UnusableSynonymListMessage(const std::string& path, UnusableS
            (why == UnusableSynonymList::Empty ? ": no word is replaced" : ": no copies are made");
 }
 
-// Logged at the end of a run in which copies fell short of their level: of the words of those
-// articles, how many the list replaced.
-inline std::string SynonymCoverageMessage(std::int64_t replaced, std::int64_t words) {
+// Said beside the log at the end of a run in which copies fell short: of the words of those
+// articles, how many the list replaced, and how many are keywords to ignore. When those are
+// most of the words left, they are what held the copies back, not the list.
+inline std::string SynonymCoverageSummary(std::int64_t replaced, std::int64_t words,
+                                          std::int64_t ignored) {
     const std::int64_t percent = words > 0 ? replaced * 100 / words : 0;
-    return ": The synonym list covers " + std::to_string(replaced) + " of the " +
-           std::to_string(words) + " words of the articles that fell short (" +
-           std::to_string(percent) +
-           " %): a larger list, or Synonyms from: the English dictionary, replaces more";
+    std::string summary = "The synonym list covers " + std::to_string(replaced) + " of the " +
+                          std::to_string(words) + " words of the articles that fell short (" +
+                          std::to_string(percent) + " %)";
+    if (ignored > 0) {
+        summary += "; " + std::to_string(ignored) +
+                   (ignored == 1 ? " of them is a keyword" : " of them are keywords") +
+                   " to ignore, never replaced";
+        if (ignored * 2 >= words - replaced) {
+            return summary + ": fewer keywords to ignore let more words be replaced";
+        }
+    }
+    return summary + ": a larger list, or Synonyms from: the English dictionary, replaces more";
 }
 
 }  // namespace pf

@@ -30,6 +30,10 @@ public:
     virtual void SetGaugePosition(std::int64_t position) = 0;
     // The share of the whole job done, each time an article or a copy is finished.
     virtual void SetRunProgress(const RunProgress& /*progress*/) {}
+    // A sentence about the run as a whole that is not a line of its log (how much of the
+    // articles the synonym list covered), once, as the run ends: a window shows it in its
+    // status, the command line on standard error.
+    virtual void ShowRunSummary(const std::string& /*summary*/) {}
     // A point where what the run reported so far makes a whole picture (a line and the gauge
     // that goes with it): a window may show it now.
     virtual void ServiceUserInterface() = 0;

@@ -224,8 +224,9 @@ PreparedSpintax PrepareSpintax(const SynonymArticle& article) {
     try {
         const SynonymArticle::SpintaxStart start = article.StartOfSpintax();
         if (!start.words) {
-            spintax.sourceIsSpintax = !start.invalid;
-            spintax.sourceInvalid = start.invalid;
+            // An article gone since the run began gets nothing, as its copies do.
+            spintax.sourceIsSpintax = !start.invalid && !start.vanished;
+            spintax.sourceInvalid = start.invalid || start.vanished;
             return spintax;
         }
         spintax.path = OutputFilePath(article.OutputFolder(), spintax.name);

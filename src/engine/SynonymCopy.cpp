@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/AtomicFileWriter.h"
+#include "common/FileError.h"
 #include "common/StringUtils.h"
 #include "common/TextFile.h"
 #include "engine/OutputPath.h"
@@ -128,12 +129,15 @@ std::shared_ptr<const ArticleWords> SynonymArticle::MakeWords(std::string bytes)
         article->ignored = ignored_;
         article->pieceEnds = PieceEnds(article->text);
         article->wordCount = static_cast<std::int64_t>(CountTokens(article->text));
+        CountReplaceableInPieces(*article, keepCase_, Sources());
     } else if (dictionary_) {
         ReadLanguage(*article, dictionary_, ignored_, keepCase_);
         article->wordCount = static_cast<std::int64_t>(article->words.size());
     } else if (article->text.size() > kPieceBytes) {
+        article->ignored = ignored_;
         article->pieceEnds = PieceEnds(article->text);
         article->wordCount = CountWords(article->text);
+        CountReplaceableInPieces(*article, keepCase_, Sources());
     } else {
         article->words = SplitWords(article->text);
         article->wordCount = static_cast<std::int64_t>(article->words.size());
@@ -145,7 +149,19 @@ const SynonymArticle::Start& SynonymArticle::ReadStart() const {
     // Every copy starts from the same text: the first copy to need it reads it.
     const std::lock_guard lock(startMutex_);
     if (!start_) {
-        std::string bytes = ReadFileBytes(path_);
+        std::string bytes;
+        try {
+            bytes = ReadFileBytes(path_);
+        } catch (const FileError&) {
+            if (KindOfFile(path_) != FileKind::Missing) {
+                throw;
+            }
+            Start gone;
+            gone.vanished = true;
+            start_ = std::move(gone);
+            spintaxCheck_.store(kVanished, std::memory_order_release);
+            return *start_;
+        }
         Start start;
         ArticleSpintax spintax;
         if (spinsSpintax_) {
@@ -217,6 +233,10 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random, const std::ato
         const Start& start = ReadStart();
         if (start.error) {
             copy.spintaxError = start.error;
+            return copy;
+        }
+        if (start.vanished) {
+            copy.vanished = true;
             return copy;
         }
         // A copy of spintax is made of its own version, drawn first from the copy's stream.
@@ -313,6 +333,69 @@ DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
     return drawn;
 }
 
+void CountReplaceableInPieces(ArticleWords& article, bool keepCase,
+                              const ReplacementSources& sources) {
+    const WordRules rules{article.encoding, keepCase};
+    // A word's replacement is drawn, whether it comes at all is not: a draw of any seed tells.
+    FastRandom scratch(0);
+    ArticleWords piece;
+    piece.encoding = article.encoding;
+    article.replaceableInPiece.clear();
+    article.ignoredWords = 0;
+    std::size_t start = 0;
+    for (const std::size_t end : article.pieceEnds) {
+        piece.text.assign(std::string_view(article.text).substr(start, end - start));
+        ReadPiece(piece, article, keepCase);
+        std::int64_t replaceable = 0;
+        for (std::size_t position = 0; position < piece.words.size(); ++position) {
+            if (ReplaceWordAt(piece, position, sources, rules, scratch)) {
+                ++replaceable;
+            } else if (sources.ignored != nullptr &&
+                       sources.ignored->IsIgnoredWord(
+                           CleanWord(piece.words[position], article.encoding), article.encoding)) {
+                ++article.ignoredWords;
+            }
+        }
+        article.replaceableInPiece.push_back(replaceable);
+        start = end;
+    }
+}
+
+namespace {
+
+// How many of `toChange` words each piece replaces in one uniform draw over the article's
+// replaceable words: a uniformly chosen set of toChange of them (selection sampling, one draw
+// a word), counted by piece; all of them when they are not more than toChange.
+std::vector<std::int64_t> ShareOutAmongPieces(const std::vector<std::int64_t>& replaceable,
+                                              std::int64_t toChange, RandomSource& random) {
+    std::int64_t left = 0;
+    for (const std::int64_t count : replaceable) {
+        left += count;
+    }
+    if (left <= toChange) {
+        return replaceable;
+    }
+    std::vector<std::int64_t> shares;
+    shares.reserve(replaceable.size());
+    std::int64_t wanted = toChange;
+    for (const std::int64_t count : replaceable) {
+        std::int64_t share = 0;
+        std::int64_t seen = 0;
+        for (; seen < count && wanted > 0; ++seen, --left) {
+            if (static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(left))) <
+                wanted) {
+                ++share;
+                --wanted;
+            }
+        }
+        left -= count - seen;  // once all are chosen, the rest of the piece gets none
+        shares.push_back(share);
+    }
+    return shares;
+}
+
+}  // namespace
+
 DrawnCopy DrawCopyInPieces(const ArticleWords& article, int percentage, bool keepCase,
                            const ReplacementSources& sources, RandomSource& random,
                            const std::atomic<bool>& stop, CopyProgress* progress,
@@ -326,34 +409,30 @@ DrawnCopy DrawCopyInPieces(const ArticleWords& article, int percentage, bool kee
     if (progress != nullptr) {
         progress->Counted(drawn.wordCount, drawn.toChange, percentage);
     }
+    const std::vector<std::int64_t> shares =
+        ShareOutAmongPieces(article.replaceableInPiece, drawn.toChange, random);
     const std::string_view text = article.text;
     ArticleWords piece;  // one piece at a time, as DrawCopy and RenderCopy read an article
     piece.encoding = article.encoding;
     UndrawnPositions positions;
     std::vector<std::pair<std::size_t, std::string>> replacements;
-    std::int64_t wordsSoFar = 0;
-    bool lastDrawReplaced = false;
+    std::int64_t target = 0;
     std::size_t start = 0;
     for (std::size_t k = 0; k < article.pieceEnds.size() && !drawn.abandoned; ++k) {
         const std::size_t end = article.pieceEnds[k];
         piece.text.assign(text.substr(start, end - start));
         ReadPiece(piece, article, keepCase);
-        wordsSoFar += static_cast<std::int64_t>(piece.words.size());
-        const bool last = k + 1 == article.pieceEnds.size();
-        // The level's share of the words so far: the shares add up to toChange at the end.
-        const std::int64_t target = last ? drawn.toChange : WordsToChange(wordsSoFar, percentage);
+        // A share a piece could not fill (a draw that gave nothing after all) passes on.
+        target = std::min(drawn.toChange, target + (k < shares.size() ? shares[k] : 0));
         positions.Reset(piece.words.size());
         replacements.clear();
-        // The turns go on across pieces: a turn whose piece runs out draws on in the next.
         while (drawn.replaced < target && positions.Count() > 0) {
             if (stop.load(std::memory_order_relaxed)) {
                 drawn.abandoned = true;
                 break;
             }
             const std::size_t position = positions.Draw(random);
-            auto word = ReplaceWordAt(piece, position, sources, rules, random);
-            lastDrawReplaced = word.has_value();
-            if (word) {
+            if (auto word = ReplaceWordAt(piece, position, sources, rules, random)) {
                 replacements.emplace_back(position, std::move(*word));
                 ++drawn.replaced;
                 if (progress != nullptr) {
@@ -371,9 +450,13 @@ DrawnCopy DrawCopyInPieces(const ArticleWords& article, int percentage, bool kee
     for (; start < text.size(); start += kPieceBytes) {
         write(text.substr(start, kPieceBytes));
     }
-    if (!drawn.abandoned && drawn.replaced < drawn.toChange) {
-        // As in one draw: the turn after the one that used the last position finds none left,
-        // and a turn that used them up without a word is followed by the one that says so.
+    if (!drawn.abandoned && drawn.replaced < drawn.toChange && drawn.wordCount > 0) {
+        // One draw over the article tries every position before it falls short. The turn after
+        // the last replacement says so, unless that turn still tried the positions left: it
+        // does when the last position of the whole draw is one that gives no word.
+        const bool lastDrawReplaced =
+            static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(drawn.wordCount))) <
+            drawn.replaced;
         const std::int64_t turn = drawn.replaced + (lastDrawReplaced ? 1 : 2);
         drawn.shortfallTurn = turn <= drawn.toChange ? turn : 0;
     }
@@ -491,7 +574,7 @@ bool ShowInvalidSpintax(const PreparedCopy& copy, const std::string& name, RunCo
 }
 
 void ShowCopy(PreparedCopy copy, const std::string& name, RunContext& context) {
-    if (ShowInvalidSpintax(copy, name, context)) {
+    if (ShowInvalidSpintax(copy, name, context) || copy.vanished) {
         return;
     }
     ShowCreatingCopy(copy.number, name, context);

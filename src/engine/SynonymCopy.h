@@ -53,6 +53,12 @@ struct ArticleWords {
     // Where the pieces of an article in pieces end in `text` (each but the last just after a
     // space, so that no word is cut); empty for an article of one piece.
     std::vector<std::size_t> pieceEnds;
+    // Of each piece, the words a copy can replace, counted once for all copies: a copy then
+    // shares its words out among the pieces as one draw over the whole article would.
+    std::vector<std::int64_t> replaceableInPiece;
+    // Of an article in pieces, the words that are keywords to ignore (what a short list's
+    // coverage is told with).
+    std::int64_t ignoredWords = 0;
     std::int64_t wordCount = 0;
     // What the dictionary may put in place of each word, and the dictionary it reads; null
     // when it is not used. An article in pieces has the dictionary but no language: each
@@ -169,6 +175,8 @@ struct PreparedCopy {
     std::exception_ptr writeError;
     // The article holds spintax that is not valid: no copy of it is made.
     std::optional<SpintaxError> spintaxError;
+    // The article was removed since the run began: no copy of it is made, nothing is said.
+    bool vanished = false;
     // The copy with every replacement, written beside the run's thread into a temporary file
     // that ShowCopy puts in place; a copy never shown takes its temporary file with it. Null
     // when that write failed: ShowCopy then writes the copy itself, where its error belongs.
@@ -196,6 +204,9 @@ public:
     bool SpintaxInvalid() const {
         return spintaxCheck_.load(std::memory_order_acquire) == kSpintaxInvalid;
     }
+    // Whether the article was gone when its text was to be read (removed since the run began):
+    // it then gets no copy, as an article missing from the start.
+    bool Vanished() const { return spintaxCheck_.load(std::memory_order_acquire) == kVanished; }
     // Whether, once checked, the article is spintax: each copy then spins a version of its own.
     bool SpinsEachCopy() const {
         return spintaxCheck_.load(std::memory_order_acquire) == kSpintaxValid;
@@ -214,10 +225,11 @@ public:
     struct SpintaxStart {
         std::shared_ptr<const ArticleWords> words;
         bool invalid = false;
+        bool vanished = false;
     };
     SpintaxStart StartOfSpintax() const {
         const Start& start = ReadStart();
-        return {start.words, start.error.has_value()};
+        return {start.words, start.error.has_value(), start.vanished};
     }
     ReplacementSources Sources() const { return {source_, groups_.get(), ignored_.get()}; }
     bool KeepCase() const { return keepCase_; }
@@ -230,6 +242,7 @@ private:
         std::shared_ptr<const ArticleWords> words;
         std::optional<Spintax> spintax;
         std::optional<SpintaxError> error;
+        bool vanished = false;
     };
     const Start& ReadStart() const;
     std::shared_ptr<const ArticleWords> MakeWords(std::string bytes) const;
@@ -249,7 +262,7 @@ private:
     mutable std::mutex startMutex_;
     mutable std::optional<Start> start_;
     static constexpr int kSpintaxUnchecked = 0, kSpintaxValid = 1, kSpintaxInvalid = 2,
-                         kNoSpintax = 3;
+                         kNoSpintax = 3, kVanished = 4;
     mutable std::atomic<int> spintaxCheck_{kSpintaxUnchecked};
 };
 
@@ -259,14 +272,20 @@ DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
                    const ReplacementSources& sources, RandomSource& random,
                    const std::atomic<bool>& stop, CopyProgress* progress = nullptr);
 
-// The same for an article in pieces, written piece by piece through `write`. Each piece draws
-// its share of the words to change from its own words (what one cannot replace passes to the
-// next), so every word has about the same chance as in one draw from the whole article. After
-// a stop the rest of the article is written as it stands.
+// The same for an article in pieces, written piece by piece through `write`. One draw over
+// the whole article replaces a uniformly chosen set of its replaceable words (or all of them
+// when they are too few); so here the words to change are first shared out among the pieces
+// as that draw would share them (by their replaceable words), then each piece draws its share
+// from its own words. After a stop the rest of the article is written as it stands.
 DrawnCopy DrawCopyInPieces(const ArticleWords& article, int percentage, bool keepCase,
                            const ReplacementSources& sources, RandomSource& random,
                            const std::atomic<bool>& stop, CopyProgress* progress,
                            const std::function<void(std::string_view)>& write);
+
+// Counts, for an article in pieces, the replaceable words of each piece and the keywords to
+// ignore among its words.
+void CountReplaceableInPieces(ArticleWords& article, bool keepCase,
+                              const ReplacementSources& sources);
 
 // The article with the first `kept` replacements put in place of their words, the text
 // between the words as it stands; "a" and "an" before a word the dictionary replaced agree

@@ -113,6 +113,21 @@ std::vector<char> InputsWaitingForEarlierCopies(const JobSettings& settings,
     return waits;
 }
 
+// The keywords to ignore among an article's words (an article in pieces counted them when it
+// was read).
+std::int64_t IgnoredWordsOf(const ArticleWords& article, const ReplacementSources& sources) {
+    if (!article.pieceEnds.empty() || sources.ignored == nullptr) {
+        return article.ignoredWords;
+    }
+    std::int64_t ignored = 0;
+    for (const std::string_view word : article.words) {
+        ignored +=
+            sources.ignored->IsIgnoredWord(CleanWord(word, article.encoding), article.encoding) ? 1
+                                                                                                : 0;
+    }
+    return ignored;
+}
+
 // One step of the stage in run order.
 struct Step {
     enum class Kind { Copy, Spintax, Closing, Error, UnusableList };
@@ -205,6 +220,10 @@ private:
         }
         if (copy.article->SpintaxInvalid()) {
             ShowInvalidSpintax(TakeStep().copy, copy.article->Name(), context_);
+            return false;
+        }
+        if (copy.article->Vanished()) {
+            TakeStep();  // gone since the run began: no copy, as for an article that is missing
             return false;
         }
         ShowCreatingCopy(copy.number, copy.article->Name(), context_);
@@ -307,6 +326,10 @@ private:
             lastShortInput_ = step.input;
             findings.wordsTried += drawn.wordCount;
             findings.wordsReplaced += replaced;
+            if (step.copy.article) {
+                findings.wordsIgnored +=
+                    IgnoredWordsOf(*step.copy.article, step.article->Sources());
+            }
         }
     }
 

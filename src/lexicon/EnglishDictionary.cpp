@@ -1039,7 +1039,9 @@ std::string AgreeingArticle(std::string_view article, std::string_view word) {
     if (!article.empty() && article.front() == 'A') {
         agreed[0] = 'A';
     }
-    if (article == "AN" || (article == "A" && word.size() > 1 &&
+    // A word of no ASCII letter or digit (a dash, a word of other letters) has no capitals to look
+    // at.
+    if (article == "AN" || (article == "A" && start + 1 < word.size() &&
                             std::isupper(static_cast<unsigned char>(word[start])) &&
                             std::isupper(static_cast<unsigned char>(word[start + 1])))) {
         agreed = LowerAscii(agreed) == "an" ? "AN" : "A";

@@ -71,8 +71,8 @@ void AddFramedLine(SynonymGroups::Part& part, std::string_view line, TextEncodin
     }
     *out = '/';
     if ((seen & 0x80) != 0) {
-        // Letters beyond ASCII: the key is the folded text, the written form stays apart.
-        std::string key = LookupKey(line, encoding);
+        // Letters beyond ASCII: the key is the text in UTF-8, the written form stays apart.
+        std::string key = AsciiCaseKey(line, encoding);
         std::string_view written(part.text.data() + at + 1, line.size());
         if (key != written) {
             part.written.emplace_back(index, std::string(written));
@@ -353,7 +353,7 @@ std::optional<std::size_t> SynonymGroups::ScanForFramedWord(std::string_view w) 
 std::optional<std::size_t> SynonymGroups::FindGroup(std::string_view w,
                                                     TextEncoding wordEncoding) const {
     if (NeedsFolding(w)) {
-        return FindKey(LookupKey(w, wordEncoding));
+        return FindKey(AsciiCaseKey(w, wordEncoding));
     }
     return FindKey(w);
 }

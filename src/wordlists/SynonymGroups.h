@@ -5,19 +5,19 @@
 //
 // Look-up rule. The list's encoding is decided once for the whole file (UTF-8 when all its
 // bytes are valid UTF-8, otherwise Windows-1252; see common/Encoding.h), the word's by its
-// article. Both sides are compared by their look-up keys (LookupKey in common/CaseFolding.h:
-// the decoded characters under Unicode simple case folding, as UTF-8):
-//   - a line L matches the word w when "/" + LookupKey(L) + "/" contains "/" + LookupKey(w) +
-//     "/" (whole members only; an empty w matches a line that is empty or has a leading,
-//     trailing or doubled "/");
+// article. Both sides are compared by their look-up keys (AsciiCaseKey in common/CaseFolding.h:
+// the decoded characters as UTF-8 with A to Z lowered; a capital beyond ASCII matches only
+// itself):
+//   - a line L matches the word w when "/" + AsciiCaseKey(L) + "/" contains "/" +
+//     AsciiCaseKey(w) + "/" (whole members only; an empty w matches a line that is empty or has a
+//     leading, trailing or doubled "/");
 //   - the first matching line in file order is the group; later lines are never examined;
 //   - the members are the pieces of that line as written, with A to Z lowered and nothing else
 //     changed, split at every "/" (a trailing "/" adds no piece), turned into the article's
 //     encoding; a member that encoding cannot hold is left out of the draw, the others are
 //     drawn uniformly, empty pieces included.
-// Folding maps "/" to nothing else and nothing else to "/", so the members of a key and of the
-// line correspond one to one. ASCII text's key is its A to Z lowered, so every word that
-// matched by lowering A to Z still matches.
+// The key maps "/" to nothing else and nothing else to "/", so the members of a key and of the
+// line correspond one to one.
 
 #include <cstdint>
 #include <filesystem>

@@ -18,7 +18,7 @@ namespace {
 // Changes whenever the tables a list is kept as change their layout, or the rules that parse
 // a list change what they hold: raise kParsing then, so that no list parsed by older rules is
 // read back.
-constexpr std::uint64_t kParsing = 1;
+constexpr std::uint64_t kParsing = 2;
 constexpr std::uint64_t kFormat = kParsing | (sizeof(std::size_t) << 8);
 
 constexpr const char* kPrefix = "synonyms-";

@@ -371,15 +371,17 @@ TEST_F(RunCommandTest, TheKeywordsToIgnoreComeFromTheFileIgnoreNames) {
         args.insert(args.end(), more.begin(), more.end());
         const Result result = RunCliWith(args);
         EXPECT_EQ(result.exit, 0) << result.err;
-        return Messages(result.out).back();
+        EXPECT_EQ(Messages(result.out).back(), ": Process completed");
+        return result.err;
     };
     // Two of the three words are asked for, and "big" is the only one with a group: whether the
-    // list covers it tells which keywords to ignore the run read.
+    // list covers it tells which keywords to ignore the run read. It is said on standard error,
+    // the log's last line staying the stage's own.
     const std::string rest = " of the 3 words of the articles that fell short";
-    EXPECT_EQ(coverageWith({}).find(": The synonym list covers 1" + rest), 0u);
-    EXPECT_EQ(
-        coverageWith({"--ignore", ignoring.string()}).find(": The synonym list covers 0" + rest),
-        0u);
+    EXPECT_EQ(coverageWith({}).find("parafold-cli run: The synonym list covers 1" + rest), 0u);
+    EXPECT_EQ(coverageWith({"--ignore", ignoring.string()})
+                  .find("parafold-cli run: The synonym list covers 0" + rest),
+              0u);
 }
 
 TEST_F(RunCommandTest, ASynonymListThatGivesNoSynonymsIsSaidAndTheRunExits1) {

@@ -36,6 +36,7 @@ public:
     void AddLogLine(const std::string& line) override { lines.push_back(line); }
     void SetGaugeMaximum(std::int64_t maximum) override { gauge.push_back({'M', maximum}); }
     void SetGaugePosition(std::int64_t position) override { gauge.push_back({'P', position}); }
+    void ShowRunSummary(const std::string& summary) override { summaries.push_back(summary); }
     void ServiceUserInterface() override {
         ++services;
         if (onService) {
@@ -51,6 +52,7 @@ public:
 
     std::vector<std::string> lines;
     std::vector<GaugeEvent> gauge;
+    std::vector<std::string> summaries;
     int services = 0;
     std::function<void()> onService;
 };

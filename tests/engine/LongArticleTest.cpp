@@ -81,9 +81,12 @@ TEST(PieceEnds, CutsJustAfterASpaceSoThatNoWordIsSplit) {
 }
 
 TEST(DrawCopyInPieces, WritesEachPieceAsSoonAsItIsDrawnAndReportsTheTurnsOnTheWay) {
-    const ArticleWords article = LongArticle();
+    ArticleWords article = LongArticle();
     const SynonymGroups groups(std::vector<std::string>{"large/big"});
     const IgnoredKeywords none;
+    CountReplaceableInPieces(article, false, {SynonymSource::List, &groups, &none});
+    ASSERT_EQ(article.replaceableInPiece,
+              (std::vector<std::int64_t>{kFirstPieceWords, kWords - kFirstPieceWords}));
     ZeroRandom random;
     const std::atomic<bool> stop{false};
     CopyProgress progress;
@@ -99,24 +102,26 @@ TEST(DrawCopyInPieces, WritesEachPieceAsSoonAsItIsDrawnAndReportsTheTurnsOnTheWa
                              writes.push_back({bytes.size(), progress.ReplacedSoFar()});
                              copy.append(bytes);
                          });
-    // 15 % of 200,000 words: 30,000, of which the first piece takes its share, 19,661.
+    // 15 % of 200,000 words: 30,000. Draws of 0 choose the first replaceable words, all of
+    // them in the first piece.
     EXPECT_EQ(drawn.toChange, 30000);
     EXPECT_EQ(drawn.replaced, 30000);
     EXPECT_EQ(drawn.shortfallTurn, 0);
     EXPECT_TRUE(progress.IsCounted());
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0].replacedThen, 19661);  // written, and reported, before the copy is done
+    EXPECT_EQ(writes[0].replacedThen, 30000);  // written, and reported, before the copy is done
     for (const Written& write : writes) {
         EXPECT_LE(write.bytes, 2 * kPieceBytes);
     }
-    EXPECT_EQ(copy, CopyReplacing(19661, 30000 - 19661));
+    EXPECT_EQ(copy, CopyReplacing(30000, 0));
 }
 
 TEST(DrawCopyInPieces, ATooShortListLogsTheShortfallAtTheTurnOneDrawWould) {
     // No word can be replaced: the first turn uses up every position, the second says so.
-    const ArticleWords article = LongArticle("cow");
+    ArticleWords article = LongArticle("cow");
     const SynonymGroups groups(std::vector<std::string>{"large/big"});
     const IgnoredKeywords none;
+    CountReplaceableInPieces(article, false, {SynonymSource::List, &groups, &none});
     ZeroRandom random;
     const std::atomic<bool> stop{false};
     std::string copy;
@@ -128,6 +133,56 @@ TEST(DrawCopyInPieces, ATooShortListLogsTheShortfallAtTheTurnOneDrawWould) {
     EXPECT_EQ(copy, article.text);
 }
 
+TEST(DrawCopyInPieces, DrawsItsWordsUniformlyOverTheWholeArticle) {
+    // The first piece holds a "big" every fourth word, the second nothing else: a quarter of
+    // the replaceable words lie in the first piece. Each replaceable word must have the same
+    // chance whichever piece it is in, and the copy gets all 30,000 words it asks for.
+    ArticleWords article;
+    for (int i = 0; i < kWords; ++i) {
+        // Capitalised, so that a replacement shows even when it draws the word itself.
+        article.text += i < kFirstPieceWords && i % 4 != 0 ? "cow" : "Big";
+        article.text += i + 1 < kWords ? " " : "\r\n";
+    }
+    article.pieceEnds = PieceEnds(article.text);
+    article.wordCount = kWords;
+    const SynonymGroups groups(std::vector<std::string>{"large/big"});
+    const IgnoredKeywords none;
+    CountReplaceableInPieces(article, false, {SynonymSource::List, &groups, &none});
+    ASSERT_EQ(article.replaceableInPiece,
+              (std::vector<std::int64_t>{kFirstPieceWords / 4, kWords - kFirstPieceWords}));
+    FastRandom random(20270105);
+    const std::atomic<bool> stop{false};
+    std::string copy;
+    const DrawnCopy drawn =
+        DrawCopyInPieces(article, 15, false, {SynonymSource::List, &groups, &none}, random, stop,
+                         nullptr, [&](std::string_view bytes) { copy.append(bytes); });
+    EXPECT_EQ(drawn.replaced, 30000);
+    EXPECT_EQ(drawn.shortfallTurn, 0);
+
+    // The replaceable words in ten runs of equal size; each should hold a tenth of the 30,000.
+    constexpr int kBins = 10;
+    const std::int64_t replaceable = kFirstPieceWords / 4 + (kWords - kFirstPieceWords);
+    std::vector<double> replacedInBin(kBins, 0.0);
+    std::int64_t index = 0;  // among the replaceable words
+    for (const std::string_view word : SplitWords(copy)) {
+        const bool replaced = word.starts_with("large") || word.starts_with("big");
+        if (replaced || word.starts_with("Big")) {
+            replacedInBin[static_cast<std::size_t>(index * kBins / replaceable)] +=
+                replaced ? 1 : 0;
+            ++index;
+        }
+    }
+    ASSERT_EQ(index, replaceable);
+    double chiSquare = 0;
+    for (const double observed : replacedInBin) {
+        const double expected = 30000.0 / kBins;
+        chiSquare += (observed - expected) * (observed - expected) / expected;
+    }
+    // 27.88 is the 0.1 % point of chi-square with 9 degrees of freedom; a draw that gives the
+    // first piece the share of its words (19,661 of 30,000) scores in the thousands.
+    EXPECT_LT(chiSquare, 27.88) << testing::PrintToString(replacedInBin);
+}
+
 class LongArticleTest : public SynonymCopyFixture {
 protected:
     LongArticleTest() {
@@ -137,15 +192,15 @@ protected:
     }
 };
 
-TEST_F(LongArticleTest, AStopInTheSecondPieceWritesWhatWasDrawnAndTheRestAsItStands) {
-    // The stop comes with the 25,000th replacement: the first piece has its 19,661, the second
-    // the next 5,339, and everything after is the article as it stands. The second copy is
-    // never begun.
+TEST_F(LongArticleTest, AStopWritesWhatWasDrawnAndTheRestAsItStands) {
+    // Draws of 0 give the first piece all 30,000 words (30,000 draws share them out), and the
+    // stop comes with the 25,000th replacement: everything after it, the second piece too, is
+    // the article as it stands. The second copy is never begun.
     for (const bool wholeRun : {false, true}) {
         TempDir out;
         JobSettings job = settings;
         job.OutputFolder = out.path().string();
-        auto random = std::make_unique<StopAtDraw>(2 * 25000);
+        auto random = std::make_unique<StopAtDraw>(30000 + 2 * 25000);
         StopAtDraw& draws = *random;
         TestRun fresh(dir.path() / "app", std::move(random));
         draws.stop = &fresh.context.StopRequested;
@@ -158,7 +213,7 @@ TEST_F(LongArticleTest, AStopInTheSecondPieceWritesWhatWasDrawnAndTheRestAsItSta
         } else {
             ReplaceSynonyms(job, article, fresh.context);
         }
-        EXPECT_EQ(FilesIn(out.path()), (Files{{"art copy 1.txt", CopyReplacing(19661, 5339)}}))
+        EXPECT_EQ(FilesIn(out.path()), (Files{{"art copy 1.txt", CopyReplacing(25000, 0)}}))
             << "whole run " << wholeRun;
         EXPECT_EQ(fresh.Messages(),
                   (Strings{": Creating copy 1 of art.txt", ": Changing 30000 of 200000 words (15%)",

@@ -49,10 +49,11 @@ TEST(CleanWordByEncoding, RemovesTheInvertedQuestionMarkAsTheArticleWritesIt) {
 }
 
 TEST(ReplaceWordKeepCase, TheSynonymTakesTheCapitalsOfTheWord) {
-    const SynonymGroups groups(std::vector<std::string>{"large/big", "exile/\xC3\xA9migr\xC3\xA9",
-                                                        "beyond/\xC3\xBC"
-                                                        "ber",
-                                                        "x/mcdonald"});
+    // A capital beyond ASCII matches only itself, so the list holds the words as written.
+    const SynonymGroups groups(std::vector<std::string>{"large/big", "exile/\xC3\x89migr\xC3\xA9",
+                                                        "beyond/\xC3\x9C"
+                                                        "BER",
+                                                        "x/mcdonald", "flair/\xC3\x89lan"});
     const IgnoredKeywords none;
     ZeroRandom random;  // always the first member
     const struct {
@@ -70,11 +71,13 @@ TEST(ReplaceWordKeepCase, TheSynonymTakesTheCapitalsOfTheWord) {
         {"\xC3\x9C"
          "BER",
          true, "BEYOND"},
-        {"McDonald", true, "x"},  // any other mix: as listed
+        {"McDonald", true, "x"},    // any other mix: as listed
+        {"\xC3\xA9lan", true, ""},  // "Élan" is listed, "élan" is another word
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReplaceWord(c.word, groups, none, random, WordRules{kUtf8, c.keepCase}),
-                  c.word == "BIG!" ? std::nullopt : std::optional<std::string>(c.expected))
+                  c.expected.empty() || c.word == "BIG!" ? std::nullopt
+                                                         : std::optional<std::string>(c.expected))
             << c.word;
     }
     const SynonymGroups accented(std::vector<std::string>{"\xC3\xA9migr\xC3\xA9/exile"});

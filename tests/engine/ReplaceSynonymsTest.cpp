@@ -4,6 +4,7 @@
 #include "common/FileError.h"
 #include "engine/ReplaceSynonyms.h"
 #include "engine/RunContext.h"
+#include "engine/SynonymCopy.h"
 #include "support/TempDir.h"
 
 namespace pf::test {
@@ -205,6 +206,23 @@ TEST_F(ReplaceSynonymsTest, NothingToDoLogsOnlyTheClosingLine) {
         EXPECT_EQ(fresh.Messages(), Strings{": Process completed"}) << c.what;
         EXPECT_TRUE(fresh.context.SynonymOutputs.empty()) << c.what;
     }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+TEST_F(ReplaceSynonymsTest, AnArticleRemovedAfterItWasLookedAtGetsNoCopyAsAMissingOne) {
+    // Seen to exist when its turn came, gone when its text is read (another program removed
+    // it): no copy and no line, and the run goes on.
+    const std::string article = Article("big\r\n");
+    const SynonymArticle seen(settings, article, run.context);
+    ASSERT_TRUE(seen.MakesCopies());
+    std::filesystem::remove(article);
+    ZeroRandom random;
+    const std::atomic<bool> stop{false};
+    PreparedCopy copy = seen.Prepare(1, random, stop);
+    EXPECT_TRUE(copy.vanished);
+    EXPECT_TRUE(seen.Vanished());
+    ShowCopy(std::move(copy), seen.Name(), run.context);
+    EXPECT_EQ(run.Messages(), Strings{});
     EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
 }
 

@@ -72,10 +72,11 @@ TEST_F(RunJobTest, EveryCombinationOfActionsWritesTheFilesAndLinesItShould) {
     const std::string swapped = "Big dog\r\n\r\nFast cat\r\n";
     const std::string replaced = "large dog\r\n\r\nFast cat\r\n";
     const std::string cow = "Slow cow\r\n";  // no word of it has a group
-    // b.txt's copy falls short of its one word: the run ends saying what the list covers.
-    const Strings cowNotCovered = {
-        ": The synonym list covers 0 of the 2 words of the articles that fell short (0 %): a "
-        "larger list, or Synonyms from: the English dictionary, replaces more"};
+    // b.txt's copy falls short of its one word: the run ends saying what the list covers,
+    // beside the log, whose last line stays the stage's own.
+    const std::string cowNotCovered =
+        "The synonym list covers 0 of the 2 words of the articles that fell short (0 %): a "
+        "larger list, or Synonyms from: the English dictionary, replaces more";
     auto framed = [](const std::string& text) { return "H\r\n" + text + "F\r\n"; };
     const struct {
         bool swap, synonym, insert;
@@ -87,7 +88,7 @@ TEST_F(RunJobTest, EveryCombinationOfActionsWritesTheFilesAndLinesItShould) {
          true,
          false,
          {{"a copy 1.txt", replaced}, {"b copy 1.txt", cow}},
-         Join({CopyLines("a.txt", 1, 3), CopyLines("b.txt", 1, 2), cowNotCovered})},
+         Join({CopyLines("a.txt", 1, 3), CopyLines("b.txt", 1, 2)})},
         {false,
          false,
          true,
@@ -111,7 +112,7 @@ TEST_F(RunJobTest, EveryCombinationOfActionsWritesTheFilesAndLinesItShould) {
          true,
          {{"a copy 1.txt", framed(replaced)}, {"b copy 1.txt", framed(cow)}},
          Join({CopyLines("a.txt", 1, 3), CopyLines("b.txt", 1, 2), InsertLines("a copy 1.txt"),
-               InsertLines("b copy 1.txt"), cowNotCovered})},
+               InsertLines("b copy 1.txt")})},
         {true,
          true,
          true,
@@ -135,6 +136,8 @@ TEST_F(RunJobTest, EveryCombinationOfActionsWritesTheFilesAndLinesItShould) {
         RunJob(job, articles, fresh.context);
         EXPECT_EQ(FilesIn(dir / "out"), c.files);
         EXPECT_EQ(fresh.Messages(), c.lines);
+        EXPECT_EQ(fresh.observer.summaries,
+                  c.synonym && !c.swap ? Strings{cowNotCovered} : Strings{});
         EXPECT_TRUE(fresh.context.SwapOutputs.empty());  // the lists belong to the run
         EXPECT_EQ(ReadBytes(dir / "in" / "a.txt"), "Big dog\r\n\r\nFast cat\r\n");
     }
@@ -337,11 +340,24 @@ TEST_F(RunJobTest, CopiesThatFallShortEndTheRunWithWhatTheListCovers) {
     EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                             [](const auto& m) { return m.rfind(": No enough synonyms", 0) == 0; }),
               2);
-    // Each article counts once, however many of its copies fell short; the line comes last.
-    EXPECT_EQ(messages.back(),
-              ": The synonym list covers 1 of the 5 words of the articles that fell short (20 %): "
-              "a larger list, or Synonyms from: the English dictionary, replaces more");
+    // Each article counts once, however many of its copies fell short; the summary is said
+    // beside the log, whose last line stays the stage's own.
+    EXPECT_EQ(run.observer.summaries,
+              Strings{"The synonym list covers 1 of the 5 words of the articles that fell short "
+                      "(20 %): a larger list, or Synonyms from: the English dictionary, replaces "
+                      "more"});
+    EXPECT_EQ(messages.back(), ": Process completed");
     EXPECT_EQ(run.context.SynonymFindings().shortCopies, 4);
+
+    // When the words left are keywords to ignore, the summary says they held the copies back.
+    dir.Write("app/ignorekwds.dat", "brown\r\ndog\r\nslow\r\n");
+    TestRun ignoring{dir.path() / "app"};
+    RunJob(settings, articles, ignoring.context);
+    EXPECT_EQ(ignoring.observer.summaries,
+              Strings{"The synonym list covers 1 of the 5 words of the articles that fell short "
+                      "(20 %); 3 of them are keywords to ignore, never replaced: fewer keywords "
+                      "to ignore let more words be replaced"});
+    std::filesystem::remove(dir / "app/ignorekwds.dat");
 
     // No copy short of its level, or synonyms that also come from the dictionary: no such line.
     for (const auto& [level, source] :
@@ -350,9 +366,7 @@ TEST_F(RunJobTest, CopiesThatFallShortEndTheRunWithWhatTheListCovers) {
         settings.Source = source;
         TestRun again{dir.path() / "app"};
         RunJob(settings, articles, again.context);
-        for (const std::string& message : again.Messages()) {
-            EXPECT_EQ(message.find("covers"), std::string::npos) << level << ": " << message;
-        }
+        EXPECT_EQ(again.observer.summaries, Strings{}) << level;
     }
 }
 

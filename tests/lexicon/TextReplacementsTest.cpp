@@ -348,7 +348,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ArticleCase{"a", "apple", "an"}, ArticleCase{"an", "pear", "a"},
                     ArticleCase{"A", "enormous", "An"}, ArticleCase{"an", "user", "a"},
                     ArticleCase{"a", "hour", "an"}, ArticleCase{"a", "\"odd\"", "an"},
-                    ArticleCase{"AN", "HOUSE", "A"}, ArticleCase{"the", "apple", "the"}));
+                    ArticleCase{"AN", "HOUSE", "A"}, ArticleCase{"the", "apple", "the"},
+                    // Words with no ASCII letter or digit, short ones at the end of the text.
+                    ArticleCase{"A", "\xC3\xBC", "A"},
+                    ArticleCase{"A", "\xD1\x88\xD1\x83\xD0\xBC", "A"},
+                    ArticleCase{"A", "\xE2\x80\x94\xE2\x80\x94", "A"}, ArticleCase{"A", "", "A"},
+                    ArticleCase{"A", "!", "A"}));
 
 }  // namespace
 }  // namespace pf::test

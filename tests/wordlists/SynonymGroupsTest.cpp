@@ -21,8 +21,8 @@ namespace {
 std::optional<std::size_t> ReferenceFindGroup(const std::vector<std::string>& lines,
                                               const std::string& w) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string framed = "/" + LookupKey(lines[i], TextEncoding::Utf8) + "/";
-        if (framed.find("/" + LookupKey(w, TextEncoding::Utf8) + "/") != std::string::npos) {
+        const std::string framed = "/" + LowerAscii(lines[i]) + "/";
+        if (framed.find("/" + LowerAscii(w) + "/") != std::string::npos) {
             return i;
         }
     }
@@ -339,11 +339,15 @@ TEST(SynonymGroupsTest, AnEmptyLineMatchesOnlyTheEmptyWordAndGivesNoSynonym) {
     EXPECT_EQ(groups.PickSynonym("nothing", random), std::nullopt);
 }
 
-TEST(SynonymGroupsTest, CapitalsBeyondAsciiMatchButStayInTheMembersDrawn) {
-    const SynonymGroups groups(std::vector<std::string>{"\xC3\x89t\xC3\xA9/Summer"});
+TEST(SynonymGroupsTest, ACapitalBeyondAsciiMatchesOnlyItselfAndStaysInTheMembersDrawn) {
+    const SynonymGroups groups(
+        std::vector<std::string>{"\xC3\x89t\xC3\xA9/Summer", "\xC3\x89lan/flair"});
     FixedRandom random(3);
-    EXPECT_TRUE(groups.PickSynonym("\xC3\xA9t\xC3\xA9", random).has_value());
-    EXPECT_TRUE(groups.PickSynonym("\xC3\x89T\xC3\x89", random).has_value());
+    EXPECT_TRUE(groups.PickSynonym("\xC3\x89t\xC3\xA9", random).has_value());
+    EXPECT_FALSE(groups.PickSynonym("\xC3\xA9t\xC3\xA9", random).has_value());
+    EXPECT_FALSE(groups.PickSynonym("\xC3\x89T\xC3\x89", random).has_value());
+    EXPECT_FALSE(groups.PickSynonym("\xC3\xA9lan", random).has_value());  // "Élan" is not "élan"
+    EXPECT_TRUE(groups.PickSynonym("flair", random).has_value());
     EXPECT_EQ(DrawMany(groups, "summer"), (std::set<std::string>{"\xC3\x89t\xC3\xA9", "summer"}));
 }
 

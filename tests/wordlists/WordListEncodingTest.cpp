@@ -62,8 +62,11 @@ std::set<std::string> DrawAll(const SynonymGroups& groups, const std::string& w,
 TEST(SynonymGroupsEncoding, AWindowsListMatchesByLettersAndGivesMembersInTheArticlesEncoding) {
     const auto groups = SynonymGroups::FromBytes("\xC9migr\xE9/Exile\r\nm\xF6nchen/monks\r\n");
     EXPECT_EQ(groups.Encoding(), kCp1252);
-    EXPECT_EQ(groups.FindGroup("\xC3\xA9migr\xC3\xA9", kUtf8), std::optional<std::size_t>(0));
-    EXPECT_EQ(groups.FindGroup("\xE9migr\xE9", kCp1252), std::optional<std::size_t>(0));
+    EXPECT_EQ(groups.FindGroup("\xC3\x89migr\xC3\xA9", kUtf8), std::optional<std::size_t>(0));
+    EXPECT_EQ(groups.FindGroup("\xC9migr\xE9", kCp1252), std::optional<std::size_t>(0));
+    // Lowering stops at Z: the small letter is another word.
+    EXPECT_EQ(groups.FindGroup("\xC3\xA9migr\xC3\xA9", kUtf8), std::nullopt);
+    EXPECT_EQ(groups.FindGroup("\xE9migr\xE9", kCp1252), std::nullopt);
     EXPECT_EQ(groups.FindGroup("m\xFCnchen", kCp1252), std::nullopt);
     EXPECT_EQ(DrawAll(groups, "exile", kUtf8),
               (std::set<std::string>{"\xC3\x89migr\xC3\xA9", "exile"}));
