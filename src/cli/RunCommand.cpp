@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -17,6 +16,7 @@
 
 #include "cli/CliSettingsTarget.h"
 #include "cli/Command.h"
+#include "cli/InterruptHandler.h"
 #include "cli/JobOptions.h"
 #include "common/Encoding.h"
 #include "common/FileError.h"
@@ -28,43 +28,6 @@
 namespace pf::cli {
 
 namespace {
-
-constexpr int kExitStopped = 130;
-
-// Ctrl-C: the first one asks the run to stop, as the Stop button does; the second ends the
-// process at once. Only lock-free atomics are touched here, so the files being written stay
-// behind as hidden temporary files; the next run into the folder removes them.
-std::atomic<std::atomic<bool>*> g_stopFlag{nullptr};
-std::atomic<int> g_interrupts{0};
-
-extern "C" void OnInterrupt(int) {
-    if (g_interrupts.fetch_add(1) >= 1) {
-        ::_exit(kExitStopped);
-    }
-    if (std::atomic<bool>* flag = g_stopFlag.load()) {
-        flag->store(true);
-    }
-}
-
-class InterruptHandler {
-public:
-    explicit InterruptHandler(std::atomic<bool>& stopFlag) {
-        g_interrupts = 0;
-        g_stopFlag = &stopFlag;
-        previous_ = std::signal(SIGINT, OnInterrupt);
-    }
-    ~InterruptHandler() {
-        std::signal(SIGINT, previous_ == SIG_ERR ? SIG_DFL : previous_);
-        g_stopFlag = nullptr;
-    }
-    InterruptHandler(const InterruptHandler&) = delete;
-    InterruptHandler& operator=(const InterruptHandler&) = delete;
-
-    static bool Interrupted() { return g_interrupts.load() > 0; }
-
-private:
-    void (*previous_)(int) = SIG_DFL;
-};
 
 // The run log on stdout, line by line as the log view shows it, and the gauge as a bar on a
 // terminal's stderr. Output is flushed at most every 20 ms, so a run of a million lines is
