@@ -440,11 +440,19 @@ bool OpenInBrowser(const std::string& address, ProgramLauncher& launcher) {
 }
 
 bool OpenWithDefaultHandler(const std::string& address, ProgramLauncher& launcher) {
+    return OpenWithDefaultHandler(address, launcher, {});
+}
+
+bool OpenWithDefaultHandler(const std::string& address, ProgramLauncher& launcher,
+                            std::function<void(int exitCode)> failed) {
     if (!IsWebOrMailAddress(address)) {
         return false;
     }
     // xdg-open asks the desktop for the handler of the address's kind.
-    return launcher.StartDetached("xdg-open", {address});
+    if (!failed) {
+        return launcher.StartDetached("xdg-open", {address});
+    }
+    return launcher.StartWatched("xdg-open", {address}, std::move(failed));
 }
 
 }  // namespace pf

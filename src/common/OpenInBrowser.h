@@ -78,5 +78,9 @@ bool OpenInBrowser(const std::string& address, ProgramLauncher& launcher);
 // web page, the mail program for a mail address). Other addresses are not handed over (see
 // IsWebOrMailAddress). False when nothing was started.
 bool OpenWithDefaultHandler(const std::string& address, ProgramLauncher& launcher);
+// The same, with failed called with xdg-open's exit code when it ends without opening the
+// address (no handler for its kind, or the handler failed).
+bool OpenWithDefaultHandler(const std::string& address, ProgramLauncher& launcher,
+                            std::function<void(int exitCode)> failed);
 
 }  // namespace pf

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -27,9 +28,52 @@ W* Find(QObject& window, const char* name) {
     return window.findChild<W*>(QString::fromUtf8(name));
 }
 
-// A button caption shows "&" as it stands, not as a keyboard accelerator.
+// A button caption shows "&" as it stands, not as a keyboard accelerator. Alt+M stays the
+// button's key where the caption has an M, at the start of a word if it can: no other control
+// of the main page takes that letter.
 QString ButtonCaption(const std::string& bytes) {
-    return BytesToDisplay(bytes).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QString caption = BytesToDisplay(bytes);
+    qsizetype key = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i].toLower() == QLatin1Char('m')) {
+            const bool wordStart = i == 0 || !caption[i - 1].isLetterOrNumber();
+            if (wordStart) {
+                key = i;
+                break;
+            }
+            if (key < 0) {
+                key = i;
+            }
+        }
+    }
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (i == key) {
+            shown += QLatin1Char('&');
+        }
+        shown += caption[i];
+        if (caption[i] == QLatin1Char('&')) {
+            shown += QLatin1Char('&');
+        }
+    }
+    return shown;
+}
+
+// The start of every message on a link that did not open.
+std::string CannotOpen(const std::string& address) {
+    return "Cannot open \"" + address + "\": ";
+}
+
+// Why xdg-open ended without opening an address, from its exit code.
+std::string HandlerFailure(int exitCode) {
+    switch (exitCode) {
+        case 3:
+            return "the desktop has no program for addresses of this kind (xdg-open found none).";
+        case 4:
+            return "the program the desktop chose for it failed (xdg-open ended with code 4).";
+        default:
+            return "xdg-open ended with code " + std::to_string(exitCode) + ".";
+    }
 }
 
 QString LinkLabelText(const std::string& caption) {
@@ -207,7 +251,19 @@ bool BrandingDisplay::Open(const std::string& address) {
         return false;
     }
     try {
-        return OpenInBrowser(address, window_.Launcher(), findBrowser_());
+        const std::optional<BrowserCommand> browser = findBrowser_();
+        if (!browser) {
+            window_.Messages().Error(CannotOpen(address) +
+                                     "no web browser is set up on this system. Install one, "
+                                     "or name it in the BROWSER environment variable.");
+            return false;
+        }
+        if (!OpenInBrowser(address, window_.Launcher(), browser)) {
+            window_.Messages().Error(CannotOpen(address) + browser->program +
+                                     " could not be started.");
+            return false;
+        }
+        return true;
     } catch (const std::exception& error) {
         window_.Messages().Error(error.what());
         return false;
@@ -235,7 +291,21 @@ void BrandingDisplay::OpenLink(const std::string& address) {
 }
 
 void BrandingDisplay::OpenLabelLink(const std::string& address) {
-    OpenWithDefaultHandler(address, window_.Launcher());
+    if (!IsWebOrMailAddress(address)) {
+        return;
+    }
+    // The handler's own failure comes later, when xdg-open ends; the window may be gone then.
+    const QPointer<BrandingDisplay> alive(this);
+    const auto failed = [this, alive, address](int exitCode) {
+        if (alive != nullptr) {
+            window_.Messages().Error(CannotOpen(address) + HandlerFailure(exitCode));
+        }
+    };
+    if (!OpenWithDefaultHandler(address, window_.Launcher(), failed)) {
+        window_.Messages().Error(CannotOpen(address) +
+                                 "xdg-open could not be started. It comes with the package "
+                                 "xdg-utils.");
+    }
 }
 
 void BrandingDisplay::onAboutClicked() {

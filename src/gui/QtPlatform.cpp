@@ -109,13 +109,49 @@ int QtModalRunner::Run(QDialog& dialog) {
     return dialog.exec();
 }
 
-bool QtProgramLauncher::StartDetached(const std::string& program,
-                                      const std::vector<std::string>& arguments) {
+namespace {
+
+QStringList ArgumentList(const std::vector<std::string>& arguments) {
     QStringList args;
     for (const auto& argument : arguments) {
         args << QString::fromLocal8Bit(argument.c_str());
     }
-    return QProcess::startDetached(QString::fromLocal8Bit(program.c_str()), args);
+    return args;
+}
+
+}  // namespace
+
+bool QtProgramLauncher::StartDetached(const std::string& program,
+                                      const std::vector<std::string>& arguments) {
+    return QProcess::startDetached(QString::fromLocal8Bit(program.c_str()),
+                                   ArgumentList(arguments));
+}
+
+bool QtProgramLauncher::StartWatched(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     std::function<void(int exitCode)> failed) {
+    // No parent: the window may close while the program runs, and a QProcess that goes kills
+    // its program. No pipes either: a browser the program starts may outlive it and write.
+    auto* process = new QProcess;
+    process->setProgram(QString::fromLocal8Bit(program.c_str()));
+    process->setArguments(ArgumentList(arguments));
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, failed = std::move(failed)](int exitCode, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (failed && (status != QProcess::NormalExit || exitCode != 0)) {
+                failed(status == QProcess::NormalExit ? exitCode : -1);
+            }
+        });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace pf

@@ -5,10 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "gui/FileDialogs.h"
-#include "gui/ModalRunner.h"
 #include "common/ProgramLauncher.h"
 #include "common/UserMessages.h"
+#include "gui/FileDialogs.h"
+#include "gui/ModalRunner.h"
 
 namespace pf {
 
@@ -39,11 +39,13 @@ public:
     int Run(QDialog& dialog) override;
 };
 
-// QProcess::startDetached with an argument list; no shell is involved.
+// QProcess with an argument list; no shell is involved.
 class QtProgramLauncher : public ProgramLauncher {
 public:
     bool StartDetached(const std::string& program,
                        const std::vector<std::string>& arguments) override;
+    bool StartWatched(const std::string& program, const std::vector<std::string>& arguments,
+                      std::function<void(int exitCode)> failed) override;
 };
 
 }  // namespace pf

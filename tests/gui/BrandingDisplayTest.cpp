@@ -24,6 +24,7 @@
 #include "config/TagDocument.h"
 #include "gui/BrandingDisplay.h"
 #include "gui/MainWindow.h"
+#include "gui/QtPlatform.h"
 #include "helpers/FakeUi.h"
 #include "support/TempDir.h"
 
@@ -106,7 +107,7 @@ TEST_F(BrandingDisplayTest, WithoutBrandingFileTheWindowKeepsItsDesign) {
     StartWindow();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Parafold"));
     EXPECT_TRUE(Shown("btnNews"));
-    EXPECT_EQ(Find<QAbstractButton>("btnMakeMoney")->text(), QStringLiteral("Make Money"));
+    EXPECT_EQ(Find<QAbstractButton>("btnMakeMoney")->text(), QStringLiteral("&Make Money"));
     EXPECT_EQ(CurrentMainPage(), Find<QWidget>("stsMain"));
     EXPECT_TRUE(window->NewsTimer()->isActive());
     EXPECT_TRUE(Shown("panBanner"));
@@ -230,7 +231,7 @@ TEST_F(BrandingDisplayTest, AStillBannerTakesItsPicturesSizeAndAnEmptyAddressOpe
     StartWindow();
 
     EXPECT_FALSE(Shown("btnNews"));
-    EXPECT_EQ(Find<QAbstractButton>("btnMakeMoney")->text(), QStringLiteral("Make Money"));
+    EXPECT_EQ(Find<QAbstractButton>("btnMakeMoney")->text(), QStringLiteral("&Make Money"));
     EXPECT_EQ(CurrentMainPage(), Find<QWidget>("stsMain"));
     EXPECT_TRUE(window->NewsTimer()->isActive());
 
@@ -277,13 +278,66 @@ TEST_F(BrandingDisplayTest, AddressesThatAreNotWebOrMailAreNeverHandedOver) {
     EXPECT_TRUE(fakes.launcher->launches.empty());
 }
 
-TEST_F(BrandingDisplayTest, WithoutABrowserNothingIsStarted) {
-    WriteBranding({{"AppHelpURL", "https://help.example/"}});
+// A link that cannot open says why, as Open File does: no browser, a browser or xdg-open that
+// does not start, or xdg-open that ends without opening it.
+TEST_F(BrandingDisplayTest, ALinkThatCannotOpenSaysWhy) {
+    WriteBranding(
+        {{"AppHelpURL", "https://help.example/"}, {"Link1", "Docs^https://docs.example/"}});
     StartWindow();
+    const auto lastError = [&] {
+        EXPECT_FALSE(fakes.messages->messages.empty());
+        if (fakes.messages->messages.empty()) {
+            return std::string();
+        }
+        EXPECT_EQ(fakes.messages->messages.back().kind, test::RecordingMessages::Kind::Error);
+        return fakes.messages->messages.back().text;
+    };
+
     display->SetBrowserFinder([] { return std::optional<BrowserCommand>(); });
     Click("btnHelp");
     EXPECT_TRUE(fakes.launcher->launches.empty());
+    EXPECT_EQ(lastError(),
+              "Cannot open \"https://help.example/\": no web browser is set up on this system. "
+              "Install one, or name it in the BROWSER environment variable.");
+
+    display->SetBrowserFinder([] { return kBrowser; });
+    fakes.launcher->result = false;  // the program is not there
+    Click("btnHelp");
+    EXPECT_EQ(lastError(),
+              "Cannot open \"https://help.example/\": /usr/bin/test-browser could not be started.");
+    emit Find<QLabel>("lblLink1URL")->linkActivated(QStringLiteral("#"));
+    EXPECT_EQ(lastError(),
+              "Cannot open \"https://docs.example/\": xdg-open could not be started. "
+              "It comes with the package xdg-utils.");
+
+    // xdg-open starts and later ends without a program for the address.
+    fakes.launcher->result = true;
+    fakes.messages->Clear();
+    emit Find<QLabel>("lblLink1URL")->linkActivated(QStringLiteral("#"));
     EXPECT_TRUE(fakes.messages->messages.empty());
+    ASSERT_EQ(fakes.launcher->watchers.size(), 1u);
+    fakes.launcher->watchers[0](3);
+    EXPECT_EQ(lastError(),
+              "Cannot open \"https://docs.example/\": the desktop has no program for "
+              "addresses of this kind (xdg-open found none).");
+    // Once the window is gone, a late end says nothing.
+    window.reset();
+    fakes.messages->Clear();
+    fakes.launcher->watchers[0](4);
+    EXPECT_TRUE(fakes.messages->messages.empty());
+}
+
+// The system's launcher tells of a program that ends in failure, and of one that is not there.
+TEST(QtProgramLauncherTest, AWatchedProgramThatFailsIsReportedWithItsExitCode) {
+    QtProgramLauncher launcher;
+    std::vector<int> failures;
+    const auto record = [&](int code) { failures.push_back(code); };
+    ASSERT_TRUE(launcher.StartWatched("/bin/sh", {"-c", "exit 3"}, record));
+    ASSERT_TRUE(launcher.StartWatched("/bin/sh", {"-c", "exit 0"}, record));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.empty(); }, 10000));
+    QTest::qWait(200);  // the successful one has ended too
+    EXPECT_EQ(failures, std::vector<int>{3});
+    EXPECT_FALSE(launcher.StartWatched("/nonexistent/xdg-open", {"https://a.example/"}, record));
 }
 
 TEST_F(BrandingDisplayTest, ABannerThatCannotBeShownHidesTheBar) {

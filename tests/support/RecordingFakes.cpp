@@ -16,11 +16,17 @@ void RecordingMessages::Record(Kind kind, const std::string& text) {
     }
 }
 
-void RecordingMessages::Warning(const std::string& text) { Record(Kind::Warning, text); }
+void RecordingMessages::Warning(const std::string& text) {
+    Record(Kind::Warning, text);
+}
 
-void RecordingMessages::Information(const std::string& text) { Record(Kind::Information, text); }
+void RecordingMessages::Information(const std::string& text) {
+    Record(Kind::Information, text);
+}
 
-void RecordingMessages::Error(const std::string& text) { Record(Kind::Error, text); }
+void RecordingMessages::Error(const std::string& text) {
+    Record(Kind::Error, text);
+}
 
 bool RecordingMessages::Question(const std::string& text) {
     Record(Kind::Question, text);
@@ -44,6 +50,16 @@ bool RecordingLauncher::StartDetached(const std::string& program,
                                       const std::vector<std::string>& arguments) {
     launches.push_back({program, arguments});
     return result;
+}
+
+bool RecordingLauncher::StartWatched(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     std::function<void(int exitCode)> failed) {
+    const bool started = StartDetached(program, arguments);
+    if (started) {
+        watchers.push_back(std::move(failed));
+    }
+    return started;
 }
 
 }  // namespace pf::test

@@ -54,9 +54,14 @@ public:
     };
     bool StartDetached(const std::string& program,
                        const std::vector<std::string>& arguments) override;
+    // Recorded as a launch; a test ends the program with an exit code through watchers.
+    bool StartWatched(const std::string& program, const std::vector<std::string>& arguments,
+                      std::function<void(int exitCode)> failed) override;
 
     std::vector<Launch> launches;
     bool result = true;
+    // What each watched launch calls once its program fails, in the order started.
+    std::vector<std::function<void(int exitCode)>> watchers;
 };
 
 }  // namespace pf::test
