@@ -65,7 +65,7 @@ AboutBox::AboutBox(const BrandingInfo& info, QWidget* parent) : QDialog(parent) 
     aboutText_->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
     aboutText_->verticalScrollBar()->setFixedWidth(19);
 
-    okButton_ = new QPushButton(QStringLiteral("Ok"), this);
+    okButton_ = new QPushButton(QStringLiteral("&Ok"), this);
     okButton_->setObjectName(QStringLiteral("editAbout"));
     okButton_->setGeometry(129, 171, 87, 21);
     okButton_->setDefault(true);

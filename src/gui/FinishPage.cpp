@@ -23,7 +23,7 @@ FinishPage::FinishPage(QWidget* parent) : QWidget(parent) {
               "lblStatus");
     statusLabel_->setWordWrap(true);
     layout->addWidget(statusLabel_);
-    processButton_ = Named(new QPushButton(QStringLiteral("Process Now!"), this), "btnFinish");
+    processButton_ = Named(new QPushButton(QStringLiteral("&Process Now!"), this), "btnFinish");
     processButton_->setMinimumWidth(160);
     layout->addWidget(processButton_, 0, Qt::AlignLeft);
 
@@ -44,7 +44,7 @@ FinishPage::FinishPage(QWidget* parent) : QWidget(parent) {
     progressLine_->setMinimumWidth(progressLine_->fontMetrics().horizontalAdvance(QStringLiteral(
                                        "00,000,000 of 00,000,000, about 00 h 00 min left")) /
                                    2);
-    stopButton_ = Named(new QPushButton(QStringLiteral("Stop"), this), "bsSkinButton5");
+    stopButton_ = Named(new QPushButton(QStringLiteral("S&top"), this), "bsSkinButton5");
     progress->addWidget(LabelFor("Process:", progressBar_, this));
     progress->addWidget(progressBar_, 1);
     progress->addWidget(progressLine_);

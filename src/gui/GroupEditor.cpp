@@ -222,8 +222,8 @@ GroupEditor::GroupEditor(QWidget* parent) : QDialog(parent) {
     wordEdit_->setAccessibleName(QStringLiteral("Synonym"));
     auto* keywordLabel = new QLabel(QStringLiteral("Synonym:"), this);
     keywordLabel->setBuddy(wordEdit_);
-    addButton_ = NewNamedButton("Add", "btnAdd", this);
-    updateButton_ = NewNamedButton("Update", "btnUpdate", this);
+    addButton_ = NewNamedButton("&Add", "btnAdd", this);
+    updateButton_ = NewNamedButton("&Update", "btnUpdate", this);
     keywordRow->addWidget(keywordLabel);
     keywordRow->addWidget(wordEdit_, 1);
     keywordRow->addWidget(addButton_);
@@ -244,7 +244,7 @@ GroupEditor::GroupEditor(QWidget* parent) : QDialog(parent) {
     binding_ = new CheckListBinding(*wordList_, *model_);
     binding_->SetSelectionChangedHandler([this] { onWordSelected(); });
 
-    removeButton_ = NewNamedButton("Remove Selected Items", "btnRemove", this);
+    removeButton_ = NewNamedButton("&Remove Selected Items", "btnRemove", this);
     auto* removeRow = new QHBoxLayout;
     removeRow->addWidget(removeButton_);
     removeRow->addStretch(1);
@@ -255,8 +255,8 @@ GroupEditor::GroupEditor(QWidget* parent) : QDialog(parent) {
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
 
-    okButton_ = NewNamedButton("Ok", "btnOk", this);
-    cancelButton_ = NewNamedButton("Cancel", "btnCancel", this);
+    okButton_ = NewNamedButton("&Ok", "btnOk", this);
+    cancelButton_ = NewNamedButton("&Cancel", "btnCancel", this);
     auto* closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
     closeRow->addWidget(okButton_);
@@ -265,6 +265,12 @@ GroupEditor::GroupEditor(QWidget* parent) : QDialog(parent) {
 
     connect(wordEdit_, &QLineEdit::textChanged, this, [this] { onWordEdited(); });
     connect(addButton_, &QPushButton::clicked, this, [this] { onAddClicked(); });
+    // Enter in the field adds the word typed, as Add does; no default button takes it first.
+    connect(wordEdit_, &QLineEdit::returnPressed, this, [this] {
+        if (addButton_->isEnabled()) {
+            onAddClicked();
+        }
+    });
     connect(updateButton_, &QPushButton::clicked, this, [this] { onUpdateWordClicked(); });
     connect(removeButton_, &QPushButton::clicked, this, [this] { onRemoveClicked(); });
     connect(okButton_, &QPushButton::clicked, this, [this] { onOkClicked(); });

@@ -23,10 +23,10 @@ InsertionHeadersPage::InsertionHeadersPage(QWidget* parent) : QWidget(parent) {
     };
     auto* headerRow = new QHBoxLayout;
     insertHeaderBox_ =
-        Named(new QCheckBox(QStringLiteral("Insert Header"), this), "chkInsertHeader");
+        Named(new QCheckBox(QStringLiteral("Insert &Header"), this), "chkInsertHeader");
     placeHeaderBox_ =
         Named(new QCheckBox(
-                  QStringLiteral("Place header below the article title (first paragraph)"), this),
+                  QStringLiteral("&Place header below the article title (first paragraph)"), this),
               "chkPlaceHeader");
     placeHeaderBox_->setEnabled(false);
     headerRow->addWidget(insertHeaderBox_);
@@ -36,11 +36,11 @@ InsertionHeadersPage::InsertionHeadersPage(QWidget* parent) : QWidget(parent) {
     layout->addLayout(headerRow);
     headerMemo_ = memo("memHeader", "Header");
     layout->addWidget(headerMemo_, 1);
-    middleBox_ = Named(new QCheckBox(QStringLiteral("Insert Middle"), this), "chkMiddle");
+    middleBox_ = Named(new QCheckBox(QStringLiteral("Insert Mi&ddle"), this), "chkMiddle");
     layout->addWidget(middleBox_);
     middleMemo_ = memo("memMiddle", "Middle");
     layout->addWidget(middleMemo_, 1);
-    footerBox_ = Named(new QCheckBox(QStringLiteral("Insert Footer"), this), "chkFooter");
+    footerBox_ = Named(new QCheckBox(QStringLiteral("Insert &Footer"), this), "chkFooter");
     layout->addWidget(footerBox_);
     footerMemo_ = memo("memFooter", "Footer");
     layout->addWidget(footerMemo_, 1);

@@ -26,7 +26,7 @@ KeywordsPage::KeywordsPage(IgnoreList& list, UserMessages& messages, QWidget* pa
     keywordEdit_->setAccessibleName(QStringLiteral("Keyword"));
     auto* keywordLabel = new QLabel(QStringLiteral("Keyword:"), this);
     keywordLabel->setBuddy(keywordEdit_);
-    addButton_ = NewNamedButton("Add", "btnAdd", this);
+    addButton_ = NewNamedButton("A&dd", "btnAdd", this);
     keywordRow->addWidget(keywordLabel);
     keywordRow->addWidget(keywordEdit_, 1);
     keywordRow->addWidget(addButton_);
@@ -41,9 +41,9 @@ KeywordsPage::KeywordsPage(IgnoreList& list, UserMessages& messages, QWidget* pa
     binding_ = new CheckListBinding(*keywordList_, *model_);
 
     auto* buttonRow = new QHBoxLayout;
-    selectAllButton_ = NewNamedButton("Select All", "btnISelAll", this);
-    unselectAllButton_ = NewNamedButton("Unselect All", "btnIUnSelAll", this);
-    removeButton_ = NewNamedButton("Remove Selected Keywords", "btnIRemove", this);
+    selectAllButton_ = NewNamedButton("Selec&t All", "btnISelAll", this);
+    unselectAllButton_ = NewNamedButton("&Unselect All", "btnIUnSelAll", this);
+    removeButton_ = NewNamedButton("&Remove Selected Keywords", "btnIRemove", this);
     buttonRow->addWidget(selectAllButton_);
     buttonRow->addWidget(unselectAllButton_);
     buttonRow->addStretch(1);

@@ -15,10 +15,10 @@ MainToolBar::MainToolBar(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
-    loadButton_ = Named(new QPushButton(QStringLiteral("Load Configuration"), this), "btnLoad");
-    saveButton_ = Named(new QPushButton(QStringLiteral("Save Configuration"), this), "btnSave");
-    makeMoneyButton_ = Named(new QPushButton(QStringLiteral("Make Money"), this), "btnMakeMoney");
-    aboutButton_ = Named(new QPushButton(QStringLiteral("About"), this), "btnAbout");
+    loadButton_ = Named(new QPushButton(QStringLiteral("&Load Configuration"), this), "btnLoad");
+    saveButton_ = Named(new QPushButton(QStringLiteral("&Save Configuration"), this), "btnSave");
+    makeMoneyButton_ = Named(new QPushButton(QStringLiteral("&Make Money"), this), "btnMakeMoney");
+    aboutButton_ = Named(new QPushButton(QStringLiteral("&About"), this), "btnAbout");
     for (auto* button : {loadButton_, saveButton_, makeMoneyButton_, aboutButton_}) {
         layout->addWidget(button);
     }

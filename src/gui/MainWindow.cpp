@@ -230,8 +230,8 @@ QWidget* MainWindow::BuildWizardButtons() {
     wizardButtons_ = Bar("panWizard", 37, this);
     auto* layout = new QHBoxLayout(wizardButtons_);
     layout->setContentsMargins(8, 4, 8, 4);
-    backButton_ = Named(new QPushButton(QStringLiteral("Back"), wizardButtons_), "btnBack");
-    nextButton_ = Named(new QPushButton(QStringLiteral("Next"), wizardButtons_), "btnNext");
+    backButton_ = Named(new QPushButton(QStringLiteral("&Back"), wizardButtons_), "btnBack");
+    nextButton_ = Named(new QPushButton(QStringLiteral("&Next"), wizardButtons_), "btnNext");
     requestStatus_ = new RequestStatus(wizardButtons_);
     connect(requestStatus_, &RequestStatus::cancelClicked, this, [this] { http_->Cancel(); });
     layout->addWidget(requestStatus_);

@@ -126,7 +126,7 @@ void NewsWindow::BuildWindow() {
     bottomPanel->setFixedHeight(41);
     auto* bottomLayout = new QHBoxLayout(bottomPanel);
     bottomLayout->addStretch();
-    closeButton = new QPushButton(QStringLiteral("Close"));
+    closeButton = new QPushButton(QStringLiteral("&Close"));
     closeButton->setObjectName(QStringLiteral("btnExit"));
     closeButton->setFixedSize(97, 20);
     closeButton->setAutoDefault(false);

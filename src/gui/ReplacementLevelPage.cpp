@@ -19,12 +19,12 @@ namespace pf {
 namespace {
 
 const char* const kLevelCaptions[ReplacementLevelPage::kLevelCount] = {
-    "Level 0 (No replacement)",
-    "Level 1 (15%) (Recommended)",
-    "Level 2 (30%)",
-    "Level 3 (45%)",
-    "Level 4 (60%)",
-    "Level 5 (75%) (Not recommended. Need user intervention)",
+    "Level &0 (No replacement)",
+    "Level &1 (15%) (Recommended)",
+    "Level &2 (30%)",
+    "Level &3 (45%)",
+    "Level &4 (60%)",
+    "Level &5 (75%) (Not recommended. Need user intervention)",
 };
 
 // In the order of the values of SynonymSource.
@@ -68,11 +68,11 @@ ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, QWidget* paren
     layout->addSpacing(8);
     layout->addLayout(copies);
     // A fresh window keeps capitals; a settings file written before the box existed unticks it.
-    keepCaseBox_ = new QCheckBox(Q("Keep capitals of replaced words"), this);
+    keepCaseBox_ = new QCheckBox(Q("&Keep capitals of replaced words"), this);
     keepCaseBox_->setObjectName(QStringLiteral("chkKeepCase"));
     keepCaseBox_->setChecked(true);
     layout->addWidget(keepCaseBox_);
-    spintaxBox_ = new QCheckBox(Q("Also write each article as spintax"), this);
+    spintaxBox_ = new QCheckBox(Q("Also &write each article as spintax"), this);
     spintaxBox_->setObjectName(QStringLiteral("chkSpintax"));
     spintaxBox_->setToolTip(
         Q("Beside its copies, \"name spintax.txt\" holds every word a copy could replace as "

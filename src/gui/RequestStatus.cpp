@@ -13,7 +13,7 @@ RequestStatus::RequestStatus(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     waitingLabel_ = Named(new ElidedLabel(Qt::ElideRight, this), "lblWaiting");
-    cancelButton_ = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancelRequest");
+    cancelButton_ = Named(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancelRequest");
     cancelButton_->setAccessibleName(QStringLiteral("Cancel the waiting request"));
     layout->addWidget(waitingLabel_);
     layout->addWidget(cancelButton_);

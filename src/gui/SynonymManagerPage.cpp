@@ -55,7 +55,7 @@ SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages
     synonymListEdit_->setAccessibleName(QStringLiteral("Synonym List"));
     auto* pathLabel = new QLabel(QStringLiteral("Synonym List:"), this);
     pathLabel->setBuddy(synonymListEdit_);
-    browseButton_ = NewNamedButton("Browse", "btnBrowseSynonym", this);
+    browseButton_ = NewNamedButton("B&rowse", "btnBrowseSynonym", this);
     pathRow->addWidget(pathLabel);
     pathRow->addWidget(synonymListEdit_, 1);
     pathRow->addWidget(browseButton_);
@@ -70,12 +70,12 @@ SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages
     binding_ = new CheckListBinding(*groupList_, *model_);
 
     auto* buttonRow = new QHBoxLayout;
-    selectAllButton_ = NewNamedButton("Select All", "btnSelectAll", this);
-    unselectAllButton_ = NewNamedButton("Unselect All", "btnUnselectAll", this);
-    newGroupButton_ = NewNamedButton("Add Group", "btnNewGroup", this);
-    editGroupButton_ = NewNamedButton("Edit Group", "bsSkinButton2", this);
-    removeButton_ = NewNamedButton("Remove Selected Groups", "btnRemove", this);
-    importButton_ = NewNamedButton("Import Thesaurus...", "btnImportThesaurus", this);
+    selectAllButton_ = NewNamedButton("Selec&t All", "btnSelectAll", this);
+    unselectAllButton_ = NewNamedButton("&Unselect All", "btnUnselectAll", this);
+    newGroupButton_ = NewNamedButton("Add &Group", "btnNewGroup", this);
+    editGroupButton_ = NewNamedButton("&Edit Group", "bsSkinButton2", this);
+    removeButton_ = NewNamedButton("Remo&ve Selected Groups", "btnRemove", this);
+    importButton_ = NewNamedButton("&Import Thesaurus...", "btnImportThesaurus", this);
     importProgress_ = new QProgressBar(this);
     importProgress_->setObjectName(QStringLiteral("prfImport"));
     importProgress_->setRange(0, 100);

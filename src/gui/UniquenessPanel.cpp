@@ -29,7 +29,7 @@ UniquenessPanel::UniquenessPanel(QWidget* parent) : QWidget(parent) {
     summaryLabel_ = new ElidedLabel(Qt::ElideMiddle, this);
     summaryLabel_->setObjectName(QStringLiteral("lblUniqueness"));
     layout->addWidget(summaryLabel_, 1);
-    reportButton_ = new QPushButton(QStringLiteral("Report..."), this);
+    reportButton_ = new QPushButton(QStringLiteral("&Report..."), this);
     reportButton_->setObjectName(QStringLiteral("btnReport"));
     layout->addWidget(reportButton_);
     connect(reportButton_, &QPushButton::clicked, this, [this] { onReportClicked(); });

@@ -34,9 +34,9 @@ WelcomeActionsPage::WelcomeActionsPage(QWidget* parent) : QWidget(parent) {
     auto* folders = new QGridLayout;
     // Created in reading order, which is the Tab order: each field, then its Browse.
     inputFolderEdit_ = Named(new ByteLineEdit(this), "edtInputFolder");
-    browseInputButton_ = Named(new QPushButton(QStringLiteral("Browse"), this), "btnInput");
+    browseInputButton_ = Named(new QPushButton(QStringLiteral("B&rowse"), this), "btnInput");
     outputFolderEdit_ = Named(new ByteLineEdit(this), "edtOutputFolder");
-    browseOutputButton_ = Named(new QPushButton(QStringLiteral("Browse"), this), "btnOutput");
+    browseOutputButton_ = Named(new QPushButton(QStringLiteral("Br&owse"), this), "btnOutput");
     browseInputButton_->setAccessibleName(QStringLiteral("Browse for the input folder"));
     browseOutputButton_->setAccessibleName(QStringLiteral("Browse for the output folder"));
     folders->addWidget(LabelFor("Input Folder:", inputFolderEdit_, this), 0, 0);
@@ -67,9 +67,9 @@ WelcomeActionsPage::WelcomeActionsPage(QWidget* parent) : QWidget(parent) {
         LabelFor("Select Articles (checked will be processed)", articleList_, this));
     listColumn->addWidget(articleList_, 1);
     auto* listButtons = new QHBoxLayout;
-    selectAllButton_ = Named(new QPushButton(QStringLiteral("Select All"), this), "bsSkinButton3");
+    selectAllButton_ = Named(new QPushButton(QStringLiteral("Selec&t All"), this), "bsSkinButton3");
     unselectAllButton_ =
-        Named(new QPushButton(QStringLiteral("Unselect All"), this), "bsSkinButton4");
+        Named(new QPushButton(QStringLiteral("&Unselect All"), this), "bsSkinButton4");
     listButtons->addWidget(selectAllButton_);
     listButtons->addWidget(unselectAllButton_);
     listButtons->addStretch(1);
@@ -78,9 +78,9 @@ WelcomeActionsPage::WelcomeActionsPage(QWidget* parent) : QWidget(parent) {
 
     auto* actions = new QGroupBox(QStringLiteral("Actions"), this);
     auto* actionsLayout = new QVBoxLayout(actions);
-    swapBox_ = Named(new QCheckBox(QStringLiteral("Swap Articles"), actions), "chkSwap");
-    synonymBox_ = Named(new QCheckBox(QStringLiteral("Replace Synonyms"), actions), "chkSynonym");
-    insertBox_ = Named(new QCheckBox(QStringLiteral("Insert Custom Text"), actions), "chkInsert");
+    swapBox_ = Named(new QCheckBox(QStringLiteral("S&wap Articles"), actions), "chkSwap");
+    synonymBox_ = Named(new QCheckBox(QStringLiteral("Replace S&ynonyms"), actions), "chkSynonym");
+    insertBox_ = Named(new QCheckBox(QStringLiteral("&Insert Custom Text"), actions), "chkInsert");
     actionsLayout->addWidget(swapBox_);
     actionsLayout->addWidget(synonymBox_);
     actionsLayout->addWidget(insertBox_);

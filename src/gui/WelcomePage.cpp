@@ -25,7 +25,7 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent) {
     auto* bar = new QFrame(this);
     auto* barLayout = new QHBoxLayout(bar);
     leaveButton_ =
-        Named(new QPushButton(QStringLiteral("Thanks, just show me the main application"), bar),
+        Named(new QPushButton(QStringLiteral("&Thanks, just show me the main application"), bar),
               "bsSkinButton1");
     leaveButton_->setDefault(true);
     barLayout->addStretch(1);

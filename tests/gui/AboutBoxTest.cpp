@@ -92,7 +92,7 @@ TEST(AboutBox, KeepsItsSizeAndPlacesOk) {
         EXPECT_EQ(Child<QWidget>(box, p.name)->geometry(), p.geometry) << p.name;
     }
     EXPECT_EQ(Child<QLabel>(box, "lblCopyright1")->pos(), QPoint(9, 58));
-    EXPECT_EQ(Child<QAbstractButton>(box, "editAbout")->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(Child<QAbstractButton>(box, "editAbout")->text(), QStringLiteral("&Ok"));
 }
 
 TEST(AboutBox, OkAndEnterCloseTheBox) {

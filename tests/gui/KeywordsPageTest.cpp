@@ -165,10 +165,10 @@ TEST_F(KeywordsPageTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
     const struct {
         const char* name;
         const char* caption;
-    } buttons[] = {{"btnAdd", "Add"},
-                   {"btnISelAll", "Select All"},
-                   {"btnIUnSelAll", "Unselect All"},
-                   {"btnIRemove", "Remove Selected Keywords"}};
+    } buttons[] = {{"btnAdd", "A&dd"},
+                   {"btnISelAll", "Selec&t All"},
+                   {"btnIUnSelAll", "&Unselect All"},
+                   {"btnIRemove", "&Remove Selected Keywords"}};
     for (const auto& b : buttons) {
         EXPECT_EQ(Find<QAbstractButton>(b.name)->text().toStdString(), b.caption);
     }

@@ -594,7 +594,7 @@ TEST_F(WindowWork, ASettingsLoadIsRefusedWhileAThesaurusIsImported) {
 
 TEST_F(WindowWork, KeepCaseStartsTickedIsSavedAndAFileWithoutItUnticksIt) {
     auto* box = Find<QCheckBox>("chkKeepCase");
-    EXPECT_EQ(box->text().toStdString(), "Keep capitals of replaced words");
+    EXPECT_EQ(box->text().toStdString(), "&Keep capitals of replaced words");
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(window->CurrentJobSettings().KeepCase);
 

@@ -79,7 +79,7 @@ TEST_F(NewsWindowTest, RowsShowTitleAndDateWithTheIdHiddenAndNothingChosen) {
     EXPECT_EQ(SelectedRow(*window), -1);
     EXPECT_TRUE(window->newsText->toPlainText().isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("News"));
-    EXPECT_EQ(window->closeButton->text(), QStringLiteral("Close"));
+    EXPECT_EQ(window->closeButton->text(), QStringLiteral("&Close"));
     EXPECT_EQ(window->itemList->accessibleName(), QStringLiteral("News items"));
     EXPECT_EQ(window->newsText->accessibleName(), QStringLiteral("News text"));
 

@@ -139,6 +139,22 @@ TEST_F(GroupEditorTest, AddRefusesBlanksAndWordsListedInAnyCase) {
     EXPECT_EQ(PressOk(), "apple/Mango");
 }
 
+// Enter in the field adds the word as Add does; the dialog stays open for the next one.
+TEST_F(GroupEditorTest, EnterInTheSynonymFieldAddsTheWord) {
+    dialog.LoadGroup("Mango");
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("apple"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("kiwi"));
+    QTest::keyClick(edit, Qt::Key_Enter);  // the keypad's
+    EXPECT_EQ(Rows(*words), (Lines{"apple", "kiwi", "Mango"}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+}
+
 TEST_F(GroupEditorTest, ClickingAWordCopiesItAndUpdateCannotChangeItsCase) {
     dialog.LoadGroup("Zebra/apple/Mango");
     ClickRow(*words, 1);
@@ -229,11 +245,11 @@ TEST_F(GroupEditorTest, ControlsCarryTheirCaptionsAndNames) {
     const struct {
         const char* name;
         const char* caption;
-    } buttons[] = {{"btnAdd", "Add"},
-                   {"btnUpdate", "Update"},
-                   {"btnRemove", "Remove Selected Items"},
-                   {"btnOk", "Ok"},
-                   {"btnCancel", "Cancel"}};
+    } buttons[] = {{"btnAdd", "&Add"},
+                   {"btnUpdate", "&Update"},
+                   {"btnRemove", "&Remove Selected Items"},
+                   {"btnOk", "&Ok"},
+                   {"btnCancel", "&Cancel"}};
     for (const auto& b : buttons) {
         auto* button = Child<QAbstractButton>(dialog, b.name);
         ASSERT_NE(button, nullptr);
