@@ -1,0 +1,25 @@
+#pragma once
+
+// The encoder's forward pass over one sequence and the masked-LM head, on the calling thread.
+// The matrix products are OpenBLAS's; the rest (embeddings, softmax, layer norm, GELU) is here.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "model/EncoderWeights.h"
+
+namespace pf {
+
+// Makes OpenBLAS run each product on the thread that calls it. Called once before the first
+// pass; the program's own workers give the parallelism.
+void UseSingleThreadedBlas();
+
+// The last layer's hidden states, ids.size() x HiddenSize, row-major. The ids are checked.
+std::vector<float> EncodeSequence(const EncoderWeights& weights, std::span<const std::int32_t> ids);
+
+// The head's logits for the given vocabulary ids (all of them when empty) at one position.
+std::vector<float> MaskedLmHead(const EncoderWeights& weights, std::span<const float> hidden,
+                                std::span<const std::int32_t> vocabularyIds);
+
+}  // namespace pf

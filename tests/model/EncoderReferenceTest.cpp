@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "ModelTestSupport.h"
+#include "model/ModelError.h"
+
+namespace pf {
+namespace {
+
+// |ours - reference| within `relative` of the reference's size (and of 1 near zero).
+void ExpectClose(float ours, double reference, double relative, const std::string& what) {
+    EXPECT_LE(std::abs(ours - reference), relative * std::max(1.0, std::abs(reference)))
+        << what << ": " << ours << " against " << reference;
+}
+
+// The last hidden states and the masked-LM logits of each fixture sentence, on the ids the
+// reference tokenizer gave, against transformers' values; and our own tokenizer gives the
+// same ids.
+TEST(EncoderReferenceTest, HiddenStatesAndLogitsMatchTheReference) {
+    PF_REQUIRE_REFERENCE_MODEL(model);
+    for (const auto& sentence : test::ReferenceFixture()["sentences"]) {
+        SCOPED_TRACE(sentence["text"].get<std::string>());
+        const auto ids = sentence["ids"].get<std::vector<std::int32_t>>();
+        std::vector<std::int32_t> ours{model->ClsId()};
+        for (const TokenPiece& piece : model->Tokenize(sentence["text"].get<std::string>())) {
+            ours.push_back(piece.id);
+        }
+        ours.push_back(model->SepId());
+        EXPECT_EQ(ours, ids);
+
+        const std::vector<float> hidden = model->HiddenStates(ids);
+        const std::size_t width = model->HiddenSize();
+        ASSERT_EQ(hidden.size(), ids.size() * width);
+        const auto rows = sentence["hidden_rows"].get<std::vector<std::size_t>>();
+        const auto columns = sentence["hidden_columns"].get<std::vector<std::size_t>>();
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                ExpectClose(hidden[rows[r] * width + columns[c]],
+                            sentence["hidden"][r][c].get<double>(), 1e-4,
+                            "hidden " + std::to_string(rows[r]) + "," + std::to_string(columns[c]));
+            }
+        }
+
+        const auto mask = sentence["mask_position"].get<std::size_t>();
+        const std::span<const float> atMask(hidden.data() + mask * width, width);
+        const auto sampleIds = sentence["logit_ids"].get<std::vector<std::int32_t>>();
+        const std::vector<float> some = model->MaskedLmLogits(atMask, sampleIds);
+        const std::vector<float> all = model->MaskedLmLogits(atMask);
+        ASSERT_EQ(some.size(), sampleIds.size());
+        ASSERT_EQ(all.size(), model->VocabularySize());
+        for (std::size_t i = 0; i < sampleIds.size(); ++i) {
+            const double reference = sentence["logits"][i].get<double>();
+            ExpectClose(some[i], reference, 1e-4, "logit of " + std::to_string(sampleIds[i]));
+            ExpectClose(all[static_cast<std::size_t>(sampleIds[i])], reference, 1e-4,
+                        "logit of " + std::to_string(sampleIds[i]) + " among all");
+        }
+    }
+}
+
+// Threads sharing one model get, each, what one thread alone gets.
+TEST(EncoderReferenceTest, ConcurrentPassesGiveTheSameStates) {
+    PF_REQUIRE_REFERENCE_MODEL(model);
+    const auto fixture = test::ReferenceFixture()["sentences"];
+    std::vector<std::vector<std::int32_t>> sequences;
+    std::vector<std::vector<float>> alone;
+    for (const auto& sentence : fixture) {
+        sequences.push_back(sentence["ids"].get<std::vector<std::int32_t>>());
+        alone.push_back(model->HiddenStates(sequences.back()));
+    }
+    std::vector<std::vector<std::vector<float>>> together(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < together.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t i = 0; i < sequences.size(); ++i) {
+                together[t].push_back(model->HiddenStates(sequences[(i + t) % sequences.size()]));
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t t = 0; t < together.size(); ++t) {
+        for (std::size_t i = 0; i < sequences.size(); ++i) {
+            EXPECT_EQ(together[t][i], alone[(i + t) % sequences.size()]) << "thread " << t;
+        }
+    }
+}
+
+TEST(EncoderReferenceTest, RefusesWhatItCannotRun) {
+    PF_REQUIRE_REFERENCE_MODEL(model);
+    const std::vector<std::int32_t> tooLong(model->MaxPositions() + 1, model->MaskId());
+    EXPECT_THROW(model->HiddenStates(tooLong), ModelError);
+    const std::vector<std::int32_t> outside{model->ClsId(),
+                                            static_cast<std::int32_t>(model->VocabularySize())};
+    EXPECT_THROW(model->HiddenStates(outside), ModelError);
+    EXPECT_TRUE(model->HiddenStates({}).empty());
+    const std::vector<float> shortHidden(model->HiddenSize() - 1);
+    EXPECT_THROW(model->MaskedLmLogits(shortHidden), ModelError);
+    EXPECT_THROW(model->WordEmbedding(-1), ModelError);
+    const std::span<const float> embedding = model->WordEmbedding(model->MaskId());
+    EXPECT_EQ(embedding.size(), model->HiddenSize());
+}
+
+}  // namespace
+}  // namespace pf
