@@ -5,8 +5,8 @@ packages=(
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-image-formats-plugins qt6-charts-dev libqt6opengl6-dev libgl-dev
     libssl-dev libcurl4-openssl-dev
-    # The language model's matrix products.
-    libopenblas-dev
+    # The language model's matrix products, and Unicode's tables for its tokenizer.
+    libopenblas-dev libicu-dev
     libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
     desktop-file-utils appstream dpkg-dev file

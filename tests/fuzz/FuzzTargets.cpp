@@ -8,7 +8,7 @@ namespace pf::fuzz {
 
 namespace {
 
-constexpr std::array<Target, 10> kTargets = {{
+constexpr std::array<Target, 12> kTargets = {{
     {"tag_document", &FuzzTagDocument},
     {"settings_file", &FuzzSettingsFile},
     {"container", &FuzzContainer},
@@ -19,6 +19,8 @@ constexpr std::array<Target, 10> kTargets = {{
     {"thesaurus", &FuzzThesaurus},
     {"spintax", &FuzzSpintax},
     {"article_diff", &FuzzArticleDiff},
+    {"safetensors", &FuzzSafetensors},
+    {"bert_pre_tokenizer", &FuzzBertPreTokenizer},
 }};
 
 }  // namespace

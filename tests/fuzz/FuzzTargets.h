@@ -21,6 +21,8 @@ int FuzzNewsReply(const std::uint8_t* data, std::size_t size);
 int FuzzThesaurus(const std::uint8_t* data, std::size_t size);
 int FuzzSpintax(const std::uint8_t* data, std::size_t size);
 int FuzzArticleDiff(const std::uint8_t* data, std::size_t size);
+int FuzzSafetensors(const std::uint8_t* data, std::size_t size);
+int FuzzBertPreTokenizer(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     std::string_view name;
