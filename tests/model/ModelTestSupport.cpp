@@ -21,7 +21,10 @@ nlohmann::json ReferenceFixture() {
 }
 
 std::optional<std::filesystem::path> CachedReferenceModel() {
-    return FindCachedModel(ReferenceFixture()["model"].get<std::string>());
+    // Looked up once: a test that points HF_HUB_CACHE at a folder of its own does not hide it.
+    static const std::optional<std::filesystem::path> folder =
+        FindCachedModel(ReferenceFixture()["model"].get<std::string>());
+    return folder;
 }
 
 std::shared_ptr<const MaskedLanguageModel> ReferenceModel() {

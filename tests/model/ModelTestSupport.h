@@ -17,7 +17,7 @@ inline constexpr const char* kReferenceModel = "distilbert/distilbert-base-uncas
 // PARAFOLD_MODEL_REFERENCE names, for the model it names).
 nlohmann::json ReferenceFixture();
 
-// The model's folder in the hub cache; nullopt when it is not there.
+// The model's folder in the hub cache, looked up at the first call; nullopt when it is not there.
 std::optional<std::filesystem::path> CachedReferenceModel();
 
 // The reference model opened once for the whole test program; null when it is not in the cache.
