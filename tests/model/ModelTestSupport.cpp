@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "model/HubCache.h"
+#include "model/HubDownload.h"
+#include "model/ModelError.h"
 #include "support/TempDir.h"
 
 namespace pf::test {
@@ -20,11 +22,44 @@ nlohmann::json ReferenceFixture() {
     return nlohmann::json::parse(text.str());
 }
 
+namespace {
+
+std::string& MissingReason() {
+    static std::string reason;
+    return reason;
+}
+
+// The model from the cache, else fetched into it once (the hub's tools find it there too).
+std::optional<std::filesystem::path> FindOrDownload(const std::string& name) {
+    if (auto cached = FindCachedModel(name)) {
+        return cached;
+    }
+    HubDownloadRequest request;
+    request.name = name;
+    if (request.hub.offline) {
+        MissingReason() = name + " is not in the Hugging Face cache and HF_HUB_OFFLINE is set";
+        return std::nullopt;
+    }
+    try {
+        return DownloadModel(request);
+    } catch (const ModelError& error) {
+        MissingReason() =
+            name + " is not in the Hugging Face cache and cannot be downloaded: " + error.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> CachedReferenceModel() {
     // Looked up once: a test that points HF_HUB_CACHE at a folder of its own does not hide it.
     static const std::optional<std::filesystem::path> folder =
-        FindCachedModel(ReferenceFixture()["model"].get<std::string>());
+        FindOrDownload(ReferenceFixture()["model"].get<std::string>());
     return folder;
+}
+
+std::string ReferenceModelMissingReason() {
+    return MissingReason();
 }
 
 std::shared_ptr<const MaskedLanguageModel> ReferenceModel() {
