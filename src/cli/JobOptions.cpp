@@ -96,12 +96,14 @@ void JobOptions::AddTo(CLI::App& app, Use use) {
                      ->type_name("DIR")
                      ->group(job);
     outputFlag_ = app.add_option("--output", values_.outputFolder,
-                                 "the folder that receives every file the run writes")
+                                 "the folder that receives every file the run writes (made "
+                                 "when missing)")
                       ->type_name("DIR")
                       ->group(job);
     if (use == Use::Run) {
         inputFlag_->check(WithoutLabel(CLI::ExistingDirectory));
-        outputFlag_->check(WithoutLabel(CLI::ExistingDirectory));
+        // A run makes a missing output folder; a file there is none.
+        outputFlag_->check(WithoutLabel(CLI::ExistingDirectory | CLI::NonexistentPath));
     }
     swapFlag_ = app.add_option("--swap", values_.swap,
                                "swap paragraphs: write ARTICLES new articles of PARAGRAPHS "

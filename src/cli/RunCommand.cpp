@@ -2,6 +2,7 @@
 // flags (which win over the file), makes the checks of the wizard's first page and runs the
 // job, printing the run log as it grows.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "common/FileError.h"
 #include "config/SettingsFile.h"
 #include "engine/ArticleScan.h"
+#include "engine/OutputPath.h"
 #include "engine/RunContext.h"
 #include "engine/RunJob.h"
 
@@ -29,9 +31,25 @@ namespace pf::cli {
 
 namespace {
 
-// The run log on stdout, line by line as the log view shows it, and the gauge as a bar on a
-// terminal's stderr. Output is flushed at most every 20 ms, so a run of a million lines is
-// not slowed down by the terminal.
+constexpr int kExitPipeClosed = 128 + SIGPIPE;
+
+// "about 3 min left" and the like: what an estimate can say.
+std::string TimeLeftText(std::chrono::seconds left) {
+    const auto seconds = left.count();
+    if (seconds < 60) {
+        return std::to_string(std::max<std::int64_t>(seconds, 1)) + " s";
+    }
+    if (seconds < 3600) {
+        return std::to_string((seconds + 30) / 60) + " min";
+    }
+    const auto minutes = (seconds + 30) / 60;
+    return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
+// The run log on stdout, line by line as the log view shows it, and the job's gauge as a bar
+// on a terminal's stderr ("1200 of 4000, about 2 min left"). Output is flushed at most every
+// 20 ms, so a run of a million lines is not slowed down by the terminal. What the run could
+// not do is also said on stderr, where scripts look.
 class ConsoleRunObserver : public RunObserver {
 public:
     ConsoleRunObserver(std::ostream& out, std::ostream& err, bool showBar)
@@ -40,23 +58,19 @@ public:
     void SetContext(RunContext* context) { context_ = context; }
 
     void AddLogLine(const std::string& line) override {
+        if (outClosed_) {
+            return;
+        }
         pending_ += ToValidUtf8(line);
         pending_ += '\n';
     }
-    // After the log's lines so far, where a script reads what went wrong.
-    void ShowRunSummary(const std::string& summary) override {
-        Flush(false);
-        err_ << "parafold-cli run: " << ToValidUtf8(summary) << "\n";
-        err_.flush();
-    }
+    void ReportProblem(const std::string& message) override { SayOnStderr(message); }
+    void ShowRunSummary(const std::string& summary) override { SayOnStderr(summary); }
     void SetGaugeMaximum(std::int64_t maximum) override { maximum_ = maximum; }
     void SetGaugePosition(std::int64_t position) override { position_ = position; }
+    void SetRunProgress(const RunProgress& progress) override { progress_ = progress; }
 
     void ServiceUserInterface() override {
-        // A Ctrl-C that came before the run cleared the flag still counts.
-        if (context_ != nullptr && InterruptHandler::Interrupted()) {
-            context_->StopRequested = true;
-        }
         const auto now = std::chrono::steady_clock::now();
         if (now - lastFlush_ >= std::chrono::milliseconds(20)) {
             lastFlush_ = now;
@@ -71,6 +85,13 @@ public:
             out_ << pending_;
             out_.flush();
             pending_.clear();
+            if (!out_ && !outClosed_) {
+                // Nobody reads the log any more (`| head`, a closed pipe): stop as Ctrl-C does.
+                outClosed_ = true;
+                if (context_ != nullptr) {
+                    context_->StopRequested = true;
+                }
+            }
         }
         if (showBar_ && drawBar) {
             DrawBar();
@@ -79,15 +100,34 @@ public:
         }
     }
 
+    bool OutputClosed() const { return outClosed_; }
+
+    // "parafold-cli run: ..." on stderr, after the log's lines so far.
+    void SayOnStderr(const std::string& message) {
+        Flush(false);
+        err_ << "parafold-cli run: " << ToValidUtf8(message) << "\n";
+        err_.flush();
+    }
+
 private:
     void DrawBar() {
         constexpr int kWidth = 40;
-        const std::int64_t maximum = maximum_ > 0 ? maximum_ : 0;
-        const std::int64_t position = std::clamp<std::int64_t>(position_, 0, maximum);
+        // The whole job when the run tells it, else the step under way.
+        const std::int64_t maximum =
+            progress_ ? progress_->total : std::max<std::int64_t>(maximum_, 0);
+        const std::int64_t position =
+            std::clamp<std::int64_t>(progress_ ? progress_->done : position_, 0, maximum);
         const int filled = maximum > 0 ? static_cast<int>(position * kWidth / maximum) : 0;
         const int percent = maximum > 0 ? static_cast<int>(position * 100 / maximum) : 0;
         err_ << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] "
-             << percent << "%\x1b[K";
+             << percent << "%";
+        if (progress_) {
+            err_ << " " << progress_->done << " of " << progress_->total;
+            if (progress_->timeLeft && progress_->done < progress_->total) {
+                err_ << ", about " << TimeLeftText(*progress_->timeLeft) << " left";
+            }
+        }
+        err_ << "\x1b[K";
         err_.flush();
         barShown_ = true;
     }
@@ -103,10 +143,12 @@ private:
     std::ostream& err_;
     bool showBar_;
     bool barShown_ = false;
+    bool outClosed_ = false;
     RunContext* context_ = nullptr;
     std::string pending_;
     std::int64_t maximum_ = 100;
     std::int64_t position_ = 0;
+    std::optional<RunProgress> progress_;
     std::chrono::steady_clock::time_point lastFlush_{};
 };
 
@@ -130,7 +172,11 @@ std::string FirstPageCheck(const JobSettings& settings) {
     if (!IsFolder(settings.InputFolder)) {
         return "Please select a valid Input Folder";
     }
-    if (!IsFolder(settings.OutputFolder)) {
+    // A missing output folder is made once the checks pass; something else at its path is not
+    // one.
+    std::error_code error;
+    if (settings.OutputFolder.empty() || (std::filesystem::exists(settings.OutputFolder, error) &&
+                                          !IsFolder(settings.OutputFolder))) {
         return "Please select a valid Output Folder";
     }
     if (!settings.Swap && !settings.Synonym && !settings.Insert) {
@@ -189,6 +235,7 @@ std::optional<int> LoadJob(const std::string& file, const JobOptions& job,
 
 int Run(const AppFolders& folders, const JobOptions& job, const RunChoices& choices,
         CommandContext& context) {
+    InterruptHandler interrupts;
     // Every article found in the input folder is checked, as after Load Configuration. The
     // branding file is left alone: it records the list for the next start of the window.
     CliSettingsTarget target(folders.User, StartingSynonymListPath(folders),
@@ -210,6 +257,15 @@ int Run(const AppFolders& folders, const JobOptions& job, const RunChoices& choi
         context.err << failed << "\n";
         return kExitUsage;
     }
+    if (target.Settings().Swap || target.Settings().Synonym || target.Settings().Insert) {
+        // An output folder that is not there yet is made, as a script expects.
+        try {
+            MakeOutputFolder(target.Settings().OutputFolder);
+        } catch (const FileError& error) {
+            context.err << "parafold-cli run: " << error.what() << "\n";
+            return kExitFailure;
+        }
+    }
     if (!choices.ignoredKeywordsFile.empty() && !target.Settings().Synonym) {
         throw CLI::ValidationError(
             "--ignore",
@@ -230,25 +286,28 @@ int Run(const AppFolders& folders, const JobOptions& job, const RunChoices& choi
     if (!choices.ignoredKeywordsFile.empty()) {
         run.UseIgnoredKeywordsFile(choices.ignoredKeywordsFile);
     }
-    int result = kExitOk;
-    {
-        run.ClearStopBeforeRun();  // a Ctrl-C from here on stops the run, however soon
-        InterruptHandler interrupts(run.StopRequested);
-        try {
-            RunJob(target.Settings(), target.Articles(), run);
-            result = run.Stopped() ? kExitStopped : kExitOk;
-        } catch (const FileError& error) {
-            observer.Flush(false);
-            context.err << error.what() << "\n";
-            return kExitFailure;
-        }
+    if (InterruptHandler::Interrupted()) {
+        return InterruptHandler::ExitCode();  // stopped before the run began: nothing written
     }
-    observer.Flush(false);
-    // The log has said so; a script that runs the job learns it from the exit code.
-    if (result == kExitOk && run.SynonymFindings().listUnusable) {
+    run.ClearStopBeforeRun();  // a signal from here on stops the run, however soon
+    interrupts.Stopping(run.StopRequested);
+    try {
+        RunJob(target.Settings(), target.Articles(), run);
+    } catch (const FileError& error) {
+        observer.SayOnStderr(error.what());
         return kExitFailure;
     }
-    return result;
+    observer.Flush(false);
+    if (run.Stopped()) {
+        return InterruptHandler::Interrupted() ? InterruptHandler::ExitCode()
+               : observer.OutputClosed()       ? kExitPipeClosed
+                                               : kExitStopped;
+    }
+    // The log and standard error have said so; a script learns it from the exit code too.
+    if (run.ProblemsReported() > 0 || run.SynonymFindings().listUnusable) {
+        return kExitFailure;
+    }
+    return kExitOk;
 }
 
 void DefineRun(CommandDefinition& command) {
@@ -297,8 +356,9 @@ void DefineRun(CommandDefinition& command) {
 const CommandRegistration registration{{
     "run",
     "processes the articles of a job as \"Process Now!\" does, printing the run log: the job of "
-    "a settings file, of flags, or of both (exit 1 when the synonym list gives no synonyms, 130 "
-    "when stopped with Ctrl-C)",
+    "a settings file, of flags, or of both (exit 1 when a file failed, an article was left out "
+    "or the synonym list gives no synonyms; 130 when stopped with Ctrl-C, 128 + the signal's "
+    "number for another signal)",
     &DefineRun,
 }};
 

@@ -220,6 +220,7 @@ private:
         context_.Commits().Hand(std::move(writer));
         context_.SwapOutputs.push_back(path);
         context_.AddLogLine(": Saving article " + name);
+        context_.Progress().Advance();
         if (MixesEncodings(pool_, article.drawn, kept)) {
             context_.AddLogLine(MixedParagraphsInUtf8Message(name));
         }
@@ -269,7 +270,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
         return read;
     }();
     for (const auto& [name, error] : notSpun) {
-        context.AddLogLine(SpintaxNotProcessedMessage(name, error));
+        context.AddProblemLine(SpintaxNotProcessedMessage(name, error));
         context.ServiceUserInterface();
     }
     const auto paragraphsPerArticle =

@@ -170,7 +170,7 @@ std::optional<std::string> InsertInto(const JobSettings& settings, const std::st
             std::move(bytes),
             context.RandomFor(own, kSpintaxDraws, std::hash<std::string>{}(articlePath)), error);
         if (!spun) {
-            context.AddLogLine(SpintaxNotProcessedMessage(name, error));
+            context.AddProblemLine(SpintaxNotProcessedMessage(name, error));
             context.ServiceUserInterface();
             return std::nullopt;
         }
@@ -234,6 +234,7 @@ std::vector<std::string> InsertCustomTextOfAll(const JobSettings& settings,
             path && seen.insert(*path).second) {
             written.push_back(std::move(*path));
         }
+        context.Progress().Advance();
     }
     context.Commits().Finish();
     return written;

@@ -1,5 +1,8 @@
 #include "engine/OutputPath.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "common/FileError.h"
 
 namespace pf {
@@ -48,6 +51,17 @@ std::string OutputFilePath(const std::string& outputFolder, std::string_view nam
         }
     }
     return path;
+}
+
+void MakeOutputFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && !std::filesystem::is_directory(folder, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        throw FileError(folder, "Cannot make folder \"" + folder + "\": " + error.message());
+    }
 }
 
 }  // namespace pf

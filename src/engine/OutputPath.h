@@ -22,4 +22,10 @@ std::string FileNameOf(const std::string& path);
 // the output folder, even), so it throws FileError naming the path instead.
 std::string OutputFilePath(const std::string& outputFolder, std::string_view name);
 
+// Makes the output folder, and the folders on the way to it, when it does not exist yet (the
+// command line does at once, the window once the user agrees). Throws FileError naming the
+// folder and the system's reason when it cannot be made, or when something else (a file)
+// stands at its path.
+void MakeOutputFolder(const std::string& folder);
+
 }  // namespace pf

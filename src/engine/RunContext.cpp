@@ -90,6 +90,16 @@ void RunContext::AddLogLine(std::string_view message) {
     observer_.AddLogLine(line);
 }
 
+void RunContext::AddProblemLine(std::string_view message) {
+    AddLogLine(message);
+    ++problems_;
+    std::string_view told = message;
+    if (told.starts_with(": ")) {
+        told.remove_prefix(2);
+    }
+    observer_.ReportProblem(EscapeControlCharacters(told));
+}
+
 std::filesystem::path RunContext::IgnoredKeywordsFile() const {
     return ignoredKeywordsFile_ ? *ignoredKeywordsFile_ : appFolder_ / "ignorekwds.dat";
 }
@@ -125,10 +135,12 @@ RunScope::RunScope(RunContext& context) : context_(context) {
     // A list read in the run is read on the run's workers.
     context_.wordLists_.UseWorkers(context_.Workers());
     context_.synonymFindings_ = {};
+    context_.problems_ = 0;
 }
 
 RunScope::~RunScope() {
     context_.commits_.reset();  // what an error left is put in place
+    context_.progress_.End();
     context_.SwapOutputs.clear();
     context_.SynonymOutputs.clear();
     context_.wordLists_.Clear();

@@ -20,6 +20,7 @@
 #include "common/CommitQueue.h"
 #include "common/Random.h"
 #include "engine/RunObserver.h"
+#include "engine/RunProgressMeter.h"
 #include "engine/WordListCache.h"
 #include "lexicon/EnglishDictionary.h"
 
@@ -86,10 +87,18 @@ public:
     // Appends one line to the run log: the time stamp followed by the message (": ..."), its
     // control characters escaped.
     void AddLogLine(std::string_view message);
+    // A log line that tells of something the run went on without (an article left out, a list
+    // that gives nothing): logged, told to the observer as a problem, and counted.
+    void AddProblemLine(std::string_view message);
+    // The problems of the run under way (or of the last one).
+    std::int64_t ProblemsReported() const { return problems_; }
     void SetGaugeMaximum(std::int64_t maximum) { observer_.SetGaugeMaximum(maximum); }
     void SetGaugePosition(std::int64_t position) { observer_.SetGaugePosition(position); }
     void ServiceUserInterface() { observer_.ServiceUserInterface(); }
     void ShowRunSummary(const std::string& summary) { observer_.ShowRunSummary(summary); }
+    // The one gauge of the whole job: RunJob sets its total, each stage counts what it
+    // finishes.
+    RunProgressMeter& Progress() { return progress_; }
 
     // The random stream of one part of the run (a stage, an article, a copy), split from the
     // run's seed: what is drawn does not depend on which thread draws it or when. Returns
@@ -176,6 +185,8 @@ private:
     std::filesystem::path lexiconCacheFolder_ = DefaultLexiconCacheFolder();
     std::shared_ptr<const EnglishDictionary> dictionary_;
     std::unique_ptr<CommitQueue> commits_;
+    std::int64_t problems_ = 0;
+    RunProgressMeter progress_{observer_};
 };
 
 // One run on the context, for its lifetime: empties the output lists and the synonym

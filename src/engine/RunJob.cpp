@@ -44,8 +44,8 @@ void LeaveOutBinaryArticles(std::vector<SourceArticle>& sources, RunContext& con
     for (SourceArticle& article : sources) {
         if (article.Checked && FileLooksBinary(article.FullPath)) {
             article.Checked = false;
-            context.AddLogLine(": Skipping " + article.FileName +
-                               ": it holds binary data, not text");
+            context.AddProblemLine(": Skipping " + article.FileName +
+                                   ": it holds binary data, not text");
         }
     }
 }
@@ -72,9 +72,15 @@ std::vector<std::string> RunJob(const JobSettings& settings,
     // A run killed mid-write (a second Ctrl-C) leaves its temporary files; they go here.
     RemoveAbandonedTemporaryFiles(job.OutputFolder);
     LeaveOutBinaryArticles(sources, context);
+    const JobPlan plan = PlanOf(job, sources);
+    RunProgressMeter& progress = context.Progress();
+    progress.Begin(plan.Total());
 
     if (job.Swap) {
         ArticleSwap(job, sources, context);
+        if (!context.Stopped()) {
+            progress.CompleteThrough(plan.swapArticles);
+        }
     }
     if (!context.Stopped() && job.Synonym) {
         const std::vector<std::string> inputs =
@@ -82,6 +88,9 @@ std::vector<std::string> RunJob(const JobSettings& settings,
         // No stop check between articles: after a stop every remaining article adds its one
         // closing line.
         ReplaceSynonymsOfAll(job, inputs, context);
+        if (!context.Stopped()) {
+            progress.CompleteThrough(plan.swapArticles + plan.synonymCopies);
+        }
     }
     std::vector<std::string> newest = job.Synonym ? context.SynonymOutputs
                                       : job.Swap  ? context.SwapOutputs
@@ -91,7 +100,9 @@ std::vector<std::string> RunJob(const JobSettings& settings,
                                                 : job.Swap  ? context.SwapOutputs
                                                             : CheckedPaths(sources);
         newest = InsertCustomTextOfAll(job, inputs, context);
+        progress.CompleteThrough(plan.Total());
     }
+    progress.ShowNow();  // where a stop left the job
     if (!context.Stopped()) {
         ShowListCoverage(job, context);
     }

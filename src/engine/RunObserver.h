@@ -30,6 +30,10 @@ public:
     virtual void SetGaugePosition(std::int64_t position) = 0;
     // The share of the whole job done, each time an article or a copy is finished.
     virtual void SetRunProgress(const RunProgress& /*progress*/) {}
+    // What the run could not do and went on without (an article left out, a synonym list that
+    // gives nothing), told as it is logged: the message without its ": ". A command line says
+    // it on standard error too, where a script looks for failures.
+    virtual void ReportProblem(const std::string& /*message*/) {}
     // A sentence about the run as a whole that is not a line of its log (how much of the
     // articles the synonym list covered), once, as the run ends: a window shows it in its
     // status, the command line on standard error.

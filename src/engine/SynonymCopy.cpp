@@ -560,6 +560,7 @@ void FinishCopy(PreparedCopy& copy, std::int64_t shownTurns, RunContext& context
         context.Commits().Hand(std::move(copy.file));
     }
     context.SynonymOutputs.push_back(copy.path);
+    context.Progress().Advance();
 }
 
 bool ShowInvalidSpintax(const PreparedCopy& copy, const std::string& name, RunContext& context) {
@@ -567,7 +568,7 @@ bool ShowInvalidSpintax(const PreparedCopy& copy, const std::string& name, RunCo
         return false;
     }
     if (copy.number == 1) {  // said once for the article
-        context.AddLogLine(SpintaxNotProcessedMessage(name, *copy.spintaxError));
+        context.AddProblemLine(SpintaxNotProcessedMessage(name, *copy.spintaxError));
         context.ServiceUserInterface();
     }
     return true;

@@ -152,6 +152,9 @@ public:
           maxBytes_(kBytesPerWorker * context.Workers()),
           waitsForEarlierCopies_(
               InputsWaitingForEarlierCopies(settings, inputs, context.IgnoredKeywordsFile())),
+          progressAtStart_(context.Progress().Done()),
+          copiesPerArticle_(
+              settings.ReplacementLevel && *settings.ReplacementLevel == 0 ? 0 : settings.Copies),
           work_(context.Workers()) {}
 
     void Run() {
@@ -289,7 +292,7 @@ private:
                 return false;
             case Step::Kind::UnusableList:
                 if (!context_.Stopped()) {
-                    context_.AddLogLine(
+                    context_.AddProblemLine(
                         UnusableSynonymListMessage(settings_.SynonymListPath, step.unusable,
                                                    settings_.Source == SynonymSource::Both));
                     context_.ServiceUserInterface();
@@ -305,6 +308,10 @@ private:
                     context_.Commits().Finish();  // the stage's files in place before its end
                 }
                 context_.AddLogLine(kCompletedMessage);
+                // An article that got fewer copies (missing, left out) still counts whole.
+                context_.Progress().CompleteThrough(progressAtStart_ +
+                                                    static_cast<std::int64_t>(step.input + 1) *
+                                                        copiesPerArticle_);
                 context_.ServiceUserInterface();
                 return false;
         }
@@ -490,6 +497,9 @@ private:
     const std::size_t maxCopies_;
     const std::uintmax_t maxBytes_;
     const std::vector<char> waitsForEarlierCopies_;
+    // The job's gauge: where it stood when the stage began, and what each article adds.
+    const std::int64_t progressAtStart_;
+    const std::int64_t copiesPerArticle_;
     std::size_t next_ = 0;
     std::shared_ptr<const SynonymArticle> article_;
     std::uint64_t articleNumber_ = 0;

@@ -133,8 +133,8 @@ TEST_F(RunCommandTest, SettingsThatDoNotLoadOrPassTheChecksExitWith2) {
         {"no input folder",
          {{"Swap", "-1"}, {"InputFolder", "/no/such/folder"}, {"OutputFolder", ""}},
          "Please select a valid Input Folder"},
-        {"no output folder",
-         {{"Swap", "-1"}, {"OutputFolder", "/no/such/folder"}},
+        {"a file as the output folder",
+         {{"Swap", "-1"}, {"OutputFolder", "/dev/null"}},
          "Please select a valid Output Folder"},
         {"no action", {}, "Please select at least one action"},
     };
@@ -151,6 +151,21 @@ TEST_F(RunCommandTest, SettingsThatDoNotLoadOrPassTheChecksExitWith2) {
     EXPECT_NE(missing.err.find("none.set"), std::string::npos);
     EXPECT_EQ(RunCliWith({"run", "a.set", "b.set"}).exit, 2);
     EXPECT_EQ(RunCliWith({"run", "a.set", "--fast"}).exit, 2);
+}
+
+TEST_F(RunCommandTest, AMissingOutputFolderIsMadeWithTheFoldersOnTheWay) {
+    const std::filesystem::path out = dir / "new" / "out";
+    const Result result = RunCliWith({"run", "--input", (dir / "in").string(), "--output",
+                                      out.string(), "--swap", "1:1", "--keyword", "dogs"});
+    EXPECT_EQ(result.exit, 0) << result.err;
+    EXPECT_EQ(ReadBytes(out / "dogs1.txt"), "One big paragraph\r\n");
+    // One that cannot be made is named with the reason.
+    const Result refused = RunCliWith(
+        {"run", "--input", (dir / "in").string(), "--output", "/dev/null/out", "--swap", "1:1"});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_EQ(refused.err.find("parafold-cli run: Cannot make folder \"/dev/null/out\""), 0u)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
 }
 
 TEST_F(RunCommandTest, AFileErrorEndsTheRunWith1AndKeepsWhatWasWritten) {
@@ -215,23 +230,46 @@ TEST_F(RunCommandTest, FifosAndDevicesAreRefusedOrPassedOverWithoutBlocking) {
     }
 }
 
-TEST_F(RunCommandTest, CtrlCStopsTheRunAsStopDoesAndExitsWith130) {
-    // Far more articles than a run can write before the interrupt arrives.
+TEST_F(RunCommandTest, CtrlCAKillAndAClosedTerminalStopTheRunAsStopDoes) {
+    // Far more articles than a run can write before the signal arrives.
     const std::string file =
         Settings({{"Swap", "-1"}, {"Insert", "-1"}, {"Keyword", "n"}, {"NumArt", "1000000"}});
-    std::thread interrupter([&] {
-        while (!std::filesystem::exists(dir / "out" / "n1.txt")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const auto& [signal, exit] :
+         {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}}) {
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directory(dir / "out");
+        std::thread interrupter([&, signal = signal] {
+            while (!std::filesystem::exists(dir / "out" / "n1.txt")) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::raise(signal);
+        });
+        const Result result = RunJob(file);
+        interrupter.join();
+        EXPECT_EQ(result.exit, exit) << signal;
+        const Strings messages = Messages(result.out);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), ": Process was stopped by user");
+        EXPECT_FALSE(std::filesystem::exists(dir / "out" / "n1000000.txt"));
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "out")) {
+            EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();  // no temporary file
         }
-        std::raise(SIGINT);
-    });
-    const Result result = RunJob(file);
-    interrupter.join();
-    EXPECT_EQ(result.exit, 130);
+    }
+}
+
+TEST_F(RunCommandTest, AnArticleLeftOutIsSaidOnStandardErrorAndTheRunExits1) {
+    dir.Write("in/spun.txt", "{a|b\r\n");  // a brace that does not close
+    const Result result =
+        RunCliWith({"run", "--input", (dir / "in").string(), "--output", (dir / "out").string(),
+                    "--insert-footer", dir.Write("footer.txt", "F\n").string()});
+    EXPECT_EQ(result.exit, 1) << result.err;
     const Strings messages = Messages(result.out);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), ": Process was stopped by user");
-    EXPECT_FALSE(std::filesystem::exists(dir / "out" / "n1000000.txt"));
+    const auto leftOut = std::find_if(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.find("spun.txt") != std::string::npos;
+    });
+    ASSERT_NE(leftOut, messages.end()) << result.out;
+    EXPECT_EQ(result.err, "parafold-cli run: " + leftOut->substr(2) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "a.txt"));  // the others are written
 }
 
 TEST_F(RunCommandTest, ARunRemovesTheTemporaryFilesAKilledRunLeftInTheOutputFolder) {
@@ -391,8 +429,10 @@ TEST_F(RunCommandTest, ASynonymListThatGivesNoSynonymsIsSaidAndTheRunExits1) {
         std::filesystem::create_directories(dir / "out");
         const Result result = RunCliWith(args);
         EXPECT_EQ(result.exit, 1) << result.err;
-        EXPECT_EQ(result.err, "");
-        return Messages(result.out);
+        // Said on standard error too, where a script looks.
+        const Strings messages = Messages(result.out);
+        EXPECT_EQ(result.err, "parafold-cli run: " + messages.front().substr(2) + "\n");
+        return messages;
     };
     const Strings notThere = {
         ": The synonym list " + missing + " does not exist: no copies are made",

@@ -37,6 +37,7 @@ public:
     void SetGaugeMaximum(std::int64_t maximum) override { gauge.push_back({'M', maximum}); }
     void SetGaugePosition(std::int64_t position) override { gauge.push_back({'P', position}); }
     void ShowRunSummary(const std::string& summary) override { summaries.push_back(summary); }
+    void SetRunProgress(const RunProgress& shown) override { progress.push_back(shown); }
     void ServiceUserInterface() override {
         ++services;
         if (onService) {
@@ -53,6 +54,7 @@ public:
     std::vector<std::string> lines;
     std::vector<GaugeEvent> gauge;
     std::vector<std::string> summaries;
+    std::vector<RunProgress> progress;
     int services = 0;
     std::function<void()> onService;
 };

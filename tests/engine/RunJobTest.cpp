@@ -6,6 +6,7 @@
 #include "EngineTestSupport.h"
 #include "common/FileError.h"
 #include "engine/RunJob.h"
+#include "engine/RunProgressMeter.h"
 #include "support/TempDir.h"
 
 namespace pf::test {
@@ -323,6 +324,71 @@ TEST_F(RunJobTest, AListThatGivesNoSynonymsIsSaidOnceARunAndTheDictionaryNeedsNo
         if (c.source != SynonymSource::Dictionary) {
             EXPECT_EQ(FilesIn(dir / "out").size(), c.copies) << c.what;
         }
+    }
+}
+
+TEST_F(RunJobTest, TheJobsGaugeRisesOverEveryStageAndEndsAtItsTotal) {
+    // Three swapped articles, two copies of each, each copy framed: 3 + 6 + 6 files.
+    settings.Swap = settings.Synonym = settings.Insert = true;
+    settings.ArticlesToWrite = 3;
+    settings.Copies = 2;
+    const JobPlan plan = PlanOf(settings, articles);
+    EXPECT_EQ(plan.Total(), 15);
+    for (const int workers : {1, 4}) {
+        TestRun fresh(dir.path() / "app", nullptr);
+        fresh.context.UseWorkers(static_cast<std::size_t>(workers));
+        RunJob(settings, articles, fresh.context);
+        const std::vector<RunProgress>& shown = fresh.observer.progress;
+        ASSERT_GE(shown.size(), 2u) << workers;
+        EXPECT_EQ(shown.front().done, 0);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].total, 15) << workers;
+            if (i > 0) {
+                EXPECT_GE(shown[i].done, shown[i - 1].done) << workers << " at " << i;
+            }
+        }
+        EXPECT_EQ(shown.back().done, 15) << workers;
+    }
+
+    // Articles that give no copy (one missing) still count: the gauge ends at the total.
+    articles.push_back(Row((dir / "in" / "gone.txt").string()));
+    settings.Swap = false;
+    TestRun missing(dir.path() / "app");
+    RunJob(settings, articles, missing.context);
+    EXPECT_EQ(PlanOf(settings, articles).Total(), 12);
+    EXPECT_EQ(missing.observer.progress.back().done, 12);
+    EXPECT_EQ(missing.observer.progress.back().total, 12);
+}
+
+TEST(JobPlan, CountsWhatEachStageWrites) {
+    JobSettings job;
+    job.ArticlesToWrite = 4;
+    job.Copies = 3;
+    std::vector<SourceArticle> rows(5);
+    for (SourceArticle& row : rows) {
+        row.Checked = true;
+    }
+    rows[0].Checked = false;
+    const struct {
+        bool swap, synonym, insert;
+        std::optional<int> level;
+        std::int64_t total;
+    } cases[] = {
+        {true, false, false, 1, 4},
+        {false, true, false, 1, 12},
+        {false, false, true, 1, 4},
+        {true, true, true, 1, 4 + 12 + 12},
+        {false, true, true, 0, 0},
+        {true, false, true, 1, 8},
+        {false, true, false, std::nullopt, 12},
+    };
+    for (const auto& c : cases) {
+        job.Swap = c.swap;
+        job.Synonym = c.synonym;
+        job.Insert = c.insert;
+        job.ReplacementLevel = c.level;
+        EXPECT_EQ(PlanOf(job, rows).Total(), c.total)
+            << c.swap << c.synonym << c.insert << c.level.value_or(-1);
     }
 }
 
