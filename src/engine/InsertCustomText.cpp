@@ -146,7 +146,7 @@ namespace {
 // Writes the article through the run's queue, its file not yet in place on return. Returns
 // the file's path, or nothing when the article was left alone.
 std::optional<std::string> InsertInto(const JobSettings& settings, const std::string& articlePath,
-                                      RunContext& context) {
+                                      RunContext& context, const ArticleOutput& output) {
     // An earlier article of the same name may have been written here.
     context.Commits().FinishIfPending(articlePath);
     if (!FileExists(articlePath)) {
@@ -209,7 +209,12 @@ std::optional<std::string> InsertInto(const JobSettings& settings, const std::st
         context.AddLogLine(InsertedTextNeedsUtf8Message(name));
         context.ServiceUserInterface();
     }
-    std::string path = OutputFilePath(settings.OutputFolder, name);
+    if (!output.movedMessage.empty()) {
+        MakeOutputFolder(output.folder);
+        context.AddLogLine(output.movedMessage);
+        context.ServiceUserInterface();
+    }
+    std::string path = OutputFilePath(output.folder, name);
     WriteLines(path, InsertTexts(std::move(lines), inserted), context.Commits());
     return path;
 }
@@ -219,18 +224,22 @@ std::optional<std::string> InsertInto(const JobSettings& settings, const std::st
 void InsertCustomText(const JobSettings& settings, const std::string& articlePath,
                       RunContext& context) {
     const SettledOnExit settled(context.Commits());
-    InsertInto(settings, articlePath, context);
+    InsertInto(settings, articlePath, context, {settings.OutputFolder, {}});
     context.Commits().Finish();
 }
 
 std::vector<std::string> InsertCustomTextOfAll(const JobSettings& settings,
                                                const std::vector<std::string>& articles,
-                                               RunContext& context) {
+                                               RunContext& context,
+                                               const std::vector<ArticleOutput>* outputs) {
     const SettledOnExit settled(context.Commits());
     std::vector<std::string> written;
     std::unordered_set<std::string> seen;
-    for (const std::string& article : articles) {
-        if (std::optional<std::string> path = InsertInto(settings, article, context);
+    for (std::size_t i = 0; i < articles.size(); ++i) {
+        const std::string& article = articles[i];
+        const ArticleOutput output =
+            outputs != nullptr ? (*outputs)[i] : ArticleOutput{settings.OutputFolder, {}};
+        if (std::optional<std::string> path = InsertInto(settings, article, context, output);
             path && seen.insert(*path).second) {
             written.push_back(std::move(*path));
         }

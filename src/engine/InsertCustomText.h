@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/JobSettings.h"
+#include "engine/OutputFolders.h"
 #include "engine/RunContext.h"
 
 namespace pf {
@@ -18,9 +19,12 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
 // The same for each article in turn, as one article after the other would: an article is read
 // once every file written before it is in place. Returns the files written, each once (two
 // articles of the same name end in one file), in the order first written.
+// `outputs` gives, for each article, the folder it is written into (engine/OutputFolders.h);
+// without it, the output folder.
 std::vector<std::string> InsertCustomTextOfAll(const JobSettings& settings,
                                                const std::vector<std::string>& articles,
-                                               RunContext& context);
+                                               RunContext& context,
+                                               const std::vector<ArticleOutput>* outputs = nullptr);
 
 // The article's lines with the texts inserted; each inserted text is one item, whatever line
 // breaks it holds. For lines as strings, or as views (the inserted texts are then views into

@@ -1,11 +1,14 @@
 #include "engine/RunJob.h"
 
+#include <filesystem>
 #include <string>
 
 #include "common/AtomicFileWriter.h"
+#include "common/FolderLock.h"
 #include "engine/ArticleScan.h"
 #include "engine/ArticleSwap.h"
 #include "engine/InsertCustomText.h"
+#include "engine/OutputFolders.h"
 #include "engine/RunMessages.h"
 #include "engine/SynonymStage.h"
 
@@ -68,6 +71,7 @@ std::vector<std::string> RunJob(const JobSettings& settings,
                                 const std::vector<SourceArticle>& articles, RunContext& context) {
     RunScope scope(context);
     const JobSettings job = settings;
+    const FolderLock locked(job.OutputFolder);
     std::vector<SourceArticle> sources = SnapshotOf(articles);
     // A run killed mid-write (a second Ctrl-C) leaves its temporary files; they go here.
     RemoveAbandonedTemporaryFiles(job.OutputFolder);
@@ -85,9 +89,12 @@ std::vector<std::string> RunJob(const JobSettings& settings,
     if (!context.Stopped() && job.Synonym) {
         const std::vector<std::string> inputs =
             job.Swap ? context.SwapOutputs : CheckedPaths(sources);
+        const std::vector<ArticleOutput> outputs =
+            job.Swap ? AllInto(job.OutputFolder, inputs.size())
+                     : OutputFoldersOf(inputs, job.InputFolder, job.OutputFolder);
         // No stop check between articles: after a stop every remaining article adds its one
         // closing line.
-        ReplaceSynonymsOfAll(job, inputs, context);
+        ReplaceSynonymsOfAll(job, inputs, context, &outputs);
         if (!context.Stopped()) {
             progress.CompleteThrough(plan.swapArticles + plan.synonymCopies);
         }
@@ -99,7 +106,18 @@ std::vector<std::string> RunJob(const JobSettings& settings,
         const std::vector<std::string> inputs = job.Synonym ? context.SynonymOutputs
                                                 : job.Swap  ? context.SwapOutputs
                                                             : CheckedPaths(sources);
-        newest = InsertCustomTextOfAll(job, inputs, context);
+        // A swap's article or a copy is rewritten where it lies; a source article goes into
+        // the output folder, or its subfolder when another article has its name.
+        std::vector<ArticleOutput> outputs;
+        if (job.Synonym || job.Swap) {
+            for (const std::string& input : inputs) {
+                const std::string folder = std::filesystem::path(input).parent_path().string();
+                outputs.push_back({folder.empty() ? job.OutputFolder : folder, {}});
+            }
+        } else {
+            outputs = OutputFoldersOf(inputs, job.InputFolder, job.OutputFolder);
+        }
+        newest = InsertCustomTextOfAll(job, inputs, context, &outputs);
         progress.CompleteThrough(plan.Total());
     }
     progress.ShowNow();  // where a stop left the job

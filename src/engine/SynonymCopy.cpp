@@ -92,10 +92,11 @@ SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, Ru
                      StampOf(path)) {}
 
 SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, RunContext& context,
-                               const WordListStamps& lists, const FileStamp& article)
+                               const WordListStamps& lists, const FileStamp& article,
+                               std::string outputFolder)
     : path_(std::move(path)),
       name_(FileNameOf(path_)),
-      outputFolder_(settings.OutputFolder),
+      outputFolder_(outputFolder.empty() ? settings.OutputFolder : std::move(outputFolder)),
       percentage_(PercentageOf(settings.ReplacementLevel)),
       copies_(settings.Copies),
       keepCase_(settings.KeepCase),

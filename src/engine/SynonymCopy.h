@@ -192,8 +192,11 @@ public:
     // list cannot be read.
     SynonymArticle(const JobSettings& settings, std::string path, RunContext& context);
     // The same with the stamps of the lists and of the article already taken.
+    // Its copies go into `outputFolder` when one is given (an article of a name another one
+    // has too), else into the settings' output folder.
     SynonymArticle(const JobSettings& settings, std::string path, RunContext& context,
-                   const WordListStamps& lists, const FileStamp& article);
+                   const WordListStamps& lists, const FileStamp& article,
+                   std::string outputFolder = {});
 
     bool MakesCopies() const { return makesCopies_; }
     // Whether the article's text has been read and any spintax in it checked (by whichever of

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 #include "engine/OrderedWork.h"
@@ -29,8 +30,12 @@ constexpr std::uintmax_t kBytesPerWorker = 8u << 20;
 // run on one thread reads it only after that copy has replaced it.
 class CopyTargets {
 public:
-    CopyTargets(const std::string& outputFolder, int copies, bool spintax)
-        : output_(Resolved(outputFolder)), copies_(copies), spintax_(spintax) {}
+    CopyTargets(const std::set<std::string>& outputFolders, int copies, bool spintax)
+        : copies_(copies), spintax_(spintax) {
+        for (const std::string& folder : outputFolders) {
+            outputs_.insert(Resolved(folder));
+        }
+    }
 
     // The name of the article whose copies (or spintax) may be written at `path`, if any.
     std::optional<std::string> WrittenBy(const std::string& path) {
@@ -62,7 +67,7 @@ private:
         const std::string folder = std::filesystem::path(path).parent_path().string();
         auto known = folders_.find(folder);
         if (known == folders_.end()) {
-            known = folders_.emplace(folder, Resolved(folder) == output_).first;
+            known = folders_.emplace(folder, outputs_.contains(Resolved(folder))).first;
         }
         return known->second;
     }
@@ -80,7 +85,7 @@ private:
         return SpintaxFileName(article) == name ? std::optional(article) : std::nullopt;
     }
 
-    const std::filesystem::path output_;
+    std::set<std::filesystem::path> outputs_;  // where copies are written
     const int copies_;
     const bool spintax_;
     std::map<std::string, bool> folders_;
@@ -90,8 +95,13 @@ private:
 // is in place: an earlier article's copy may replace it, or replace a word list it reads.
 std::vector<char> InputsWaitingForEarlierCopies(const JobSettings& settings,
                                                 const std::vector<std::string>& inputs,
-                                                const std::filesystem::path& ignoredKeywords) {
-    CopyTargets targets(settings.OutputFolder, settings.Copies, settings.WriteSpintax);
+                                                const std::filesystem::path& ignoredKeywords,
+                                                const std::vector<ArticleOutput>& outputs) {
+    std::set<std::string> folders = {settings.OutputFolder};
+    for (const ArticleOutput& output : outputs) {
+        folders.insert(output.folder);
+    }
+    CopyTargets targets(folders, settings.Copies, settings.WriteSpintax);
     std::unordered_set<std::string> listWriters;
     for (const std::string& list : {settings.SynonymListPath, ignoredKeywords.string()}) {
         if (std::optional<std::string> writer = targets.WrittenBy(list)) {
@@ -130,7 +140,7 @@ std::int64_t IgnoredWordsOf(const ArticleWords& article, const ReplacementSource
 
 // One step of the stage in run order.
 struct Step {
-    enum class Kind { Copy, Spintax, Closing, Error, UnusableList };
+    enum class Kind { Copy, Spintax, Closing, Error, UnusableList, Note };
     Kind kind = Kind::Closing;
     std::size_t input = 0;  // the article's place among the inputs
     std::shared_ptr<const SynonymArticle> article;
@@ -139,19 +149,21 @@ struct Step {
     std::uintmax_t bytes = 0;  // what the copy is expected to hold in memory
     std::exception_ptr error;
     UnusableSynonymList unusable = UnusableSynonymList::Missing;
+    std::string note;  // a line to log in its place (Kind::Note)
 };
 
 class SynonymStage {
 public:
     SynonymStage(const JobSettings& settings, const std::vector<std::string>& inputs,
-                 RunContext& context)
+                 RunContext& context, std::vector<ArticleOutput> outputs)
         : settings_(settings),
           inputs_(inputs),
+          outputs_(std::move(outputs)),
           context_(context),
           maxCopies_(kCopiesPerWorker * context.Workers()),
           maxBytes_(kBytesPerWorker * context.Workers()),
-          waitsForEarlierCopies_(
-              InputsWaitingForEarlierCopies(settings, inputs, context.IgnoredKeywordsFile())),
+          waitsForEarlierCopies_(InputsWaitingForEarlierCopies(
+              settings, inputs, context.IgnoredKeywordsFile(), outputs_)),
           progressAtStart_(context.Progress().Done()),
           copiesPerArticle_(
               settings.ReplacementLevel && *settings.ReplacementLevel == 0 ? 0 : settings.Copies),
@@ -289,6 +301,12 @@ private:
                     return true;
                 }
                 ShowSpintax(step.spintax, step.article->Name(), context_);
+                return false;
+            case Step::Kind::Note:
+                if (!context_.Stopped()) {
+                    context_.AddLogLine(step.note);
+                    context_.ServiceUserInterface();
+                }
                 return false;
             case Step::Kind::UnusableList:
                 if (!context_.Stopped()) {
@@ -429,9 +447,18 @@ private:
             StampsOf(settings_.SynonymListPath, context_.IgnoredKeywordsFile());
         CheckList(lists.synonyms);
         const FileStamp article = StampOf(inputs_[next_]);
+        const ArticleOutput& output = outputs_[next_];
         try {
             article_ = std::make_shared<const SynonymArticle>(settings_, inputs_[next_], context_,
-                                                              lists, article);
+                                                              lists, article, output.folder);
+            if (!output.movedMessage.empty() && article_->MakesCopies()) {
+                MakeOutputFolder(output.folder);
+                Step note;
+                note.kind = Step::Kind::Note;
+                note.input = next_;
+                note.note = output.movedMessage;
+                SubmitResult(std::move(note));
+            }
         } catch (...) {
             Step error;
             error.kind = Step::Kind::Error;
@@ -493,6 +520,7 @@ private:
 
     const JobSettings& settings_;
     const std::vector<std::string>& inputs_;
+    const std::vector<ArticleOutput> outputs_;  // the folder of each input's copies
     RunContext& context_;
     const std::size_t maxCopies_;
     const std::uintmax_t maxBytes_;
@@ -520,9 +548,11 @@ private:
 }  // namespace
 
 void ReplaceSynonymsOfAll(const JobSettings& settings, const std::vector<std::string>& inputs,
-                          RunContext& context) {
+                          RunContext& context, const std::vector<ArticleOutput>* outputs) {
     const SettledOnExit settled(context.Commits());
-    SynonymStage stage(settings, inputs, context);
+    SynonymStage stage(
+        settings, inputs, context,
+        outputs != nullptr ? *outputs : AllInto(settings.OutputFolder, inputs.size()));
     stage.Run();
     context.Commits().Finish();  // after a stop, what was written before it
 }

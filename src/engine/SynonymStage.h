@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/JobSettings.h"
+#include "engine/OutputFolders.h"
 #include "engine/RunContext.h"
 
 namespace pf {
@@ -18,14 +19,18 @@ namespace pf {
 // are drawn. A Stop is checked before each copy is shown and at every turn it shows: a copy
 // not yet shown is dropped (its work thrown away, no file), so every article after the stop
 // logs only its closing line and has no copy; the copy under way is written with what was
-// drawn before the stop (an article in pieces: the rest of it as it stands). An error (an article or a list that cannot
-// be read, a copy that cannot be written) is raised when its turn comes, after the log lines
-// that come before it; the copies shown before it stay, no later one is written.
+// drawn before the stop (an article in pieces: the rest of it as it stands). An error (an article
+// or a list that cannot be read, a copy that cannot be written) is raised when its turn comes,
+// after the log lines that come before it; the copies shown before it stay, no later one is
+// written.
 //
 // The output folder may be an input folder, so an earlier article's copy may replace a later
 // article (or a word list): such an article is read only once every copy before it is in
 // place, as on one thread.
+//
+// `outputs` gives, for each input, the folder its copies go into (see engine/OutputFolders.h);
+// without it every copy goes into the output folder.
 void ReplaceSynonymsOfAll(const JobSettings& settings, const std::vector<std::string>& inputs,
-                          RunContext& context);
+                          RunContext& context, const std::vector<ArticleOutput>* outputs = nullptr);
 
 }  // namespace pf

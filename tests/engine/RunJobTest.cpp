@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "EngineTestSupport.h"
 #include "common/FileError.h"
@@ -225,19 +226,75 @@ TEST_F(RunJobTest, LevelZeroLeavesTheInsertionNothingToWorkOn) {
     EXPECT_EQ(run.Messages(), (Strings{": Process completed", ": Process completed"}));
 }
 
-TEST_F(RunJobTest, InsertionIntoTheSourceFolderRewritesTheArticleAndSameNamesCollide) {
+TEST_F(RunJobTest, TwoArticlesOfOneNameEachKeepTheirOutputs) {
+    // in/a.txt and in/other/a.txt, in either order: the one straight in the input folder keeps
+    // the output folder, the other writes into the same subfolder of it, and the log says so.
+    const std::string other = dir.Write("in/other/a.txt", "second a\r\n").string();
+    const std::string moved =
+        ": other/a.txt has the name of another checked article: its files "
+        "go into " +
+        (dir / "out" / "other").string();
+    for (const bool laterFirst : {false, true}) {
+        SCOPED_TRACE(laterFirst ? "other/a.txt first" : "a.txt first");
+        std::vector<SourceArticle> rows = {articles[0], Row(other)};
+        if (laterFirst) {
+            std::swap(rows[0], rows[1]);
+        }
+        dir.Write("in/a.txt", "Big dog\r\n\r\nFast cat\r\n");
+        dir.Write("in/other/a.txt", "second a\r\n");
+        // Copies, then the insertion on them.
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directory(dir / "out");
+        JobSettings job = settings;
+        job.Synonym = job.Insert = true;
+        job.InsertFooter = false;
+        TestRun copies(dir.path() / "app");
+        RunJob(job, rows, copies.context);
+        EXPECT_EQ(ReadBytes(dir / "out" / "a copy 1.txt"), "H\r\nlarge dog\r\n\r\nFast cat\r\n");
+        EXPECT_EQ(ReadBytes(dir / "out" / "other" / "a copy 1.txt"), "H\r\nsecond a\r\n");
+        const Strings messages = copies.Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), moved), 1);
+
+        // The insertion alone into the input folder: each article rewritten where it lies.
+        job = settings;
+        job.Insert = true;
+        job.InsertFooter = false;
+        job.OutputFolder = (dir / "in").string();
+        TestRun inserted(dir.path() / "app");
+        RunJob(job, rows, inserted.context);
+        EXPECT_EQ(ReadBytes(dir / "in" / "a.txt"), "H\r\nBig dog\r\n\r\nFast cat\r\n");
+        EXPECT_EQ(ReadBytes(dir / "in" / "other" / "a.txt"), "H\r\nsecond a\r\n");
+    }
+}
+
+TEST_F(RunJobTest, ASecondRunIntoAFolderARunIsWritingIsRefused) {
     settings.Insert = true;
     settings.InsertFooter = false;
-    settings.OutputFolder = (dir / "in").string();
-    articles.push_back(Row(dir.Write("in/other/a.txt", "second a\r\n")));
+    std::optional<FileError> refused;
+    bool tried = false;
+    // While the first run shows its first line, a second one into the same folder begins.
+    run.observer.onService = [&] {
+        if (tried) {
+            return;
+        }
+        tried = true;
+        TestRun second(dir.path() / "app");
+        try {
+            RunJob(settings, articles, second.context);
+        } catch (const FileError& error) {
+            refused = error;
+        }
+        EXPECT_EQ(second.Messages(), Strings{});
+    };
     RunJob(settings, articles, run.context);
-    EXPECT_EQ(ReadBytes(dir / "in" / "a.txt"), "H\r\nsecond a\r\n");  // the later one wins
-    EXPECT_EQ(ReadBytes(dir / "in" / "other" / "a.txt"), "second a\r\n");
-
-    // The other way round, the later article is the file the earlier one wrote: it is read as
-    // written, as one article after the other would read it.
-    RunJob(settings, {Row(dir / "in" / "other" / "a.txt"), Row(dir / "in" / "a.txt")}, run.context);
-    EXPECT_EQ(ReadBytes(dir / "in" / "a.txt"), "H\r\nH\r\nsecond a\r\n");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(std::string(refused->what()), "Another run is writing into the output folder \"" +
+                                                (dir / "out").string() +
+                                                "\": wait until it ends, or choose another folder");
+    // The first run went on, and once it ended the folder is free again.
+    EXPECT_EQ(ReadBytes(dir / "out" / "a.txt"), "H\r\nBig dog\r\n\r\nFast cat\r\n");
+    run.observer.onService = nullptr;
+    EXPECT_NO_THROW(RunJob(settings, articles, run.context));
 }
 
 // A picture or a program named .txt is left out with a line in the log; the run goes on with
