@@ -48,6 +48,8 @@ std::string& CliSettingsTarget::TextField(SettingsText which) {
             return settings_.TextBlocks[3];
         case SettingsText::TextBlock5:
             return settings_.TextBlocks[4];
+        case SettingsText::LanguageModel:
+            return settings_.LanguageModel;
     }
     throw std::logic_error("unknown settings text");
 }
@@ -179,6 +181,7 @@ Json JobSettingsJson(const JobSettings& s, std::optional<TextEncoding> memoEncod
     json["KeepCase"] = s.KeepCase;
     json["SynonymSource"] = SynonymSourceName(s.Source);
     json["Spintax"] = s.WriteSpintax;
+    json["LanguageModel"] = JsonText(s.LanguageModel);
     json["InsertHeader"] = s.InsertHeader;
     json["PlaceHeader"] = s.PlaceHeader;
     json["InsertMiddle"] = s.InsertMiddle;

@@ -88,6 +88,19 @@ CLI::Validator CountsValidator() {
 
 }  // namespace
 
+std::string JobOptions::LanguageModelValue(const std::string& given) const {
+    if (given == "none") {
+        return {};
+    }
+    // A folder, for a settings file loaded from anywhere, by its absolute path; a model's
+    // name as it is.
+    std::error_code error;
+    if (use_ == Use::SettingsFile && std::filesystem::is_directory(given, error)) {
+        return AbsolutePath(given);
+    }
+    return given;
+}
+
 void JobOptions::AddTo(CLI::App& app, Use use) {
     use_ = use;
     const std::string job = "Job (a settings file's options; a flag wins over the file)";
@@ -144,6 +157,12 @@ void JobOptions::AddTo(CLI::App& app, Use use) {
                                 "also write each article as spintax (\"name spintax.txt\"): "
                                 "every word a copy could replace as {word|synonym|...}")
                        ->group(job);
+    modelFlag_ = app.add_option("--model", values_.languageModel,
+                                "the language model that judges replacements: a model of the "
+                                "Hugging Face hub (see 'model download') or a folder holding "
+                                "one; none for none")
+                     ->type_name("NAME|DIR")
+                     ->group(job);
     headerFlag_ = app.add_option("--insert-header", values_.headerFile,
                                  "insert the text of this file above each article")
                       ->type_name("FILE")
@@ -235,6 +254,9 @@ void JobOptions::ApplyTo(CliSettingsTarget& target) const {
     if (Given(spintaxFlag_)) {
         target.SetCheckBox(SettingsCheckBox::Spintax, true);
     }
+    if (Given(modelFlag_)) {
+        target.SetText(SettingsText::LanguageModel, LanguageModelValue(values_.languageModel));
+    }
     const struct {
         const CLI::Option* flag;
         const std::string& file;
@@ -285,6 +307,8 @@ void JobOptions::RefuseFlagsOfActionsThatAreOff(const JobSettings& settings) con
         {keepCaseFlag_, settings.Synonym,
          "synonym replacement, which is off: add --synonyms LIST or --synonym-source"},
         {spintaxFlag_, settings.Synonym,
+         "synonym replacement, which is off: add --synonyms LIST or --synonym-source"},
+        {modelFlag_, settings.Synonym,
          "synonym replacement, which is off: add --synonyms LIST or --synonym-source"},
         {headerBelowTitleFlag_, settings.Insert && settings.InsertHeader,
          "the header, which is off: add --insert-header FILE"},

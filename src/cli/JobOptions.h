@@ -42,6 +42,8 @@ public:
 private:
     static bool Given(const CLI::Option* flag) { return flag != nullptr && flag->count() > 0; }
     void RefuseFlagsOfActionsThatAreOff(const JobSettings& settings) const;
+    // The settings' value for --model: "none" is none.
+    std::string LanguageModelValue(const std::string& given) const;
 
     struct Values {
         std::string inputFolder;
@@ -54,6 +56,7 @@ private:
         int copies = 1;
         bool keepCase = false;
         bool spintax = false;
+        std::string languageModel;
         bool headerBelowTitle = false;
         std::string headerFile;
         std::string middleFile;
@@ -73,6 +76,7 @@ private:
     CLI::Option* copiesFlag_ = nullptr;
     CLI::Option* keepCaseFlag_ = nullptr;
     CLI::Option* spintaxFlag_ = nullptr;
+    CLI::Option* modelFlag_ = nullptr;
     CLI::Option* headerFlag_ = nullptr;
     CLI::Option* headerBelowTitleFlag_ = nullptr;
     CLI::Option* middleFlag_ = nullptr;

@@ -20,20 +20,6 @@ namespace {
 
 constexpr int kBarWidth = 24;
 
-// "120 MB of 268 MB, 24.5 MB/s, 6 s left".
-std::string ProgressText(const DownloadProgress& progress) {
-    std::string text = ByteCountText(progress.doneBytes);
-    if (progress.totalBytes > 0) {
-        text += " of " + ByteCountText(progress.totalBytes);
-    }
-    text += ", " + RateText(progress.bytesPerSecond);
-    if (const auto left =
-            progress.secondsLeft ? DurationText(*progress.secondsLeft) : std::nullopt) {
-        text += ", " + *left + " left";
-    }
-    return text;
-}
-
 // On a terminal one line redrawn in place; otherwise a line as each file ends, so that a log
 // of the download stays readable.
 class ConsoleDownloadObserver : public DownloadObserver {
@@ -65,7 +51,7 @@ public:
             bar += std::string(kBarWidth, '?');
         }
         bar += "]";
-        err_ << "\r\x1b[K" << progress.file << " " << bar << " " << ProgressText(progress)
+        err_ << "\r\x1b[K" << progress.file << " " << bar << " " << DownloadProgressText(progress)
              << std::flush;
         barShown_ = true;
     }

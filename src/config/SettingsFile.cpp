@@ -46,7 +46,7 @@ constexpr int Of(SettingsCount which) {
 }
 
 // The entries in the order in which they are written and read.
-constexpr std::array<Entry, 31> kEntries = {{
+constexpr std::array<Entry, 32> kEntries = {{
     {"InputFolder", EntryKind::InputFolder, Of(SettingsText::InputFolder)},
     {"OutputFolder", EntryKind::Text, Of(SettingsText::OutputFolder)},
     {"Swap", EntryKind::CheckBox, Of(SettingsCheckBox::Swap)},
@@ -78,6 +78,8 @@ constexpr std::array<Entry, 31> kEntries = {{
     {"KeepCase", EntryKind::LaterCheckBox, Of(SettingsCheckBox::KeepCase)},
     {"SynonymSource", EntryKind::SynonymSource, 0},
     {"Spintax", EntryKind::LaterCheckBox, Of(SettingsCheckBox::Spintax)},
+    // A file written before it has none, which reads as empty: no model, as that program ran.
+    {"LanguageModel", EntryKind::Text, Of(SettingsText::LanguageModel)},
 }};
 
 std::string Quoted(std::string_view value) {

@@ -23,6 +23,9 @@ enum class SettingsText {
     TextBlock3,
     TextBlock4,
     TextBlock5,
+    // The language model that judges replacements: a model named as on the Hugging Face hub,
+    // or a folder holding one; empty for none.
+    LanguageModel,
 };
 
 enum class SettingsCheckBox {

@@ -35,6 +35,10 @@ struct JobSettings {
     // The synonym stage also writes each article as spintax ("name spintax.txt"): every word a
     // copy could replace as {word|synonym|...}.
     bool WriteSpintax = false;
+    // The language model that judges replacements (the settings entry LanguageModel): a model
+    // named as on the Hugging Face hub ("google-bert/bert-base-uncased") or a folder holding
+    // one; empty for none.
+    std::string LanguageModel;
     bool InsertHeader = false;
     bool PlaceHeader = false;
     bool InsertMiddle = false;

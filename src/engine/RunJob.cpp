@@ -8,6 +8,7 @@
 #include "engine/ArticleScan.h"
 #include "engine/ArticleSwap.h"
 #include "engine/InsertCustomText.h"
+#include "engine/LanguageModelCheck.h"
 #include "engine/OutputFolders.h"
 #include "engine/RunMessages.h"
 #include "engine/SynonymStage.h"
@@ -71,6 +72,8 @@ std::vector<std::string> RunJob(const JobSettings& settings,
                                 const std::vector<SourceArticle>& articles, RunContext& context) {
     RunScope scope(context);
     const JobSettings job = settings;
+    // Before anything is written: a model the job names that is not there refuses the run.
+    LocateJobLanguageModel(job);
     const FolderLock locked(job.OutputFolder);
     std::vector<SourceArticle> sources = SnapshotOf(articles);
     // A run killed mid-write (a second Ctrl-C) leaves its temporary files; they go here.

@@ -43,6 +43,10 @@ bool IsLevel(int level) {
 }  // namespace
 
 ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, QWidget* parent)
+    : ReplacementLevelPage(wordNetInstalled, LanguageModelPlace::FromProcess(), parent) {}
+
+ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, LanguageModelPlace place,
+                                           QWidget* parent)
     : QWidget(parent), wordNetInstalled_(wordNetInstalled) {
     setObjectName(QStringLiteral("stsReplacementLevel"));
     auto* layout = new QVBoxLayout(this);
@@ -99,6 +103,9 @@ ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, QWidget* paren
     connect(synonymSourceCombo_, &QComboBox::currentIndexChanged, this,
             [this] { UpdateSynonymSourceEnabled(); });
     UpdateSynonymSourceEnabled();
+    modelChooser_ = new LanguageModelChooser(std::move(place), this);
+    layout->addSpacing(8);
+    layout->addWidget(modelChooser_);
     layout->addStretch(1);
 }
 
@@ -162,6 +169,7 @@ void ReplacementLevelPage::ReadInto(JobSettings& settings) const {
     settings.KeepCase = keepCaseBox_->isChecked();
     settings.WriteSpintax = spintaxBox_->isChecked();
     settings.Source = static_cast<SynonymSource>(SynonymSourceValue());
+    settings.LanguageModel = modelChooser_->LanguageModel();
 }
 
 }  // namespace pf

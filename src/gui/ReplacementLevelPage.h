@@ -13,6 +13,8 @@ class QLabel;
 class QRadioButton;
 class QSpinBox;
 
+#include "gui/LanguageModelChooser.h"
+
 namespace pf {
 
 struct JobSettings;
@@ -25,6 +27,9 @@ public:
     // wordNetInstalled: whether the English dictionary can be used on this machine. A fresh
     // page takes its synonyms from the dictionary when it can, otherwise from the list.
     explicit ReplacementLevelPage(bool wordNetInstalled, QWidget* parent = nullptr);
+    // The same with the language models kept and fetched at `place`.
+    ReplacementLevelPage(bool wordNetInstalled, LanguageModelPlace place,
+                         QWidget* parent = nullptr);
 
     // Level 0 to 5; any other level is never checked.
     bool LevelRadio(int level) const;
@@ -40,6 +45,8 @@ public:
     int SynonymSourceValue() const;
     // Any other value is ignored.
     void SetSynonymSourceValue(int value);
+    // "Judge replacements with:", and the model's download.
+    LanguageModelChooser& ModelChooser() const { return *modelChooser_; }
     void ReadInto(JobSettings& settings) const;
 
 private:
@@ -50,6 +57,7 @@ private:
     QCheckBox* spintaxBox_ = nullptr;
     QComboBox* synonymSourceCombo_ = nullptr;
     QLabel* synonymSourceHint_ = nullptr;
+    LanguageModelChooser* modelChooser_ = nullptr;
     bool wordNetInstalled_ = false;
 
     void UpdateSynonymSourceEnabled();

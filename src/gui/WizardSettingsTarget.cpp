@@ -72,6 +72,9 @@ void WizardSettingsTarget::SetDocumentEncoding(TextEncoding encoding) {
 }
 
 std::string WizardSettingsTarget::Text(SettingsText which) const {
+    if (which == SettingsText::LanguageModel) {
+        return pages_.replacementLevel->ModelChooser().LanguageModel();
+    }
     if (ByteLineEdit* edit = LineEditFor(which, pages_)) {
         return edit->Bytes();
     }
@@ -79,6 +82,10 @@ std::string WizardSettingsTarget::Text(SettingsText which) const {
 }
 
 void WizardSettingsTarget::SetText(SettingsText which, const std::string& value) {
+    if (which == SettingsText::LanguageModel) {
+        pages_.replacementLevel->ModelChooser().SetLanguageModel(value);
+        return;
+    }
     if (ByteLineEdit* edit = LineEditFor(which, pages_)) {
         edit->SetBytes(value);
     } else {

@@ -57,4 +57,17 @@ std::optional<std::string> DurationText(double seconds) {
     return text;
 }
 
+std::string DownloadProgressText(const DownloadProgress& progress) {
+    std::string text = ByteCountText(progress.doneBytes);
+    if (progress.totalBytes > 0) {
+        text += " of " + ByteCountText(progress.totalBytes);
+    }
+    text += ", " + RateText(progress.bytesPerSecond);
+    if (const auto left =
+            progress.secondsLeft ? DurationText(*progress.secondsLeft) : std::nullopt) {
+        text += ", " + *left + " left";
+    }
+    return text;
+}
+
 }  // namespace pf

@@ -200,6 +200,7 @@ TEST(SettingsFileTest, SavedFileHoldsTheEntriesInOrderWithTheirEncodings) {
     target.levels = {false, false, false, true, false, false};
     target.counts[SettingsCount::ArticlesToWrite] = 250;
     target.synonymSource = 2;
+    target.texts[SettingsText::LanguageModel] = "org/model";
     const auto path = dir / "job.set";
     SaveSettingsFile(path, target);
     EXPECT_EQ(test::ReadBytes(path),
@@ -233,17 +234,19 @@ TEST(SettingsFileTest, SavedFileHoldsTheEntriesInOrderWithTheirEncodings) {
               "<%%TB5%%><%%/TB5%%>\r\n"
               "<%%KeepCase%%>0<%%/KeepCase%%>\r\n"
               "<%%SynonymSource%%>2<%%/SynonymSource%%>\r\n"
-              "<%%Spintax%%>0<%%/Spintax%%>\r\n");
+              "<%%Spintax%%>0<%%/Spintax%%>\r\n"
+              "<%%LanguageModel%%>org/model<%%/LanguageModel%%>\r\n");
 }
 
 TEST(SettingsFileTest, SaveThenLoadGivesEveryOptionBack) {
     test::TempDir dir;
     RecordingTarget saved;
     const SettingsText allTexts[] = {
-        SettingsText::InputFolder, SettingsText::OutputFolder, SettingsText::Keyword,
-        SettingsText::SynonymList, SettingsText::Header,       SettingsText::Middle,
-        SettingsText::Footer,      SettingsText::TextBlock1,   SettingsText::TextBlock2,
-        SettingsText::TextBlock3,  SettingsText::TextBlock4,   SettingsText::TextBlock5};
+        SettingsText::InputFolder,  SettingsText::OutputFolder, SettingsText::Keyword,
+        SettingsText::SynonymList,  SettingsText::Header,       SettingsText::Middle,
+        SettingsText::Footer,       SettingsText::TextBlock1,   SettingsText::TextBlock2,
+        SettingsText::TextBlock3,   SettingsText::TextBlock4,   SettingsText::TextBlock5,
+        SettingsText::LanguageModel};
     int n = 0;
     for (const auto which : allTexts) {
         saved.texts[which] = "v" + std::to_string(n++) + "\xE9";  // bytes of any encoding
@@ -319,7 +322,8 @@ TEST(SettingsFileTest, EntriesAreAppliedInOrderAsTheyAreRead) {
                                                "text 11=5",
                                                "box 7=0",
                                                "source 0",
-                                               "box 8=0"};
+                                               "box 8=0",
+                                               "text 12="};
     EXPECT_EQ(target.calls, expected);
 }
 
@@ -383,9 +387,9 @@ TEST(SettingsFileTest, SynonymSourceIsTheListInAFileWrittenWithoutIt) {
         target.synonymSource = c.source == 1 ? 2 : 1;  // a fresh window differs
         ASSERT_TRUE(LoadSettingsFile(dir.Write("s.set", Document(c.entries)), target)) << c.name;
         EXPECT_EQ(target.synonymSource, c.source) << c.name;
-        // The entry after it, Spintax, comes last.
-        ASSERT_GE(target.calls.size(), 2u);
-        EXPECT_EQ(target.calls[target.calls.size() - 2], "source " + std::to_string(c.source))
+        // The entries after it, Spintax and LanguageModel, come last.
+        ASSERT_GE(target.calls.size(), 3u);
+        EXPECT_EQ(target.calls[target.calls.size() - 3], "source " + std::to_string(c.source))
             << c.name;
     }
 }
@@ -414,9 +418,11 @@ TEST(SettingsFileTest, AFileWithoutSynonymSourceSavedAgainOnlyGainsTheEntry) {
     RecordingTarget target;
     ASSERT_TRUE(LoadSettingsFile(dir.Write("old.set", before), target));
     SaveSettingsFile(dir / "again.set", target);
-    EXPECT_EQ(test::ReadBytes(dir / "again.set"), before +
-                                                      "<%%SynonymSource%%>0<%%/SynonymSource%%>\r\n"
-                                                      "<%%Spintax%%>0<%%/Spintax%%>\r\n");
+    EXPECT_EQ(test::ReadBytes(dir / "again.set"),
+              before +
+                  "<%%SynonymSource%%>0<%%/SynonymSource%%>\r\n"
+                  "<%%Spintax%%>0<%%/Spintax%%>\r\n"
+                  "<%%LanguageModel%%><%%/LanguageModel%%>\r\n");
 }
 
 // A file written before Spintax existed (its last entry SynonymSource), then a Spintax.
@@ -448,6 +454,35 @@ TEST(SettingsFileTest, SpintaxIsOffInAFileWrittenWithoutIt) {
     RecordingTarget target;
     EXPECT_THROW(LoadSettingsFile(dir.Write("bad.set", Document(WithSpintax("maybe"))), target),
                  SettingsValueError);
+}
+
+// A file written before LanguageModel existed (its last entry Spintax), then a LanguageModel.
+std::vector<std::pair<std::string, std::string>> WithLanguageModel(const std::string& value) {
+    auto entries = WithSpintax("-1");
+    entries.emplace_back("LanguageModel", value);
+    return entries;
+}
+
+TEST(SettingsFileTest, LanguageModelIsNoneInAFileWrittenWithoutItAndKeptAsWritten) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string model;
+    } cases[] = {
+        {"without the entry", WithSpintax("-1"), ""},
+        {"empty", WithLanguageModel(""), ""},
+        {"a hub name", WithLanguageModel("google-bert/bert-base-uncased"),
+         "google-bert/bert-base-uncased"},
+        {"a folder", WithLanguageModel("/models/my bert"), "/models/my bert"},
+    };
+    for (const auto& c : cases) {
+        RecordingTarget target;
+        target.texts[SettingsText::LanguageModel] = "org/chosen-before";
+        ASSERT_TRUE(LoadSettingsFile(dir.Write("m.set", Document(c.entries)), target)) << c.name;
+        EXPECT_EQ(target.Text(SettingsText::LanguageModel), c.model) << c.name;
+        EXPECT_TRUE(target.CheckBox(SettingsCheckBox::Spintax)) << c.name;
+    }
 }
 
 TEST(SettingsFileTest, MissingFolderIsNotScannedAndEmptySynonymListStillSwitches) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <functional>
@@ -8,6 +9,7 @@
 #include "common/FileError.h"
 #include "engine/RunJob.h"
 #include "engine/RunProgressMeter.h"
+#include "model/ModelError.h"
 #include "support/TempDir.h"
 
 namespace pf::test {
@@ -491,6 +493,30 @@ TEST_F(RunJobTest, CopiesThatFallShortEndTheRunWithWhatTheListCovers) {
         RunJob(settings, articles, again.context);
         EXPECT_EQ(again.observer.summaries, Strings{}) << level;
     }
+}
+
+TEST_F(RunJobTest, ALanguageModelThatIsNotThereRefusesTheRunBeforeItWritesAnything) {
+    ::setenv("HF_HUB_CACHE", (dir / "hub-cache").c_str(), 1);  // this test's process only
+    settings.Swap = true;
+    settings.Synonym = true;
+    settings.LanguageModel = "org/not-downloaded";
+    try {
+        RunJob(settings, articles, run.context);
+        ADD_FAILURE() << "the run went on";
+    } catch (const ModelError& error) {
+        EXPECT_NE(std::string(error.what()).find("parafold-cli model download org/not-downloaded"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+    EXPECT_TRUE(run.observer.lines.empty());
+
+    // A folder that holds no model is refused the same way; a job without synonyms needs none.
+    settings.LanguageModel = (dir / "in").string();
+    EXPECT_THROW(RunJob(settings, articles, run.context), ModelError);
+    settings.Synonym = false;
+    TestRun swapOnly{dir.path() / "app"};
+    EXPECT_EQ(RunJob(settings, articles, swapOnly.context).size(), 2u);
 }
 
 }  // namespace

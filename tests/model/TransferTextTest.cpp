@@ -29,5 +29,17 @@ TEST(TransferText, TimesLeftInSecondsMinutesOrHours) {
     EXPECT_FALSE(DurationText(100 * 3600).has_value());
 }
 
+TEST(TransferText, ADownloadsProgressSaysWhatIsKnown) {
+    DownloadProgress progress;
+    progress.doneBytes = 120'000'000;
+    progress.totalBytes = 268'000'000;
+    progress.bytesPerSecond = 24'500'000;
+    progress.secondsLeft = 6.04;
+    EXPECT_EQ(DownloadProgressText(progress), "120 MB of 268 MB, 24.5 MB/s, 6 s left");
+    progress.totalBytes = 0;
+    progress.secondsLeft.reset();
+    EXPECT_EQ(DownloadProgressText(progress), "120 MB, 24.5 MB/s");
+}
+
 }  // namespace
 }  // namespace pf

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,59 @@ TEST(ModelDownloadCommand, FetchesAModelFromTheHubThatHfEndpointNames) {
     EXPECT_NE(run.err.find("HF_HUB_OFFLINE"), std::string::npos) << run.err;
     EXPECT_EQ(RunCommand({"model", "download"}).code, 2);
     EXPECT_EQ(RunCommand({"model", "download", "a", "b"}).code, 2);
+}
+
+TEST(JobModelOption, NamesTheModelOfARunAndOfASettingsFile) {
+    test::TempDir dir;
+    ::setenv("HF_HUB_CACHE", (dir / "cache").c_str(), 1);
+    dir.Write("in/dogs.txt", "Big dog\n");
+    std::filesystem::create_directories(dir / "out");
+    const std::string list = dir.Write("list.syn", "large/big\n").string();
+    const std::vector<std::string> job = {
+        "--input", (dir / "in").string(), "--output", (dir / "out").string(), "--synonyms", list};
+    const auto with = [&job](std::vector<std::string> args, std::vector<std::string> more) {
+        args.insert(args.end(), job.begin(), job.end());
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+
+    // A model that is not there refuses the run with how to get it; nothing is written.
+    CliRun run = RunCommand(with({"run"}, {"--model", "org/absent"}));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("parafold-cli model download org/absent"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+
+    test::PutCachedModel(dir / "cache", "org/here", test::kCommitA);
+    test::SetMainRef(dir / "cache", "org/here", test::kCommitA);
+    run = RunCommand(with({"run"}, {"--model", "org/here"}));
+    EXPECT_EQ(run.code, 0) << run.err;
+
+    // A settings file keeps a folder by its absolute path, a name as it is, and none as none.
+    std::filesystem::create_directories(dir / "my model");
+    const struct {
+        std::string given;
+        std::string kept;
+    } cases[] = {
+        {"org/here", "org/here"},
+        {(dir / "my model").lexically_relative(std::filesystem::current_path()).string(),
+         (dir / "my model").string()},
+        {"none", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (dir / "job.set").string();
+        run = RunCommand(with({"settings", "new", file, "--force"}, {"--model", c.given}));
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string saved = test::ReadBytes(file);
+        EXPECT_NE(saved.find("<%%LanguageModel%%>" + c.kept + "<%%/LanguageModel%%>"),
+                  std::string::npos)
+            << c.given << ": " << saved;
+    }
+
+    // Without synonyms the model would change nothing.
+    run = RunCommand({"run", "--input", (dir / "in").string(), "--output", (dir / "out").string(),
+                      "--swap", "1:1", "--model", "org/here"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("--model"), std::string::npos) << run.err;
 }
 
 }  // namespace
