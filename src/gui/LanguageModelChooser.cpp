@@ -60,9 +60,9 @@ LanguageModelChooser::LanguageModelChooser(LanguageModelPlace place, QWidget* pa
     modelCombo_->setToolTip(
         Q("A model of the Hugging Face hub (ORGANISATION/NAME), a folder that holds one, or "
           "none"));
-    downloadButton_ = Named(new QPushButton(Q("Download"), this), "btnDownloadModel");
+    downloadButton_ = Named(new QPushButton(Q("&Download"), this), "btnDownloadModel");
     downloadButton_->setToolTip(Q("Downloads the model named here from the Hugging Face hub"));
-    cancelButton_ = Named(new QPushButton(Q("Cancel"), this), "btnCancelModelDownload");
+    cancelButton_ = Named(new QPushButton(Q("Canc&el"), this), "btnCancelModelDownload");
     cancelButton_->setVisible(false);
     row->addWidget(LabelFor("Judge replacements with:", modelCombo_, this));
     row->addWidget(modelCombo_, 1);

@@ -55,6 +55,7 @@ TEST(SettingsCommandTest, ShowsEveryOptionOfAFileAsJson) {
         "\"Synonym\":false,\"Insert\":true,\"Keyword\":\"kw\",\"NumParag\":1,"
         "\"NumArt\":1000000,\"SynonymListPath\":\"/lists/my.syn\",\"ReplacementLevel\":4,"
         "\"Copies\":12,\"KeepCase\":false,\"SynonymSource\":\"list\",\"Spintax\":false,"
+        "\"LanguageModel\":\"\","
         "\"InsertHeader\":true,"
         "\"PlaceHeader\":false,"
         "\"InsertMiddle\":true,"
