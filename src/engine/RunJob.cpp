@@ -89,7 +89,9 @@ std::vector<std::string> RunJob(const JobSettings& settings,
             progress.CompleteThrough(plan.swapArticles);
         }
     }
-    if (!context.Stopped() && job.Synonym) {
+    // A stop during the swap leaves the swapped articles as the newest the run wrote.
+    const bool synonymStageRan = !context.Stopped() && job.Synonym;
+    if (synonymStageRan) {
         const std::vector<std::string> inputs =
             job.Swap ? context.SwapOutputs : CheckedPaths(sources);
         const std::vector<ArticleOutput> outputs =
@@ -102,9 +104,9 @@ std::vector<std::string> RunJob(const JobSettings& settings,
             progress.CompleteThrough(plan.swapArticles + plan.synonymCopies);
         }
     }
-    std::vector<std::string> newest = job.Synonym ? context.SynonymOutputs
-                                      : job.Swap  ? context.SwapOutputs
-                                                  : std::vector<std::string>();
+    std::vector<std::string> newest = synonymStageRan ? context.SynonymOutputs
+                                      : job.Swap      ? context.SwapOutputs
+                                                      : std::vector<std::string>();
     if (!context.Stopped() && job.Insert) {
         const std::vector<std::string> inputs = job.Synonym ? context.SynonymOutputs
                                                 : job.Swap  ? context.SwapOutputs

@@ -197,11 +197,17 @@ TEST_F(RunJobTest, AStopDuringTheSwapSkipsTheLaterStages) {
             run.context.StopRequested = true;
         }
     };
-    RunJob(settings, articles, run.context);
+    const std::vector<std::string> newest = RunJob(settings, articles, run.context);
     EXPECT_EQ(FilesIn(dir / "out"),
               (Files{{"k1.txt", "Big dog\r\n\r\nFast cat\r\n"}, {"k2.txt", ""}}));
     EXPECT_EQ(run.Messages().back(), ": Process was stopped by user");
     EXPECT_EQ(run.Messages().size(), 6u);
+    // What it wrote before the stop is the newest it made: the swapped articles.
+    Strings names;
+    for (const std::string& path : newest) {
+        names.push_back(std::filesystem::path(path).filename().string());
+    }
+    EXPECT_EQ(names, (Strings{"k1.txt", "k2.txt"}));
 }
 
 TEST_F(RunJobTest, AStopDuringTheSynonymStageClosesEveryRemainingArticle) {

@@ -30,8 +30,9 @@ using namespace std::chrono_literals;
 
 class RunProgressShown : public WindowFixture {
 protected:
-    // Swap into `articles` articles of one paragraph each; the wizard on its last page.
-    void SetUpSwap(int articles) {
+    // Swap into `articles` articles of one paragraph each (then copies of them, with
+    // synonyms); the wizard on its last page.
+    void SetUpSwap(int articles, bool synonyms = false) {
         data.Write("in/dogs.txt",
                    "Dogs are loyal companions and love long walks in the park.\r\n\r\n"
                    "A dog needs fresh water and a warm place to sleep.\r\n");
@@ -42,13 +43,18 @@ protected:
         fakes.dialogs->folderAnswers.push_back(output.string());
         Click("btnOutput");
         Click("chkSwap");
+        if (synonyms) {
+            Click("chkSynonym");
+        }
         Click("btnNext");
         auto* keyword = Find<QLineEdit>("edtKeyword");
         keyword->setFocus();
         QTest::keyClicks(keyword, QStringLiteral("dogs"));
         Find<QSpinBox>("speNumParag")->setValue(1);
         Find<QSpinBox>("speNumArt")->setValue(articles);
-        Click("btnNext");
+        for (int page = 0; page < 4 && PageIndex() != kPageFinish; ++page) {
+            Click("btnNext");
+        }
         ASSERT_EQ(PageIndex(), kPageFinish);
     }
 
@@ -172,9 +178,10 @@ TEST_F(RunProgressShown, AFailedWriteIsALogLineBesideTheErrorBox) {
     EXPECT_FALSE(Panel()->isVisible());  // nothing is measured of a failed run
 }
 
-// After Stop the log says so, and the uniqueness line and the report tell of what was written.
+// After Stop the log says so, and the uniqueness line and the report tell of what was written:
+// stopped during the swap, the swapped articles, though copies of them were to come.
 TEST_F(RunProgressShown, AStoppedRunIsLoggedAndMeasuredForWhatItWrote) {
-    SetUpSwap(1000000);
+    SetUpSwap(1000000, true);
     QSignalSpy ended(window.get(), &MainWindow::runEnded);
     QSignalSpy measured(Panel(), &UniquenessPanel::measureEnded);
     Click("btnFinish");
