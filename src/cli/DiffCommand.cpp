@@ -107,7 +107,7 @@ int Diff(const std::string& output, const std::vector<std::string>& given, bool 
     std::vector<DiffSource> sources;
     std::string outputBytes;
     try {
-        outputBytes = ReadFileBytes(output);
+        outputBytes = ReadTextFile(output).text;
         const std::vector<std::filesystem::path> files = SourceFiles(given);
         if (files.empty()) {
             context.err << "parafold-cli diff: no source article found in the sources given\n";
@@ -115,7 +115,7 @@ int Diff(const std::string& output, const std::vector<std::string>& given, bool 
         }
         const std::vector<std::string> names = ShownNames(files);
         for (std::size_t i = 0; i < files.size(); ++i) {
-            sources.push_back({names[i], ReadFileBytes(files[i])});
+            sources.push_back({names[i], ReadTextFile(files[i]).text});
         }
     } catch (const FileError& error) {
         context.err << "parafold-cli diff: " << error.what() << "\n";

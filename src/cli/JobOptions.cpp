@@ -49,7 +49,7 @@ std::optional<SwapCounts> ParseSwap(const std::string& text) {
 // be read is bad input to the flag.
 std::string MemoFromFile(const CLI::Option& flag, const std::string& path) {
     try {
-        return StripTrailingCrLf(WithCrLfLineEnds(ReadFileBytes(path, kMaxDocumentFileSize)));
+        return StripTrailingCrLf(WithCrLfLineEnds(ReadTextFile(path, kMaxDocumentFileSize).text));
     } catch (const FileError& error) {
         throw CLI::ValidationError(flag.get_name(), error.what());
     }

@@ -153,7 +153,19 @@ AtomicFileWriter::~AtomicFileWriter() {
     Discard();
 }
 
+void AtomicFileWriter::WriteTextAs(ByteOrderMark mark) {
+    encoder_ = mark == ByteOrderMark::None ? nullptr : std::make_unique<MarkedTextEncoder>(mark);
+}
+
 void AtomicFileWriter::Write(std::string_view bytes) {
+    if (encoder_) {
+        WriteBytes(encoder_->Encode(bytes));
+    } else {
+        WriteBytes(bytes);
+    }
+}
+
+void AtomicFileWriter::WriteBytes(std::string_view bytes) {
     if (fd_ < 0) {
         throw FileError::FromErrno(target_, "write", EBADF);
     }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "common/ByteOrderMark.h"
 
 namespace pf {
 
@@ -27,6 +30,10 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::string_view bytes);
+    // From here on what is written is UTF-8 text that goes into the file as a file of the mark
+    // holds it (see common/ByteOrderMark.h): the mark first, then the text in its encoding. A
+    // mark of None leaves the bytes as they are. Comes before the first Write().
+    void WriteTextAs(ByteOrderMark mark);
     // Writes what is buffered, puts it on the disk and closes the temporary file; only
     // Commit() may follow.
     void Close();
@@ -40,6 +47,7 @@ public:
 private:
     friend class CommitQueue;
 
+    void WriteBytes(std::string_view bytes);
     void Flush();
     void Discard() noexcept;
     // Closes the temporary file, after an fsync when `sync`; the buffer is given back.
@@ -55,6 +63,7 @@ private:
     int fd_ = -1;
     bool synced_ = false;
     std::string buffer_;
+    std::unique_ptr<MarkedTextEncoder> encoder_;  // a file of a mark
 };
 
 // The folder a file lies in: "." for a bare name, whose parent path is empty.

@@ -93,8 +93,6 @@ void ToCrLfLineEnds(std::string& bytes) {
     }
 }
 
-namespace {}  // namespace
-
 FileKind KindOfFile(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -230,16 +228,27 @@ LargeString ReadLargeFileBytes(const std::filesystem::path& path,
     return ReadAll<LargeString>(path, kUnlimitedFileSize, &betweenPieces);
 }
 
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path, std::uint64_t maxBytes) {
-    return SplitLines(ReadFileBytes(path, maxBytes));
+TextFileContents ReadTextFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    TextFileContents contents{ReadFileBytes(path, maxBytes)};
+    contents.mark = TakeByteOrderMark(contents.text);
+    return contents;
 }
 
-std::vector<std::string> ReadTextLinesIfExists(const std::filesystem::path& path) {
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    return SplitLines(ReadTextFile(path, maxBytes).text);
+}
+
+std::vector<std::string> ReadTextLinesIfExists(const std::filesystem::path& path,
+                                               ByteOrderMark* mark) {
     const FileKind kind = KindOfFile(path);
     if (kind == FileKind::Missing || kind == FileKind::Special) {
         return {};
     }
-    return ReadTextLines(path);
+    TextFileContents contents = ReadTextFile(path);
+    if (mark != nullptr) {
+        *mark = contents.mark;
+    }
+    return SplitLines(contents.text);
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -248,8 +257,10 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     writer.Commit();
 }
 
-void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                    ByteOrderMark mark) {
     AtomicFileWriter writer(path);
+    writer.WriteTextAs(mark);
     for (const auto& line : lines) {
         writer.Write(line);
         writer.Write("\r\n");

@@ -1,9 +1,10 @@
 #pragma once
 
-// The program's text files: 8-bit bytes without a byte-order mark. Reading splits at CR LF,
-// a lone CR or a lone LF; a last line without a break counts, a final break adds no empty
-// line, and a NUL byte ends the text. Writing puts CR LF after every line, the last one
-// included, so an empty list gives an empty file.
+// The program's text files: 8-bit bytes, or text behind a byte-order mark that is read as its
+// text in UTF-8 (see common/ByteOrderMark.h). Reading splits at CR LF, a lone CR or a lone LF;
+// a last line without a break counts, a final break adds no empty line, and a NUL byte ends
+// the text. Writing puts CR LF after every line, the last one included, so an empty list gives
+// an empty file.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ByteOrderMark.h"
 #include "common/LargeTables.h"
 
 namespace pf {
@@ -94,18 +96,31 @@ LargeString ReadLargeFileBytes(const std::filesystem::path& path,
 LargeString ReadLargeFileBytes(const std::filesystem::path& path,
                                const std::function<void()>& betweenPieces);
 
-// ReadFileBytes split into lines.
+// A text file's text and the byte-order mark it began with: ReadFileBytes with the mark taken
+// off and UTF-16 read as UTF-8 (see common/ByteOrderMark.h). A file without a mark is its
+// bytes as they are.
+struct TextFileContents {
+    std::string text;
+    ByteOrderMark mark = ByteOrderMark::None;
+};
+TextFileContents ReadTextFile(const std::filesystem::path& path,
+                              std::uint64_t maxBytes = kUnlimitedFileSize);
+
+// The text of ReadTextFile split into lines.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path,
                                        std::uint64_t maxBytes = kUnlimitedFileSize);
 
 // Lines of a file that may be missing: a missing file, or a FIFO, device or socket in its
-// place, gives an empty list; a folder or any other failure throws FileError.
-std::vector<std::string> ReadTextLinesIfExists(const std::filesystem::path& path);
+// place, gives an empty list; a folder or any other failure throws FileError. `mark`, when
+// given, is set to the file's byte-order mark.
+std::vector<std::string> ReadTextLinesIfExists(const std::filesystem::path& path,
+                                               ByteOrderMark* mark = nullptr);
 
 // Replaces the file with the bytes, whole or not at all (see AtomicFileWriter).
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// Replaces the file with the lines, each followed by CR LF.
-void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+// Replaces the file with the lines, each followed by CR LF, as a file of the mark holds them.
+void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                    ByteOrderMark mark = ByteOrderMark::None);
 
 }  // namespace pf

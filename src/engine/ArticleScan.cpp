@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ByteOrderMark.h"
 #include "common/FileError.h"
 #include "common/StringUtils.h"
 #include "engine/JobSettings.h"
@@ -196,7 +197,9 @@ bool FileLooksBinary(const std::filesystem::path& path) {
     }
     try {
         FileReader reader(path);
-        return LooksBinary(reader.Next());
+        std::string start(reader.Next());
+        TakeByteOrderMark(start);  // UTF-16 is text, whatever its zero bytes
+        return LooksBinary(start);
     } catch (const FileError&) {
         return false;
     }
@@ -209,9 +212,22 @@ bool ScanArticleFolder(const std::string& folder, ScanObserver& observer) {
 std::string ReadFirstLine(const std::filesystem::path& path) {
     FileReader reader(path);
     std::string line;
+    // A file of a byte-order mark is read as its text: a UTF-16 one as far as its first chunk,
+    // which is line enough to show.
+    std::string decoded(reader.Next());
+    const ByteOrderMark mark = TakeByteOrderMark(decoded);
+    const bool utf16 = mark == ByteOrderMark::Utf16Le || mark == ByteOrderMark::Utf16Be;
+    bool first = true;
+    const auto next = [&]() -> std::string_view {
+        if (first) {
+            first = false;
+            return decoded;
+        }
+        return utf16 ? std::string_view() : reader.Next();
+    };
     // Empty lines contribute nothing, so the first non-empty line is the first run of bytes
     // that holds no line break; a NUL byte ends the text.
-    for (std::string_view chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
+    for (std::string_view chunk = next(); !chunk.empty(); chunk = next()) {
         for (const char c : chunk) {
             if (c == '\0') {
                 return line;

@@ -114,9 +114,11 @@ struct DrawnArticle {
 // The articles of a swap, made on the run's workers and shown here one by one in order.
 class SwapStage {
 public:
-    SwapStage(const JobSettings& settings, const ParagraphPool& pool, RunContext& context)
+    SwapStage(const JobSettings& settings, const ParagraphPool& pool, ByteOrderMark mark,
+              RunContext& context)
         : settings_(settings),
           pool_(pool),
+          mark_(mark),
           context_(context),
           paragraphsPerArticle_(
               static_cast<std::size_t>(std::max(settings.ParagraphsPerArticle, 0))),
@@ -175,6 +177,7 @@ private:
             if (!article.abandoned) {
                 try {
                     auto file = std::make_unique<AtomicFileWriter>(OutputPathOf(k));
+                    file->WriteTextAs(mark_);
                     WriteArticle(*file, pool_, article.drawn, article.drawn.size());
                     file->CloseWithoutSync();
                     article.file = std::move(file);
@@ -214,6 +217,7 @@ private:
         if (kept < article.drawn.size() || article.abandoned || !writer) {
             // A stop cut the article short (its prepared file goes), or its write failed.
             writer = std::make_unique<AtomicFileWriter>(path);
+            writer->WriteTextAs(mark_);
             WriteArticle(*writer, pool_, article.drawn, kept);
             writer->CloseWithoutSync();
         }
@@ -228,6 +232,7 @@ private:
 
     const JobSettings& settings_;
     const ParagraphPool& pool_;
+    const ByteOrderMark mark_;  // how the articles are written: see ArticleSwap
     RunContext& context_;
     const std::size_t paragraphsPerArticle_;
     // Each worker's working copy of the pool, made whole again after every article.
@@ -249,7 +254,10 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
     // After a stop no article is begun, so the rest of the sources need not be read. A source
     // that holds spintax is spun once; one whose spintax is not valid stays out of the pool.
     std::vector<std::pair<std::string, SpintaxError>> notSpun;
-    const ParagraphPool pool = [&articles, &context, &notSpun] {
+    // The articles are written as the files of their sources are (see common/ByteOrderMark.h):
+    // sources of one mark give articles of that mark; sources of several, plain UTF-8.
+    std::optional<ByteOrderMark> mark;
+    const ParagraphPool pool = [&articles, &context, &notSpun, &mark] {
         ParagraphPool read;
         for (std::size_t i = 0; i < articles.size(); ++i) {
             if (context.Stopped()) {
@@ -258,9 +266,10 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
             if (articles[i].Checked) {
                 FastRandom own(0);
                 SpintaxError error;
-                if (auto bytes =
-                        SpinSourceArticle(ReadFileBytes(articles[i].FullPath),
-                                          context.RandomFor(own, kSpintaxDraws, i), error)) {
+                TextFileContents file = ReadTextFile(articles[i].FullPath);
+                mark = !mark || *mark == file.mark ? file.mark : ByteOrderMark::None;
+                if (auto bytes = SpinSourceArticle(
+                        std::move(file.text), context.RandomFor(own, kSpintaxDraws, i), error)) {
                     read.AddLinesOf(*bytes);
                 } else {
                     notSpun.emplace_back(FileNameOf(articles[i].FullPath), error);
@@ -279,7 +288,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
         context.AddLogLine(NotEnoughParagraphsMessage(pool.size(), paragraphsPerArticle));
         context.ServiceUserInterface();
     }
-    SwapStage(settings, pool, context).Run();
+    SwapStage(settings, pool, mark.value_or(ByteOrderMark::None), context).Run();
     context.Commits().Finish();
 
     context.AddLogLine(context.Stopped() ? kStoppedMessage : kCompletedMessage);

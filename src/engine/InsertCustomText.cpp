@@ -107,9 +107,10 @@ bool ConvertTexts(const std::vector<std::string*>& texts, TextEncoding to) {
 // The lines, each followed by CR LF; a long line goes to the writer in slices, so that it is
 // never copied whole.
 void WriteLines(const std::string& path, const std::vector<std::string_view>& lines,
-                CommitQueue& commits) {
+                ByteOrderMark mark, CommitQueue& commits) {
     constexpr std::size_t kSlice = 64u << 10;
     auto writer = std::make_unique<AtomicFileWriter>(path);
+    writer->WriteTextAs(mark);
     for (const std::string_view line : lines) {
         for (std::size_t at = 0; at < line.size(); at += kSlice) {
             writer->Write(line.substr(at, kSlice));
@@ -153,15 +154,16 @@ std::optional<std::string> InsertInto(const JobSettings& settings, const std::st
         return std::nullopt;
     }
     const std::string name = FileNameOf(articlePath);
-    std::string bytes;
+    TextFileContents file;
     try {
-        bytes = ReadFileBytes(articlePath);
+        file = ReadTextFile(articlePath);
     } catch (const FileError&) {
         if (KindOfFile(articlePath) == FileKind::Missing) {
             return std::nullopt;  // removed since it was looked at: as a missing article
         }
         throw;
     }
+    std::string bytes = std::move(file.text);
     // Only a source article is spun: a swap's or a copy's braces are the text's own.
     if (!settings.Swap && !settings.Synonym) {
         FastRandom own(0);
@@ -199,7 +201,11 @@ std::optional<std::string> InsertInto(const JobSettings& settings, const std::st
     JobSettings inserted = settings;
     const std::vector<std::string*> texts = InsertedTexts(inserted);
     std::vector<std::string> inUtf8;
-    if (!ConvertTexts(texts, WrittenEncoding(UpToNul(bytes), texts))) {
+    // A file of a byte-order mark holds Unicode: the texts go into it as UTF-8.
+    const TextEncoding encoding = file.mark == ByteOrderMark::None
+                                      ? WrittenEncoding(UpToNul(bytes), texts)
+                                      : DetectEncoding(UpToNul(bytes));
+    if (!ConvertTexts(texts, encoding)) {
         // Only a Windows-1252 article lacks letters; in UTF-8 it keeps all of its own too.
         inUtf8.reserve(lines.size());
         for (std::string_view& line : lines) {
@@ -215,7 +221,7 @@ std::optional<std::string> InsertInto(const JobSettings& settings, const std::st
         context.ServiceUserInterface();
     }
     std::string path = OutputFilePath(output.folder, name);
-    WriteLines(path, InsertTexts(std::move(lines), inserted), context.Commits());
+    WriteLines(path, InsertTexts(std::move(lines), inserted), file.mark, context.Commits());
     return path;
 }
 

@@ -231,6 +231,7 @@ PreparedSpintax PrepareSpintax(const SynonymArticle& article) {
         }
         spintax.path = OutputFilePath(article.OutputFolder(), spintax.name);
         auto file = std::make_unique<AtomicFileWriter>(spintax.path);
+        file->WriteTextAs(start.words->mark);
         WriteSpintax(*start.words, article.Sources(), article.KeepCase(), *file);
         file->CloseWithoutSync();
         spintax.file = std::move(file);

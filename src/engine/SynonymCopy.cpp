@@ -120,8 +120,10 @@ SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, Ru
     }
 }
 
-std::shared_ptr<const ArticleWords> SynonymArticle::MakeWords(std::string bytes) const {
+std::shared_ptr<const ArticleWords> SynonymArticle::MakeWords(std::string bytes,
+                                                              ByteOrderMark mark) const {
     auto article = std::make_shared<ArticleWords>();
+    article->mark = mark;
     article->text = std::move(bytes);
     ToCrLfLineEnds(article->text);  // in place: the article may be large
     article->encoding = DetectEncoding(article->text);
@@ -150,9 +152,9 @@ const SynonymArticle::Start& SynonymArticle::ReadStart() const {
     // Every copy starts from the same text: the first copy to need it reads it.
     const std::lock_guard lock(startMutex_);
     if (!start_) {
-        std::string bytes;
+        TextFileContents file;
         try {
-            bytes = ReadFileBytes(path_);
+            file = ReadTextFile(path_);
         } catch (const FileError&) {
             if (KindOfFile(path_) != FileKind::Missing) {
                 throw;
@@ -163,7 +165,9 @@ const SynonymArticle::Start& SynonymArticle::ReadStart() const {
             spintaxCheck_.store(kVanished, std::memory_order_release);
             return *start_;
         }
+        std::string bytes = std::move(file.text);
         Start start;
+        start.mark = file.mark;
         ArticleSpintax spintax;
         if (spinsSpintax_) {
             spintax = ReadArticleSpintax(bytes);
@@ -176,7 +180,7 @@ const SynonymArticle::Start& SynonymArticle::ReadStart() const {
         } else {
             // Said before its words are made, which for the dictionary can take a while.
             spintaxCheck_.store(kNoSpintax, std::memory_order_release);
-            start.words = MakeWords(std::move(bytes));
+            start.words = MakeWords(std::move(bytes), file.mark);
         }
         start_ = std::move(start);
     }
@@ -197,6 +201,7 @@ void PrepareInPieces(PreparedCopy& copy, int percentage, bool keepCase,
     if (!copy.pathError) {
         try {
             file = std::make_unique<AtomicFileWriter>(copy.path);
+            file->WriteTextAs(copy.article->mark);
         } catch (...) {
             failed();
         }
@@ -241,7 +246,8 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random, const std::ato
             return copy;
         }
         // A copy of spintax is made of its own version, drawn first from the copy's stream.
-        copy.article = start.spintax ? MakeWords(start.spintax->Spin(random)) : start.words;
+        copy.article =
+            start.spintax ? MakeWords(start.spintax->Spin(random), start.mark) : start.words;
     } catch (...) {
         copy.readError = std::current_exception();
         return copy;
@@ -260,6 +266,7 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random, const std::ato
     if (!copy.drawn.abandoned && !copy.pathError) {
         try {
             auto file = std::make_unique<AtomicFileWriter>(copy.path);
+            file->WriteTextAs(copy.article->mark);
             file->Write(
                 RenderCopy(*copy.article, copy.drawn.replacements, copy.drawn.replacements.size()));
             file->CloseWithoutSync();
@@ -554,6 +561,7 @@ void FinishCopy(PreparedCopy& copy, std::int64_t shownTurns, RunContext& context
         // A stop cut the replacements short (the prepared file, if any, goes with the copy),
         // or the prepared write failed and is tried again here, where its error belongs.
         auto writer = std::make_unique<AtomicFileWriter>(copy.path);
+        writer->WriteTextAs(copy.article->mark);
         writer->Write(RenderCopy(*copy.article, drawn.replacements, kept));
         writer->CloseWithoutSync();
         context.Commits().Hand(std::move(writer));

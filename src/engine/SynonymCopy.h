@@ -45,6 +45,9 @@ std::vector<std::size_t> PieceEnds(std::string_view text);
 // An article as its copies read it: the lines each ended by CR LF, and its words.
 struct ArticleWords {
     TextEncoding encoding = TextEncoding::Utf8;  // decided from the whole article
+    // How the article's file holds its text (see common/ByteOrderMark.h): its copies are
+    // written so too.
+    ByteOrderMark mark = ByteOrderMark::None;
     std::string text;
     // Views into `text`. From the synonym list, the pieces between single spaces; from the
     // dictionary, the runs of characters between blanks and line breaks. Empty when the
@@ -246,9 +249,10 @@ private:
         std::optional<Spintax> spintax;
         std::optional<SpintaxError> error;
         bool vanished = false;
+        ByteOrderMark mark = ByteOrderMark::None;
     };
     const Start& ReadStart() const;
-    std::shared_ptr<const ArticleWords> MakeWords(std::string bytes) const;
+    std::shared_ptr<const ArticleWords> MakeWords(std::string bytes, ByteOrderMark mark) const;
 
     std::string path_;
     std::string name_;

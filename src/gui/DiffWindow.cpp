@@ -243,10 +243,10 @@ void DiffWindow::CompareWith(std::vector<std::filesystem::path> sources) {
         const std::optional<std::string> failure = FailureOf([&] {
             std::vector<DiffSource> read;
             for (const std::filesystem::path& source : sources) {
-                read.push_back({source.filename().string(), ReadFileBytes(source)});
+                read.push_back({source.filename().string(), ReadTextFile(source).text});
             }
             auto diff =
-                std::make_shared<const ArticleDiff>(CompareArticle(ReadFileBytes(output), read));
+                std::make_shared<const ArticleDiff>(CompareArticle(ReadTextFile(output).text, read));
             QMetaObject::invokeMethod(
                 this, [this, diff, generation] { Show(diff, generation); }, Qt::QueuedConnection);
         });

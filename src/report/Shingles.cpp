@@ -100,7 +100,7 @@ ArticleShingles ShingleText(std::string_view fileBytes) {
 }
 
 ArticleShingles ReadArticleShingles(const std::filesystem::path& path) {
-    return ShingleText(ReadFileBytes(path));
+    return ShingleText(ReadTextFile(path).text);
 }
 
 std::uint64_t HashOfSet(const ShingleSet& shingles) {

@@ -75,7 +75,7 @@ std::optional<ShingleHashSet> ReadSources(const std::vector<std::filesystem::pat
     work.items = sources.size();
     work.threads = threads;
     work.process = [&](std::size_t item, unsigned) {
-        const std::vector<std::string> words = ShingleWords(ReadFileBytes(sources[item]));
+        const std::vector<std::string> words = ShingleWords(ReadTextFile(sources[item]).text);
         std::vector<std::uint64_t> hashes;
         std::vector<std::uint64_t> wordHashes;
         wordHashes.reserve(words.size());

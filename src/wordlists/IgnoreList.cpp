@@ -11,7 +11,9 @@ IgnoreList::IgnoreList(std::filesystem::path appFolder) : appFolder_(std::move(a
 
 void IgnoreList::StartupLoad() {
     unread_ = true;
-    keywords_.Assign(ReadTextLinesIfExists(FilePath()));
+    ByteOrderMark mark = ByteOrderMark::None;
+    keywords_.Assign(ReadTextLinesIfExists(FilePath(), &mark));
+    keywords_.SetFileMark(mark);
     unread_ = false;
 }
 

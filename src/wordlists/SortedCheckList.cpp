@@ -150,11 +150,13 @@ void SortedCheckList::Assign(std::vector<std::string> lines) {
 
 void SortedCheckList::LoadFromFile(const std::filesystem::path& path) {
     Clear();
-    Assign(ReadTextLines(path));
+    TextFileContents contents = ReadTextFile(path);
+    Assign(SplitLines(contents.text));
+    fileMark_ = contents.mark;
 }
 
 void SortedCheckList::SaveToFile(const std::filesystem::path& path) const {
-    WriteTextLines(path, Items());
+    WriteTextLines(path, Items(), fileMark_);
 }
 
 }  // namespace pf

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ByteOrderMark.h"
+
 namespace pf {
 
 class SortedCheckList {
@@ -41,10 +43,14 @@ public:
 
     // Replaces the items by these, sorted once; nothing checked or selected.
     void Assign(std::vector<std::string> lines);
-    // Clear, then every line of the file (empty ones included). Throws FileError.
+    // Clear, then every line of the file (empty ones included), its byte-order mark kept for
+    // SaveToFile. Throws FileError.
     void LoadFromFile(const std::filesystem::path& path);
-    // Every item in list order, each followed by CR LF. Throws FileError naming the file.
+    // Every item in list order, each followed by CR LF, in the form of the file the list was
+    // read from (see common/ByteOrderMark.h). Throws FileError naming the file.
     void SaveToFile(const std::filesystem::path& path) const;
+    // The byte-order mark of the list's file, for a list whose lines were read elsewhere.
+    void SetFileMark(ByteOrderMark mark) { fileMark_ = mark; }
 
     // Negative, zero or positive as a sorts before, with or after b.
     int Compare(std::string_view a, std::string_view b) const;
@@ -63,6 +69,7 @@ private:
     bool foldForKeys_ = false;
     std::vector<Entry> items_;
     int selected_ = -1;
+    ByteOrderMark fileMark_ = ByteOrderMark::None;
 };
 
 }  // namespace pf

@@ -59,7 +59,7 @@ std::string StopWords::LanguageOfThesaurus(const std::filesystem::path& thesauru
 }
 
 void StopWords::AddFile(const std::filesystem::path& path) {
-    const std::string bytes = ReadFileBytes(path);
+    const std::string bytes = ReadTextFile(path).text;
     AddWords(DecodeToUtf8(bytes, DetectEncoding(bytes)));
 }
 

@@ -150,7 +150,8 @@ SynonymGroups SynonymGroups::FromFile(const std::filesystem::path& path, std::si
     std::vector<Part> parts;
     std::size_t threads = 1;
     {
-        const LargeString bytes = ReadLargeFileBytes(path);
+        LargeString bytes = ReadLargeFileBytes(path);
+        TakeByteOrderMark(bytes);  // a list in UTF-16 is read as its text
         threads = ThreadsFor(bytes.size(), workers);
         parts = groups.ParseParts(bytes, threads);
     }  // the file's bytes go before the index takes its memory

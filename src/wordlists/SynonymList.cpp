@@ -19,7 +19,9 @@ void SynonymList::SetStoreSynFileName(StoreSynFileNameFunction storeSynFileName)
 void SynonymList::LoadIfExists() {
     groups_.Clear();
     unread_ = true;
-    groups_.Assign(ReadTextLinesIfExists(synonymListPath_));
+    ByteOrderMark mark = ByteOrderMark::None;
+    groups_.Assign(ReadTextLinesIfExists(synonymListPath_, &mark));
+    groups_.SetFileMark(mark);
     unread_ = false;
 }
 
@@ -34,11 +36,13 @@ void SynonymList::SwitchSynonymList(const std::string& path) {
     // still leaves path and groups of the same file, and no later save can write one file's
     // groups over another.
     const std::string newPath = path.empty() ? DefaultPath() : path;
-    std::vector<std::string> lines = ReadTextLinesIfExists(newPath);
+    ByteOrderMark mark = ByteOrderMark::None;
+    std::vector<std::string> lines = ReadTextLinesIfExists(newPath, &mark);
     synonymListPath_ = newPath;
     unread_ = false;
     groups_.Clear();
     groups_.Assign(std::move(lines));
+    groups_.SetFileMark(mark);
     if (storeSynFileName_) {
         storeSynFileName_(synonymListPath_);
     }

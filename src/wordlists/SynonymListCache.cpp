@@ -36,7 +36,9 @@ TableFileStamp StampOf(std::string_view listBytes, const StopCheck& stop) {
 }
 
 LargeString ReadList(const std::filesystem::path& list, const StopCheck& stop) {
-    return ReadLargeFileBytes(list, [&stop] { StopIfAsked(stop); });
+    LargeString bytes = ReadLargeFileBytes(list, [&stop] { StopIfAsked(stop); });
+    TakeByteOrderMark(bytes);  // a list in UTF-16 is read as its text
+    return bytes;
 }
 
 bool IsKeptForm(const std::filesystem::path& file) {

@@ -89,7 +89,8 @@ PreparedThesaurusImport PrepareThesaurusImport(const ThesaurusImportRequest& req
     // The list is read before the long work, so a list that cannot be read stops it early.
     std::error_code error;
     const bool listExists = std::filesystem::exists(request.list, error) || error;
-    const std::string listBytes = listExists ? ReadFileBytes(request.list) : std::string();
+    const TextFileContents listFile = listExists ? ReadTextFile(request.list) : TextFileContents();
+    const std::string& listBytes = listFile.text;
     const TextEncoding listEncoding = DetectEncoding(UpToNul(listBytes));
 
     std::vector<std::vector<std::string>> groups;
@@ -107,12 +108,13 @@ PreparedThesaurusImport PrepareThesaurusImport(const ThesaurusImportRequest& req
     if (!functionWordsKnown) {
         merged.result.notice = NoFunctionWordsNotice(language);
     }
-    return {request.list, std::move(merged.lines), merged.result};
+    return {request.list, std::move(merged.lines), merged.result, listFile.mark};
 }
 
 void WritePreparedImport(PreparedThesaurusImport prepared) {
     SortedCheckList sorted;
     sorted.Assign(std::move(prepared.lines));
+    sorted.SetFileMark(prepared.listMark);
     sorted.SaveToFile(prepared.list);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteOrderMark.h"
 #include "common/Encoding.h"
 #include "wordlists/Thesaurus.h"
 
@@ -52,6 +53,7 @@ struct PreparedThesaurusImport {
     std::filesystem::path list;
     std::vector<std::string> lines;  // unsorted; WritePreparedImport sorts them
     ThesaurusImportResult result;
+    ByteOrderMark listMark = ByteOrderMark::None;  // the list is written back in its form
 };
 
 // Everything ImportThesaurus does short of writing the list, so a caller can say how many

@@ -109,6 +109,19 @@ TEST(IgnoreListEncoding, ATypedKeywordGoesIntoTheFileInItsEncoding) {
               "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n");
 }
 
+TEST(IgnoreListEncoding, AUtf16ListIsReadAsTextAndSavedInUtf16) {
+    test::TempDir dir;
+    // "Köln" in UTF-16 LE behind its mark.
+    dir.Write("ignorekwds.dat", std::string("\xFF\xFEK\0\xF6\0l\0n\0\r\0\n\0", 14));
+    IgnoreList list(dir.path());
+    list.StartupLoad();
+    ASSERT_EQ(list.Keywords().Count(), 1);
+    EXPECT_EQ(list.Keywords().Item(0), "K\xC3\xB6ln");
+    EXPECT_TRUE(list.AddIgnoredKeyword("Oslo"));
+    EXPECT_EQ(test::ReadBytes(dir / "ignorekwds.dat"),
+              std::string("\xFF\xFEK\0\xF6\0l\0n\0\r\0\n\0O\0s\0l\0o\0\r\0\n\0", 26));
+}
+
 TEST(TypedTextForList, TypedLettersGoIntoTheListsOwnEncoding) {
     SortedCheckList utf8List;
     utf8List.Assign({"big/large"});
