@@ -1,5 +1,7 @@
 #include "CorpusGenerator.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -58,6 +60,75 @@ std::size_t WriteSwapSources(const std::filesystem::path& folder, const SwapCorp
         }
     }
     return poolBytes;
+}
+
+namespace {
+
+// The definitions and examples of WordNet's data files, each a sentence of five words or more.
+std::vector<std::string> WordNetSentences(const std::filesystem::path& wordNetFolder) {
+    std::vector<std::string> sentences;
+    for (const char* name : {"data.noun", "data.verb", "data.adj", "data.adv"}) {
+        std::ifstream in(wordNetFolder / name, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::size_t bar = line.find(" | ");
+            if (line.empty() || line[0] == ' ' || bar == std::string::npos) {
+                continue;
+            }
+            std::string gloss = line.substr(bar + 3);
+            std::size_t start = 0;
+            while (start < gloss.size()) {
+                std::size_t end = gloss.find("; ", start);
+                if (end == std::string::npos) {
+                    end = gloss.size();
+                }
+                std::string sentence = gloss.substr(start, end - start);
+                start = end + 2;
+                sentence.erase(std::remove(sentence.begin(), sentence.end(), '"'), sentence.end());
+                while (!sentence.empty() &&
+                       std::isspace(static_cast<unsigned char>(sentence.back()))) {
+                    sentence.pop_back();
+                }
+                if (std::count(sentence.begin(), sentence.end(), ' ') < 4) {
+                    continue;
+                }
+                sentence[0] =
+                    static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+                sentences.push_back(sentence + ".");
+            }
+        }
+    }
+    if (sentences.empty()) {
+        throw std::runtime_error("no WordNet data in " + wordNetFolder.string());
+    }
+    return sentences;
+}
+
+}  // namespace
+
+void WriteEnglishArticles(const std::filesystem::path& folder, std::size_t articles,
+                          const std::filesystem::path& wordNetFolder) {
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> sentences = WordNetSentences(wordNetFolder);
+    FastRandom random(3);
+    const auto sentence = [&]() -> const std::string& {
+        return sentences[random.Below(sentences.size())];
+    };
+    for (std::size_t a = 0; a < articles; ++a) {
+        std::string title = sentence();
+        title.resize(std::min<std::size_t>(title.size() - 1, 40));
+        std::string article = title + "\r\n";
+        const std::size_t paragraphs = 4 + random.Below(5);
+        for (std::size_t p = 0; p < paragraphs; ++p) {
+            article += "\r\n";
+            const std::size_t count = 4 + random.Below(5);
+            for (std::size_t s = 0; s < count; ++s) {
+                article += (s > 0 ? " " : "") + sentence();
+            }
+            article += "\r\n";
+        }
+        OpenForWriting(folder / ("article" + std::to_string(a + 1) + ".txt")) << article;
+    }
 }
 
 void WriteSynonymSources(const std::filesystem::path& folder, const SynonymCorpus& corpus) {

@@ -51,6 +51,13 @@ void WriteSynonymSources(const std::filesystem::path& folder, const SynonymCorpu
 void WriteSynonymList(const std::filesystem::path& file, const SynonymCorpus& corpus,
                       std::size_t groups);
 
+// English articles for the English dictionary: each a title and four to eight paragraphs of
+// four to eight sentences, drawn at random (from a fixed seed) from the definitions and examples
+// in WordNet's data files in `wordNetFolder`, about 2,300 bytes an article. Articles share a
+// sentence now and then, as real ones share a phrase, but are otherwise unlike each other.
+void WriteEnglishArticles(const std::filesystem::path& folder, std::size_t articles,
+                          const std::filesystem::path& wordNetFolder);
+
 // Ten vocabulary words as keywords to ignore.
 void WriteIgnoredKeywords(const std::filesystem::path& file);
 

@@ -92,6 +92,7 @@ std::string ReportJson(const UniquenessReport& report, const std::filesystem::pa
         head["lowest"] = nullptr;
     }
     head["alikePairs"] = summary.alikePairs;
+    head["alikePairsAtLeast"] = summary.alikePairsAtLeast;
     head["text"] = SummaryLine(report);
     Json& rows = json["outputs"] = Json::array();
     for (const std::size_t index : OrderByUniqueness(report)) {

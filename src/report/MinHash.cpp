@@ -61,12 +61,26 @@ void BandBuckets::SortBand(std::size_t band) {
             sorted_.push_back(std::uint64_t{keys_[item][band]} << 32 | item);
         }
     }
-    std::sort(sorted_.begin(), sorted_.end());
+    // Within a bucket, items that also share the next bands' keys stand together, so that in a
+    // bucket larger than maxBucket an item's neighbours are the others likeliest to resemble it.
+    const auto byKeysFromBand = [&](std::uint64_t x, std::uint64_t y) {
+        const BandKeys& a = keys_[static_cast<std::uint32_t>(x)];
+        const BandKeys& b = keys_[static_cast<std::uint32_t>(y)];
+        for (std::size_t step = 0; step < kBands; ++step) {
+            const std::size_t other = (band + step) % kBands;
+            if (a[other] != b[other]) {
+                return a[other] < b[other];
+            }
+        }
+        return static_cast<std::uint32_t>(x) < static_cast<std::uint32_t>(y);
+    };
+    std::sort(sorted_.begin(), sorted_.end(), byKeysFromBand);
     std::size_t bucketStart = 0;
     for (std::size_t i = 0; i < sorted_.size(); ++i) {
         if (sorted_[i] >> 32 != sorted_[bucketStart] >> 32) {
             bucketStart = i;
         }
+        overflowed_ = overflowed_ || i - bucketStart >= maxBucket_;
         places_[static_cast<std::uint32_t>(sorted_[i])][band] =
             static_cast<std::uint32_t>(i - bucketStart);
     }

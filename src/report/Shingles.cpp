@@ -152,7 +152,7 @@ std::vector<std::uint32_t> FirstOfIdenticalSets(
     return first;
 }
 
-double JaccardIndex(const ShingleSet& a, const ShingleSet& b) {
+double JaccardIndex(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b) {
     if (a.empty() && b.empty()) {
         return 0.0;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ std::vector<std::uint32_t> FirstOfIdenticalSets(
     const std::function<ShingleSet(std::uint32_t item)>& setOf);
 
 // |a ∩ b| / |a ∪ b| of two sorted sets; 0 when both are empty.
-double JaccardIndex(const ShingleSet& a, const ShingleSet& b);
+double JaccardIndex(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b);
+inline double JaccardIndex(const ShingleSet& a, const ShingleSet& b) {
+    return JaccardIndex(std::span<const std::uint64_t>(a), std::span<const std::uint64_t>(b));
+}
 
 }  // namespace pf

@@ -13,11 +13,15 @@
 #include "report/MinHash.h"
 #include "report/ParallelWork.h"
 #include "report/ShingleHashSet.h"
+#include "report/ShingleStore.h"
 #include "report/Shingles.h"
 
 namespace pf {
 
 namespace {
+
+// Shingles of the sets read again when the store is full, over all workers: 16 MiB.
+constexpr std::size_t kRereadCache = std::size_t{2} * 1024 * 1024;
 
 // The shingle sets most recently used in the exact comparisons, up to a number of shingles;
 // the least recently used go first. The pairs come sorted, so an article's set is mostly
@@ -101,11 +105,12 @@ std::optional<ShingleHashSet> ReadSources(const std::vector<std::filesystem::pat
     return known;
 }
 
-// Uniqueness, band keys and the hash of the shingle set of every output.
+// Uniqueness, band keys and the hash of the shingle set of every output; the sets themselves
+// go into the store while it has room.
 bool ScoreOutputs(const ShingleHashSet& known, UniquenessReport& report,
                   std::vector<BandKeys>& bands, std::vector<bool>& hasBands,
-                  std::vector<std::uint64_t>& setHashes, ReportProgress& progress,
-                  unsigned threads) {
+                  std::vector<std::uint64_t>& setHashes, ShingleStore& store,
+                  ReportProgress& progress, unsigned threads) {
     const MinHasher hasher;
     bands.assign(report.outputs.size(), BandKeys{});
     setHashes.assign(report.outputs.size(), 0);
@@ -113,7 +118,7 @@ bool ScoreOutputs(const ShingleHashSet& known, UniquenessReport& report,
     ParallelWork work;
     work.items = report.outputs.size();
     work.threads = threads;
-    work.process = [&](std::size_t item, unsigned) {
+    work.process = [&](std::size_t item, unsigned worker) {
         OutputScore& score = report.outputs[item];
         const ArticleShingles article = ReadArticleShingles(score.path);
         score.words = article.words;
@@ -125,6 +130,7 @@ bool ScoreOutputs(const ShingleHashSet& known, UniquenessReport& report,
         score.uniqueness = Percent(static_cast<std::size_t>(unseen), article.shingles.size());
         bands[item] = hasher.Bands(article.shingles);
         setHashes[item] = HashOfSet(article.shingles);
+        store.Keep(static_cast<std::uint32_t>(item), worker, article.shingles);
         nonEmpty[item] = 1;
     };
     work.progress = [&](std::size_t done) {
@@ -155,10 +161,13 @@ struct IdenticalGroups {
 };
 
 IdenticalGroups GroupIdentical(const std::vector<std::uint64_t>& setHashes,
-                               const std::vector<bool>& nonEmpty, UniquenessReport& report) {
+                               const std::vector<bool>& nonEmpty, const ShingleStore& store,
+                               UniquenessReport& report) {
     const std::vector<std::uint32_t> first =
         FirstOfIdenticalSets(setHashes, nonEmpty, [&](std::uint32_t item) {
-            return ReadArticleShingles(report.outputs[item].path).shingles;
+            const std::span<const std::uint64_t> kept = store.Find(item);
+            return kept.empty() ? ReadArticleShingles(report.outputs[item].path).shingles
+                                : ShingleSet(kept.begin(), kept.end());
         });
     IdenticalGroups groups;
     groups.size.assign(setHashes.size(), 0);
@@ -189,22 +198,31 @@ IdenticalGroups GroupIdentical(const std::vector<std::uint64_t>& setHashes,
     return groups;
 }
 
-// Compares every pair of groups whose first outputs share a band key, exactly, and keeps the
+struct AlikeFound {
+    std::uint64_t pairs = 0;  // pairs of outputs alike among the groups compared
+    bool allCompared = true;  // false when a bucket was too large to compare every pair in it
+};
+
+// Compares the pairs of groups whose first outputs share a band key, as BandBuckets gives them
+// (every such pair unless a bucket holds more than kMaxBucket groups), exactly, and keeps the
 // closest of each output alone in its group; the comparisons are made band by band as the
-// buckets give them, never held all at once. Returns the pairs of outputs alike among them.
-std::optional<std::uint64_t> CompareGroups(const std::vector<BandKeys>& bands,
-                                           const IdenticalGroups& groups, UniquenessReport& report,
-                                           ReportProgress& progress, const ReportOptions& options) {
+// buckets give them, never held all at once.
+std::optional<AlikeFound> CompareGroups(const std::vector<BandKeys>& bands,
+                                        const IdenticalGroups& groups, const ShingleStore& store,
+                                        UniquenessReport& report, ReportProgress& progress,
+                                        const ReportOptions& options) {
     const unsigned workers = WorkerCount(options.threads);
     std::vector<bool> standsForGroup(groups.size.size());
     for (std::size_t item = 0; item < groups.size.size(); ++item) {
         standsForGroup[item] = groups.size[item] > 0;
     }
     BandBuckets buckets(bands, standsForGroup);
+    // The sets the store could not hold are read again, the most recent kept within a small
+    // share of the budget.
+    const std::size_t cacheBudget = std::min<std::size_t>(options.cachedShingles, kRereadCache);
     std::vector<ShingleCache> caches;
     for (unsigned i = 0; i < workers; ++i) {
-        caches.emplace_back(report.outputs,
-                            std::max<std::size_t>(options.cachedShingles / workers, 1));
+        caches.emplace_back(report.outputs, std::max<std::size_t>(cacheBudget / workers, 1));
     }
     std::vector<std::uint64_t> alike(workers, 0);
     // An output's closest is kept under the lock of its stripe: any worker may compare it.
@@ -224,10 +242,19 @@ std::optional<std::uint64_t> CompareGroups(const std::vector<BandKeys>& bands,
         work.threads = workers;
         work.process = [&](std::size_t chunk, unsigned worker) {
             ShingleCache& cache = caches[worker];
+            const auto setOf = [&](std::uint32_t item, std::shared_ptr<const ShingleSet>& read) {
+                const std::span<const std::uint64_t> kept = store.Find(item);
+                if (!kept.empty()) {
+                    return kept;
+                }
+                read = cache.Get(item);
+                return std::span<const std::uint64_t>(*read);
+            };
             const std::size_t end = std::min(places, (chunk + 1) * kChunk);
             buckets.ForEachPair(chunk * kChunk, end, [&](std::uint32_t a, std::uint32_t b) {
-                const auto first = cache.Get(a);
-                const double resemblance = JaccardIndex(*first, *cache.Get(b)) * 100.0;
+                std::shared_ptr<const ShingleSet> readA;
+                std::shared_ptr<const ShingleSet> readB;
+                const double resemblance = JaccardIndex(setOf(a, readA), setOf(b, readB)) * 100.0;
                 if (resemblance <= 0) {
                     return;
                 }
@@ -252,14 +279,16 @@ std::optional<std::uint64_t> CompareGroups(const std::vector<BandKeys>& bands,
             return std::nullopt;
         }
     }
-    std::uint64_t total = 0;
+    AlikeFound found;
     for (const std::uint64_t count : alike) {
-        total += count;
+        found.pairs += count;
     }
-    return total;
+    found.allCompared = !buckets.Overflowed();
+    return found;
 }
 
-UniquenessSummary Summarise(const UniquenessReport& report, std::uint64_t alikePairs) {
+UniquenessSummary Summarise(const UniquenessReport& report, std::uint64_t alikePairs,
+                            bool allCompared) {
     UniquenessSummary summary;
     summary.outputs = report.outputs.size();
     std::vector<double> values;
@@ -281,6 +310,7 @@ UniquenessSummary Summarise(const UniquenessReport& report, std::uint64_t alikeP
             values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
     }
     summary.alikePairs = static_cast<std::size_t>(alikePairs);
+    summary.alikePairsAtLeast = !allCompared;
     return summary;
 }
 
@@ -305,16 +335,18 @@ std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::string> outpu
     std::vector<BandKeys> bands;
     std::vector<bool> nonEmpty;
     std::vector<std::uint64_t> setHashes;
-    if (!ScoreOutputs(*known, report, bands, nonEmpty, setHashes, progress, options.threads)) {
+    ShingleStore store(report.outputs.size(), WorkerCount(options.threads), options.cachedShingles);
+    if (!ScoreOutputs(*known, report, bands, nonEmpty, setHashes, store, progress,
+                      options.threads)) {
         return std::nullopt;
     }
-    const IdenticalGroups groups = GroupIdentical(setHashes, nonEmpty, report);
+    const IdenticalGroups groups = GroupIdentical(setHashes, nonEmpty, store, report);
     setHashes = {};
-    const auto alike = CompareGroups(bands, groups, report, progress, options);
+    const auto alike = CompareGroups(bands, groups, store, report, progress, options);
     if (!alike) {
         return std::nullopt;
     }
-    report.summary = Summarise(report, groups.alikePairs + *alike);
+    report.summary = Summarise(report, groups.alikePairs + alike->pairs, alike->allCompared);
     return report;
 }
 
@@ -399,7 +431,8 @@ std::string SummaryLine(const UniquenessReport& report) {
     return "Uniqueness: median " + WholePercent(*summary.median) + ", lowest " +
            WholePercent(report.outputs[*summary.lowest].uniqueness) + " (" +
            std::filesystem::path(report.outputs[*summary.lowest].path).filename().string() + "), " +
-           std::to_string(pairs) + (pairs == 1 ? " pair" : " pairs") + " of outputs alike";
+           (summary.alikePairsAtLeast ? "at least " : "") + std::to_string(pairs) +
+           (pairs == 1 ? " pair" : " pairs") + " of outputs alike";
 }
 
 }  // namespace pf

@@ -19,7 +19,14 @@ struct OutputScore {
     std::size_t words = 0;  // 0: the article is empty and has no uniqueness
     // Share of the article's distinct shingles found in no source, in percent.
     double uniqueness = 0;
-    // The most alike other output among the pairs compared exactly, when one shares anything.
+    // The most alike other output among those compared exactly, when one shares anything; of
+    // equally alike ones, the lowest-numbered. An output with an identical twin (the same
+    // shingles) has the lowest-numbered twin. Any other output is compared with every output
+    // that shares a band key with it (MinHash.h: every one alike by 70 % or more, nearly
+    // surely), so its closest is the most alike of them all, as long as none of its band's
+    // buckets holds more than kMaxBucket outputs (twins counting once); in a larger bucket, a
+    // mass of near-identical outputs, it is compared with the kMaxBucket - 1 next to it in the
+    // bucket, those that share the most other bands with it.
     std::optional<std::size_t> closest;  // index into UniquenessReport::outputs
     double resemblance = 0;              // Jaccard index with the closest, in percent
 
@@ -30,7 +37,10 @@ struct UniquenessSummary {
     std::size_t outputs = 0;
     std::optional<double> median;       // of the articles that are not empty
     std::optional<std::size_t> lowest;  // index of the least unique one
-    std::size_t alikePairs = 0;         // pairs resembling each other by 50 % or more
+    // Pairs resembling each other by 50 % or more, among the pairs compared; when a mass of
+    // near-identical outputs was compared only in part, there are at least that many.
+    std::size_t alikePairs = 0;
+    bool alikePairsAtLeast = false;
 };
 
 struct UniquenessReport {
@@ -54,8 +64,10 @@ public:
 
 struct ReportOptions {
     unsigned threads = 0;  // 0: one per core
-    // Shingle sets kept in memory for the exact comparisons; the rest are read again.
-    std::size_t cachedShingles = 2 * 1024 * 1024;
+    // Shingles kept in memory for the exact comparisons (8 bytes each): the outputs' sets as
+    // they are first read, while they fit; the sets of the rest are read again when compared.
+    // 64 Mi shingles (512 MiB) hold the outputs of a run of 100,000 articles of 600 words.
+    std::size_t cachedShingles = std::size_t{64} * 1024 * 1024;
 };
 
 // Measures every output against the union of the sources and finds each output's closest other
@@ -83,7 +95,8 @@ std::array<std::size_t, 10> UniquenessHistogram(const UniquenessReport& report);
 // article is never called more unique than it is.
 std::string WholePercent(double percent);
 
-// "Uniqueness: median 74 %, lowest 41 % (dogs17.txt), 3 pairs of outputs alike".
+// "Uniqueness: median 74 %, lowest 41 % (dogs17.txt), 3 pairs of outputs alike" ("at least
+// 3 pairs" when a mass of outputs was compared in part).
 std::string SummaryLine(const UniquenessReport& report);
 
 }  // namespace pf

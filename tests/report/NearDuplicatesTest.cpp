@@ -134,7 +134,7 @@ TEST(NearDuplicates, BandBucketsVisitEachPairOnceWithinTheLimit) {
 
 // A pair too far apart in the bucket of an earlier band was never visited there, so a later
 // band they share still offers it: 300 items share band 0, and only the first and the last
-// share band 1.
+// share band 5 (a bucket's order looks at the next band first, where all differ).
 TEST(NearDuplicates, APairBeyondTheLimitOfAnEarlierBandIsVisitedInALaterOne) {
     const std::size_t count = 300;
     const std::size_t limit = 256;
@@ -145,12 +145,12 @@ TEST(NearDuplicates, APairBeyondTheLimitOfAnEarlierBandIsVisitedInALaterOne) {
         }
         keys[item][0] = 7;
     }
-    keys[count - 1][1] = keys[0][1];
+    keys[count - 1][5] = keys[0][5];
     const auto pairs = CandidatePairs(keys, std::vector<bool>(count, true), limit);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> offered(pairs.begin(), pairs.end());
     EXPECT_EQ(offered.size(), pairs.size()) << "a pair offered twice";
     EXPECT_TRUE(offered.count({0, count - 1}));
-    // Band 0 pairs each item with the next limit - 1; band 1 adds the one pair beyond them.
+    // Band 0 pairs each item with the next limit - 1; band 5 adds the one pair beyond them.
     std::size_t withinLimit = 0;
     for (std::size_t a = 0; a < count; ++a) {
         withinLimit += std::min(count, a + limit) - a - 1;

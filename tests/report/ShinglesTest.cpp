@@ -66,7 +66,7 @@ TEST(JaccardIndex, SharedOverUnion) {
     EXPECT_DOUBLE_EQ(JaccardIndex({1, 2, 3, 4}, {3, 4, 5, 6}), 2.0 / 6.0);
     EXPECT_DOUBLE_EQ(JaccardIndex({1, 2}, {1, 2}), 1.0);
     EXPECT_DOUBLE_EQ(JaccardIndex({1}, {2}), 0.0);
-    EXPECT_DOUBLE_EQ(JaccardIndex({}, {}), 0.0);
+    EXPECT_DOUBLE_EQ(JaccardIndex(ShingleSet{}, ShingleSet{}), 0.0);
     EXPECT_DOUBLE_EQ(JaccardIndex({}, {7}), 0.0);
 }
 
