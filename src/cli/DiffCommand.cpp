@@ -64,7 +64,7 @@ std::string DiffJson(const ArticleDiff& diff, const std::string& output) {
         Json& pieces = row["pieces"] = Json::array();
         for (const DiffPiece& piece : line.pieces) {
             Json item = Json::object();
-            item["kind"] = KindName(piece.kind);
+            item["kind"] = IsArticleAgreement(piece) ? "agreement" : KindName(piece.kind);
             item["new"] = ToValidUtf8(piece.output);
             item["old"] = ToValidUtf8(piece.source);
             pieces.push_back(std::move(item));

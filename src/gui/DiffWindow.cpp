@@ -35,6 +35,7 @@ constexpr auto kStyleSheet =
     ".new { background-color: #bfe8bf; }"
     ".old { background-color: #f4c6c6; }"
     ".inserted { background-color: #fbeea0; }"
+    ".agrees { background-color: #e4e4e4; }"
     ".origin { color: #2060a0; font-size: small; }"
     ".note { color: #777777; font-style: italic; }"
     "td { white-space: pre-wrap; }";
@@ -62,6 +63,14 @@ QString Side(const DiffLine& line, bool output, QStringList& tips) {
                 html += Plain(mine);
                 break;
             case DiffPiece::Kind::Replaced:
+                if (IsArticleAgreement(piece)) {
+                    // Not a replaced word: it follows the replaced word after it.
+                    html += Marked(mine, "agrees", tips,
+                                   QStringLiteral("\u201C%1\u201D for \u201C%2\u201D, to agree "
+                                                  "with the next word")
+                                       .arg(Utf8(piece.output), Utf8(piece.source)));
+                    break;
+                }
                 html += Marked(mine, output ? "new" : "old", tips,
                                (output ? QStringLiteral("Source: ") : QStringLiteral("Output: ")) +
                                    Utf8(theirs));

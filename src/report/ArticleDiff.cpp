@@ -271,11 +271,20 @@ void AppendColoured(std::string& out, std::string_view text, std::string_view co
 
 }  // namespace
 
+bool IsArticleAgreement(const DiffPiece& piece) {
+    if (piece.kind != DiffPiece::Kind::Replaced) {
+        return false;
+    }
+    const std::string output = LowerAscii(piece.output);
+    const std::string source = LowerAscii(piece.source);
+    return (output == "a" && source == "an") || (output == "an" && source == "a");
+}
+
 std::size_t ArticleDiff::Replacements() const {
     std::size_t count = 0;
     for (const DiffLine& line : lines) {
         for (const DiffPiece& piece : line.pieces) {
-            count += piece.kind == DiffPiece::Kind::Replaced ? 1 : 0;
+            count += piece.kind == DiffPiece::Kind::Replaced && !IsArticleAgreement(piece) ? 1 : 0;
         }
     }
     return count;

@@ -44,9 +44,15 @@ struct ArticleDiff {
     // reordered (a swap), so each paragraph's origin is worth showing.
     bool rearranged = false;
 
+    // The words the run replaced, as its log counts them: an "a" or "an" that only changed to
+    // agree with the word after it (IsArticleAgreement) is not one.
     std::size_t Replacements() const;
     std::size_t InsertedLines() const;
 };
+
+// "a" put for "an" or "an" for "a" (in any case): the run changes the article only so that it
+// agrees with the replaced word after it, never as a replacement of its own.
+bool IsArticleAgreement(const DiffPiece& piece);
 
 // Compares the output's bytes with its sources' bytes.
 ArticleDiff CompareArticle(std::string_view output, const std::vector<DiffSource>& sources);

@@ -62,6 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"s.txt", "So, to summarize: a sequential run is used.\n"}},
                  "So, to sum up: an ordered run is used.\n",
                  "So, to [sum up|summarize]: [an|a] [ordered|sequential] run is used.\n",
+                 2,  // the article agrees with the word after it: the log counts it not
+                 0},
+        DiffCase{"articles that agree, in capitals too, are no replaced words",
+                 {{"s.txt", "A big dog saw an old cat and a hen.\n"}},
+                 "An enormous dog saw a young cat and an owl.\n",
+                 "[An|A] [enormous|big] dog saw [a|an] [young|old] cat and [an|a] [owl|hen].\n",
                  3,
                  0},
         DiffCase{"a header and a footer inserted",
