@@ -23,7 +23,7 @@ Row RowOf(const UniquenessReport& report, std::size_t index, const std::filesyst
     const OutputScore& score = report.outputs[index];
     Row row;
     row.file = ShownPath(score.path, folder);
-    row.words = std::to_string(score.words);
+    row.words = forPerson ? GroupedWithCommas(score.words) : std::to_string(score.words);
     if (score.IsEmpty()) {
         row.uniqueness = forPerson ? "empty" : "";
     } else {

@@ -14,7 +14,7 @@ namespace pf {
 std::string ShownPath(const std::filesystem::path& file, const std::filesystem::path& folder);
 
 // Aligned columns: uniqueness, words, closest other output and its resemblance, file; then
-// the summary line.
+// the summary line. Counts are grouped with commas ("12,500"), in any locale.
 std::string ReportTable(const UniquenessReport& report, const std::filesystem::path& folder);
 
 // RFC 4180: a header row, then one row per output; percentages with two decimals, empty

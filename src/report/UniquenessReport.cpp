@@ -11,6 +11,7 @@
 #include "common/TextFile.h"
 #include "engine/ArticleScan.h"
 #include "report/MinHash.h"
+#include "report/NaturalOrder.h"
 #include "report/ParallelWork.h"
 #include "report/ShingleHashSet.h"
 #include "report/ShingleStore.h"
@@ -350,27 +351,6 @@ std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::string> outpu
     return report;
 }
 
-namespace {
-
-// The order of std::filesystem::path for paths without doubled separators or "." parts (as
-// the folder scan writes them), without making one: a separator comes before any letter, so
-// "out/a/z.txt" comes before "out/a-b.txt".
-int ComparePathsByParts(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (a[i] == b[i]) {
-            continue;
-        }
-        if (a[i] == '/' || b[i] == '/') {
-            return a[i] == '/' ? -1 : 1;
-        }
-        return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-}  // namespace
-
 std::vector<std::size_t> OrderByUniqueness(const UniquenessReport& report) {
     std::vector<std::size_t> order(report.outputs.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -385,7 +365,7 @@ std::vector<std::size_t> OrderByUniqueness(const UniquenessReport& report) {
         if (!a.IsEmpty() && a.uniqueness != b.uniqueness) {
             return a.uniqueness < b.uniqueness;
         }
-        return ComparePathsByParts(a.path, b.path) < 0;
+        return NaturallyBefore(a.path, b.path);
     });
     return order;
 }
@@ -419,19 +399,31 @@ std::string WholePercent(double percent) {
     return std::to_string(WholePercentValue(percent)) + " %";
 }
 
-std::string SummaryLine(const UniquenessReport& report) {
+std::string GroupedWithCommas(std::uint64_t number) {
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string SummaryLine(const UniquenessReport& report, const NumberText& number) {
     const UniquenessSummary& summary = report.summary;
     if (summary.outputs == 0) {
         return "Uniqueness: no outputs";
     }
     if (!summary.median || !summary.lowest) {
-        return "Uniqueness: no words in the " + std::to_string(summary.outputs) + " outputs";
+        return "Uniqueness: no words in the " + number(summary.outputs) + " outputs";
     }
     const std::size_t pairs = summary.alikePairs;
     return "Uniqueness: median " + WholePercent(*summary.median) + ", lowest " +
            WholePercent(report.outputs[*summary.lowest].uniqueness) + " (" +
            std::filesystem::path(report.outputs[*summary.lowest].path).filename().string() + "), " +
-           (summary.alikePairsAtLeast ? "at least " : "") + std::to_string(pairs) +
+           (summary.alikePairsAtLeast ? "at least " : "") + number(pairs) +
            (pairs == 1 ? " pair" : " pairs") + " of outputs alike";
 }
 

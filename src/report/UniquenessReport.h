@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,8 +80,8 @@ std::optional<UniquenessReport> MeasureUniqueness(std::vector<std::string> outpu
                                                   ReportProgress& progress,
                                                   const ReportOptions& options = {});
 
-// Indices of the outputs, the least unique first; empty articles last; ties by path, part by
-// part (as std::filesystem::path compares them).
+// Indices of the outputs, the least unique first; empty articles last; ties by path in natural
+// order ("copy 2" before "copy 10", folder by folder: NaturalOrder.h).
 std::vector<std::size_t> OrderByUniqueness(const UniquenessReport& report);
 
 // The .txt files below a folder, by the rules and in the order of the article folder scan.
@@ -95,8 +96,14 @@ std::array<std::size_t, 10> UniquenessHistogram(const UniquenessReport& report);
 // article is never called more unique than it is.
 std::string WholePercent(double percent);
 
+// A count as a person reads it. The command line groups its thousands with commas
+// ("336,995,815"), whatever the locale; the window groups them as the user's locale does.
+using NumberText = std::function<std::string(std::uint64_t)>;
+std::string GroupedWithCommas(std::uint64_t number);
+
 // "Uniqueness: median 74 %, lowest 41 % (dogs17.txt), 3 pairs of outputs alike" ("at least
-// 3 pairs" when a mass of outputs was compared in part).
-std::string SummaryLine(const UniquenessReport& report);
+// 3 pairs" when a mass of outputs was compared in part), the counts written by `number`.
+std::string SummaryLine(const UniquenessReport& report,
+                        const NumberText& number = GroupedWithCommas);
 
 }  // namespace pf

@@ -278,12 +278,31 @@ TEST(UniquenessHistogram, TenthsOfTheScaleByTheShownPercentage) {
     EXPECT_EQ(UniquenessHistogram(report), expected);
 }
 
+TEST(GroupedWithCommas, ThousandsApart) {
+    EXPECT_EQ(GroupedWithCommas(0), "0");
+    EXPECT_EQ(GroupedWithCommas(999), "999");
+    EXPECT_EQ(GroupedWithCommas(1000), "1,000");
+    EXPECT_EQ(GroupedWithCommas(80008), "80,008");
+    EXPECT_EQ(GroupedWithCommas(336995815), "336,995,815");
+    EXPECT_EQ(GroupedWithCommas(18446744073709551615ULL), "18,446,744,073,709,551,615");
+}
+
 TEST(SummaryLine, WholePercentagesNeverRoundedUp) {
     EXPECT_EQ(SummaryLine(SummaryOf({90, 41.9, 80}, 3)),
               "Uniqueness: median 74 %, lowest 41 % (dogs2.txt), 3 pairs of outputs alike");
     EXPECT_EQ(SummaryLine(SummaryOf({99.99}, 1)),
               "Uniqueness: median 74 %, lowest 99 % (dogs1.txt), 1 pair of outputs alike");
     EXPECT_EQ(SummaryLine(SummaryOf({-1, -1}, 0)), "Uniqueness: no words in the 2 outputs");
+    // Counts grouped with commas, or as the caller's locale groups them; a mass compared in
+    // part says so.
+    UniquenessReport mass = SummaryOf({90, 41.9, 80}, 336995815);
+    EXPECT_EQ(SummaryLine(mass),
+              "Uniqueness: median 74 %, lowest 41 % (dogs2.txt), 336,995,815 pairs of outputs "
+              "alike");
+    mass.summary.alikePairsAtLeast = true;
+    EXPECT_EQ(SummaryLine(mass, [](std::uint64_t n) { return "<" + std::to_string(n) + ">"; }),
+              "Uniqueness: median 74 %, lowest 41 % (dogs2.txt), at least <336995815> pairs of "
+              "outputs alike");
     EXPECT_EQ(SummaryLine(SummaryOf({}, 0)), "Uniqueness: no outputs");
     EXPECT_EQ(WholePercent(100.0), "100 %");
     EXPECT_EQ(WholePercent(0.4), "0 %");
