@@ -9,44 +9,34 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include "gui/DiffWindow.h"
 #include "gui/ElidedLabel.h"
 #include "gui/QtText.h"
+#include "gui/ReportWindowModel.h"
+#include "gui/WorkThread.h"
 #include "report/ReportText.h"
 
 namespace pf {
 
 namespace {
 
-// Sorts by a number kept apart from the text shown ("74 %", "empty").
-class NumberItem : public QTableWidgetItem {
-public:
-    NumberItem(const QString& text, double sortKey) : QTableWidgetItem(text) {
-        setData(Qt::UserRole, sortKey);
-        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    bool operator<(const QTableWidgetItem& other) const override {
-        return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
-    }
-};
-
-constexpr int kIndexRole = Qt::UserRole + 1;
-// Empty outputs sort after every percentage, missing resemblances before every one.
-constexpr double kEmptyKey = 1000.0;
-constexpr double kNoneKey = -1.0;
-
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace
+
+std::string LocaleGroupedNumber(std::uint64_t number) {
+    return QLocale().toString(static_cast<qulonglong>(number)).toStdString();
+}
 
 std::pair<std::string, std::vector<std::string>> OpenTextFileCommand(
     const std::filesystem::path& file) {
@@ -60,7 +50,7 @@ std::pair<std::string, std::vector<std::string>> OpenTextFileCommand(
 
 ReportWindow::ReportWindow(std::shared_ptr<const UniquenessReport> report,
                            std::filesystem::path folder, ProgramLauncher& launcher,
-                           UserMessages& messages, QWidget* parent)
+                           UserMessages& messages, QWidget* parent, RowsBuilder buildRows)
     : QDialog(parent),
       report_(std::move(report)),
       folder_(std::move(folder)),
@@ -71,12 +61,18 @@ ReportWindow::ReportWindow(std::shared_ptr<const UniquenessReport> report,
     auto* layout = new QVBoxLayout(this);
     auto* summary = new ElidedLabel(Qt::ElideMiddle, this);
     summary->setObjectName(QStringLiteral("lblSummary"));
-    summary->setText(Text(SummaryLine(*report_)));
+    summary->setText(Text(SummaryLine(*report_, LocaleGroupedNumber)));
     layout->addWidget(summary);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* tableAndButtons = new QWidget(this);
     auto* tableLayout = new QVBoxLayout(tableAndButtons);
     tableLayout->setContentsMargins(0, 0, 0, 0);
+    preparing_ = new QLabel(
+        QStringLiteral("Preparing the table of %1 outputs...")
+            .arg(QLocale().toString(static_cast<qulonglong>(report_->outputs.size()))),
+        tableAndButtons);
+    preparing_->setObjectName(QStringLiteral("lblPreparing"));
+    tableLayout->addWidget(preparing_);
     tableLayout->addWidget(BuildTable(), 1);
     tableLayout->addWidget(BuildButtons());
     splitter->addWidget(tableAndButtons);
@@ -85,54 +81,69 @@ ReportWindow::ReportWindow(std::shared_ptr<const UniquenessReport> report,
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter, 1);
     resize(820, 640);
+    StartRows(std::move(buildRows));
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::StartRows(RowsBuilder buildRows) {
+    rowsWork_ = new WorkThread(this);
+    const bool started =
+        rowsWork_->Start([this, work = rowsWork_, buildRows = std::move(buildRows),
+                          report = report_, folder = folder_](std::stop_token stop) {
+            std::shared_ptr<const ReportRows> rows;
+            try {
+                rows = buildRows(report, folder, stop);
+            } catch (const std::exception&) {
+                rows = nullptr;  // out of memory: the table stays empty, the summary stands
+            }
+            if (rows != nullptr) {
+                // Dropped when the window (and its work) is gone first.
+                work->Post([this, rows] { ShowRows(rows); });
+            }
+        });
+    if (!started) {
+        ShowRows(BuildReportRows(report_, folder_, {}));
+    }
+}
+
+void ReportWindow::ShowRows(std::shared_ptr<const ReportRows> rows) {
+    model_->SetRows(std::move(rows));
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(ReportWindowModel::ColUniqueness, Qt::AscendingOrder);
+    table_->setEnabled(true);
+    preparing_->hide();
+    UpdateButtons();
+    emit ready();
+}
+
+bool ReportWindow::IsReady() const {
+    return model_->Rows() != nullptr;
 }
 
 QWidget* ReportWindow::BuildTable() {
-    table_ = new QTableWidget(static_cast<int>(report_->outputs.size()), ColumnCount, this);
+    model_ = new ReportWindowModel(this);
+    table_ = new QTableView(this);
+    table_->setModel(model_);
     table_->setObjectName(QStringLiteral("tblReport"));
     table_->setAccessibleName(QStringLiteral("Uniqueness of each output"));
     // Tab goes on to the chart and back out of the window, as from any other control; the
     // arrow keys move between the rows.
     table_->setTabKeyNavigation(false);
     table_->installEventFilter(this);
-    table_->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Uniqueness"),
-                                       QStringLiteral("Words"), QStringLiteral("Closest output"),
-                                       QStringLiteral("Alike")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->verticalHeader()->setVisible(false);
-    table_->setSortingEnabled(false);  // while the rows are filled
-    for (std::size_t i = 0; i < report_->outputs.size(); ++i) {
-        const OutputScore& score = report_->outputs[i];
-        const int row = static_cast<int>(i);
-        auto* file = new QTableWidgetItem(Text(ShownPath(score.path, folder_)));
-        file->setData(kIndexRole, static_cast<qulonglong>(i));
-        file->setToolTip(PathToQString(score.path));
-        table_->setItem(row, ColFile, file);
-        table_->setItem(row, ColUniqueness,
-                        score.IsEmpty() ? new NumberItem(QStringLiteral("empty"), kEmptyKey)
-                                        : new NumberItem(Text(WholePercent(score.uniqueness)),
-                                                         score.uniqueness));
-        table_->setItem(row, ColWords,
-                        new NumberItem(QString::number(score.words), double(score.words)));
-        const bool hasClosest = score.closest.has_value();
-        table_->setItem(
-            row, ColClosest,
-            new QTableWidgetItem(
-                hasClosest ? Text(ShownPath(report_->outputs[*score.closest].path, folder_))
-                           : QStringLiteral("-")));
-        table_->setItem(
-            row, ColAlike,
-            hasClosest ? new NumberItem(Text(WholePercent(score.resemblance)), score.resemblance)
-                       : new NumberItem(QStringLiteral("-"), kNoneKey));
-    }
-    table_->setSortingEnabled(true);
-    table_->sortByColumn(ColUniqueness, Qt::AscendingOrder);
-    table_->horizontalHeader()->setSectionResizeMode(ColFile, QHeaderView::Stretch);
-    table_->horizontalHeader()->setSectionResizeMode(ColClosest, QHeaderView::Stretch);
-    connect(table_, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { ShowSideBySide(row); });
+    // Every row is as high as one line: the view never measures 80,000 rows' contents.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->setEnabled(false);  // until its rows are made
+    table_->horizontalHeader()->setSectionResizeMode(ReportWindowModel::ColFile,
+                                                     QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(ReportWindowModel::ColClosest,
+                                                     QHeaderView::Stretch);
+    connect(table_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { ShowSideBySide(index.row()); });
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_, &QWidget::customContextMenuRequested, this, &ReportWindow::ShowRowMenu);
     return table_;
@@ -154,17 +165,21 @@ QWidget* ReportWindow::BuildButtons() {
     openButton_->setAutoDefault(false);
     layout->addWidget(sideBySideButton_);
     layout->addWidget(openButton_);
-    const auto updateButtons = [this] {
-        const bool chosen = table_->currentRow() >= 0;
-        sideBySideButton_->setEnabled(chosen);
-        openButton_->setEnabled(chosen);
-    };
-    connect(table_, &QTableWidget::currentCellChanged, this, updateButtons);
-    updateButtons();
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ReportWindow::UpdateButtons);
+    connect(model_, &QAbstractItemModel::modelReset, this, &ReportWindow::UpdateButtons);
+    UpdateButtons();
     connect(sideBySideButton_, &QPushButton::clicked, this,
-            [this] { ShowSideBySide(table_->currentRow()); });
-    connect(openButton_, &QPushButton::clicked, this, [this] { OpenRow(table_->currentRow()); });
+            [this] { ShowSideBySide(table_->currentIndex().row()); });
+    connect(openButton_, &QPushButton::clicked, this,
+            [this] { OpenRow(table_->currentIndex().row()); });
     return buttons;
+}
+
+void ReportWindow::UpdateButtons() {
+    const bool chosen = IsReady() && table_->currentIndex().isValid();
+    sideBySideButton_->setEnabled(chosen);
+    openButton_->setEnabled(chosen);
 }
 
 void ReportWindow::ShowRowMenu(const QPoint& position) {
@@ -172,7 +187,8 @@ void ReportWindow::ShowRowMenu(const QPoint& position) {
     if (row < 0) {
         return;
     }
-    table_->setCurrentCell(row, table_->currentColumn() < 0 ? 0 : table_->currentColumn());
+    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
+    table_->setCurrentIndex(model_->index(row, column));
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("mnuReportRow"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -218,9 +234,9 @@ QWidget* ReportWindow::BuildHistogram() {
 bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && table_->currentRow() >= 0) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && table_->currentIndex().isValid()) {
             // Taken here, so the dialog does not read Enter as its own.
-            ShowSideBySide(table_->currentRow());
+            ShowSideBySide(table_->currentIndex().row());
             return true;
         }
     }
@@ -232,12 +248,13 @@ void ReportWindow::SetSources(std::vector<std::filesystem::path> sources) {
 }
 
 const std::string* ReportWindow::PathOfRow(int row) const {
-    const QTableWidgetItem* item = table_->item(row, ColFile);
-    if (item == nullptr) {
+    const QModelIndex index = model_->index(row, ReportWindowModel::ColFile);
+    if (!index.isValid()) {
         return nullptr;
     }
-    const auto index = static_cast<std::size_t>(item->data(kIndexRole).toULongLong());
-    return &report_->outputs.at(index).path;
+    const auto output =
+        static_cast<std::size_t>(model_->data(index, ReportWindowModel::kOutputRole).toULongLong());
+    return &report_->outputs.at(output).path;
 }
 
 DiffWindow* ReportWindow::ShowSideBySide(int row) {

@@ -83,7 +83,7 @@ void UniquenessPanel::Measure(const std::vector<std::string>& outputs,
 
 void UniquenessPanel::ShowReport(UniquenessJob::Report report) {
     report_ = std::move(report);
-    summaryLabel_->setText(Text(SummaryLine(*report_)));
+    summaryLabel_->setText(Text(SummaryLine(*report_, LocaleGroupedNumber)));
     reportButton_->setEnabled(true);
 }
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolTip>
 #include <atomic>
 #include <condition_variable>
@@ -83,9 +83,10 @@ TEST_F(WindowReport, ACompletedRunShowsTheSummaryAndTheReportWindow) {
     ReportWindow* report = Panel()->OpenReportWindow();
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
-    auto* table = report->findChild<QTableWidget*>(QStringLiteral("tblReport"));
+    auto* table = report->findChild<QTableView*>(QStringLiteral("tblReport"));
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->rowCount(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->IsReady(); }, 5000));
+    EXPECT_EQ(table->model()->rowCount(), 3);
     EXPECT_TRUE(fakes.messages->messages.empty());
 
     // Side by side, a swapped article names the source paragraph of each of its paragraphs.
