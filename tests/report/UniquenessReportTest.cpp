@@ -191,6 +191,28 @@ TEST_F(UniquenessFixture, TheSameFilesGiveTheSameReport) {
     EXPECT_EQ(first.summary.alikePairs, 90u);
 }
 
+// Forty near-identical outputs, each with words of its own at the end: more than a bucket
+// compares in full, so each is compared with a fixed number of the others in each band; every
+// one still finds a closest that resembles it, and the summary says "at least" of the pairs.
+TEST_F(UniquenessFixture, AMassOfNearIdenticalOutputsIsComparedInPart) {
+    Paths outputs;
+    for (int i = 0; i < 40; ++i) {
+        outputs.push_back(dir.Write(
+            "out/" + std::to_string(i) + ".txt",
+            std::string(kDogs) + "closing words of copy " + std::to_string(i) + " alone"));
+    }
+    const UniquenessReport report = Measure(outputs, sources);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        ASSERT_TRUE(report.outputs[i].closest.has_value()) << i;
+        EXPECT_GE(report.outputs[i].resemblance, kAlikeResemblance) << i;
+    }
+    EXPECT_TRUE(report.summary.alikePairsAtLeast);
+    // Each band orders a bucket anew, so most pairs are met in some band.
+    EXPECT_GE(report.summary.alikePairs, outputs.size() / 2);
+    EXPECT_LE(report.summary.alikePairs, 40u * 39 / 2);
+    EXPECT_NE(SummaryLine(report).find(", at least "), std::string::npos);
+}
+
 TEST_F(UniquenessFixture, NoSourcesMakeEveryWordNew) {
     const UniquenessReport report = Measure({dir.Write("out/a.txt", kDogs)}, {});
     EXPECT_DOUBLE_EQ(report.outputs[0].uniqueness, 100.0);
