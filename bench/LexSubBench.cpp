@@ -9,7 +9,13 @@
 //   variety    distinct replacements per replaced sentence over the copies
 //   part of speech  the tag the sentence gives the target against the file's own
 //
+// With --model, the language model judges the dictionary's candidates in each sentence.
+// --half design|held measures one half of the sentences: their target words in alphabetical
+// order, every other one (design: the first, third, ...): rules are decided on one half and
+// checked on the other.
+//
 //   lexsub_bench [--data DIR] [--copies N] [--seed N] [--wordnet DIR] [--cache DIR] [--show N]
+//                [--model NAME|DIR] [--half design|held]
 
 #include <chrono>
 #include <cstdio>
@@ -24,7 +30,10 @@
 #include "common/Random.h"
 #include "common/StringUtils.h"
 #include "lexicon/EnglishDictionary.h"
+#include "lexicon/ContextJudge.h"
 #include "lexicon/Morphology.h"
+#include "model/MaskedLanguageModel.h"
+#include "model/ModelLocation.h"
 
 namespace {
 
@@ -127,6 +136,8 @@ int main(int argc, char** argv) {
     int copies = 5;
     std::uint64_t seed = 1;
     int show = 0;
+    std::string modelName;
+    std::string half;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
@@ -142,17 +153,43 @@ int main(int argc, char** argv) {
             cache = value;
         else if (option == "--show")
             show = std::stoi(value);
+        else if (option == "--model")
+            modelName = value;
+        else if (option == "--half")
+            half = value;
         else {
             std::cerr << "unknown option " << option << "\n";
             return 2;
         }
     }
-    const auto items = ReadItems(data);
+    auto items = ReadItems(data);
+    if (!half.empty()) {
+        std::set<std::string> lemmas;
+        for (const Item& item : items) {
+            lemmas.insert(item.lemma);
+        }
+        std::set<std::string> design;
+        bool take = true;
+        for (const auto& lemma : lemmas) {
+            if (take) {
+                design.insert(lemma);
+            }
+            take = !take;
+        }
+        std::erase_if(items, [&](const Item& item) {
+            return design.contains(item.lemma) != (half == "design");
+        });
+    }
 
     const auto loadStart = Clock::now();
     const auto dictionary = pf::EnglishDictionary::Open(wordnet, cache);
     const double loadSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
     const pf::WordNet& net = dictionary->Net();
+    std::unique_ptr<pf::ContextJudge> judge;
+    if (!modelName.empty()) {
+        judge = std::make_unique<pf::ContextJudge>(
+            pf::MaskedLanguageModel::Open(pf::LocateModel(modelName)));
+    }
 
     pf::FastRandom random(seed);
     std::size_t made = 0, good = 0, covered = 0, distinctTotal = 0, posRight = 0;
@@ -166,7 +203,8 @@ int main(int argc, char** argv) {
         }
         const std::string& target = item.words[item.index];
         const pf::TextReplacements replacements(
-            *dictionary, text, [&](std::string_view word) { return word != target; }, false);
+            *dictionary, text, [&](std::string_view word) { return word != target; }, false,
+            judge.get());
         // The token of the target: tokens are the blank-separated words here.
         const std::size_t token = item.index;
         const auto tag = replacements.TagAt(token);

@@ -153,6 +153,15 @@ CommitQueue& RunContext::Commits() {
     return *commits_;
 }
 
+std::shared_ptr<const ContextJudge> RunContext::Judge(const std::string& nameOrFolder) {
+    if (!judge_ || judgeModel_ != nameOrFolder) {
+        judge_.reset();  // one model's weights at a time
+        judge_ = ContextJudge::Open(nameOrFolder);
+        judgeModel_ = nameOrFolder;
+    }
+    return judge_;
+}
+
 std::shared_ptr<const EnglishDictionary> RunContext::Dictionary() {
     if (!dictionary_) {
         dictionary_ = EnglishDictionary::Open(wordNetFolder_, lexiconCacheFolder_);

@@ -140,6 +140,10 @@ public:
     // (its cache makes that a hundredth of a second). Throws LexiconError naming the packages
     // to install when WordNet is missing, or the file that is damaged.
     std::shared_ptr<const EnglishDictionary> Dictionary();
+    // The language model's judge of replacements, opened when the first article needs it and
+    // kept with the context while runs name the same model. Throws ModelError when the model is
+    // missing or damaged.
+    std::shared_ptr<const ContextJudge> Judge(const std::string& nameOrFolder);
     // Where WordNet and the dictionary's cache are (tests use folders of their own).
     void UseWordNet(std::filesystem::path folder, std::filesystem::path cacheFolder) {
         wordNetFolder_ = std::move(folder);
@@ -184,6 +188,8 @@ private:
     std::filesystem::path wordNetFolder_ = DefaultWordNetFolder();
     std::filesystem::path lexiconCacheFolder_ = DefaultLexiconCacheFolder();
     std::shared_ptr<const EnglishDictionary> dictionary_;
+    std::string judgeModel_;
+    std::shared_ptr<const ContextJudge> judge_;
     std::unique_ptr<CommitQueue> commits_;
     std::int64_t problems_ = 0;
     RunProgressMeter progress_{observer_};

@@ -28,17 +28,19 @@ bool IsLevelZero(const std::optional<int>& level) {
 // The dictionary's words: the runs between blanks and line breaks, each with what it may
 // become in its sentence; a keyword to ignore is kept as the list's look-up would keep it.
 void ReadLanguage(ArticleWords& article, std::shared_ptr<const EnglishDictionary> dictionary,
+                  std::shared_ptr<const ContextJudge> judge,
                   std::shared_ptr<const IgnoredKeywords> ignored, bool keepCase) {
     // The words' replacements are worked out when copies draw them, later and on other
     // threads: what that needs is held by value.
     article.dictionary = std::move(dictionary);
+    article.judge = std::move(judge);
     article.language.reset();  // a piece's reading goes before the next one's is made
     article.language = std::make_shared<const TextReplacements>(
         *article.dictionary, article.text,
         [ignored = std::move(ignored), encoding = article.encoding](std::string_view word) {
             return ignored->IsIgnoredWord(CleanWord(word, encoding), encoding);
         },
-        keepCase);
+        keepCase, article.judge.get());
     article.words.clear();
     for (const TextToken& token : article.language->Tokens()) {
         article.words.push_back(
@@ -50,7 +52,7 @@ void ReadLanguage(ArticleWords& article, std::shared_ptr<const EnglishDictionary
 
 void ReadPiece(ArticleWords& piece, const ArticleWords& article, bool keepCase) {
     if (article.dictionary) {
-        ReadLanguage(piece, article.dictionary, article.ignored, keepCase);
+        ReadLanguage(piece, article.dictionary, article.judge, article.ignored, keepCase);
     } else {
         piece.words = SplitWords(piece.text);
     }
@@ -116,6 +118,9 @@ SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, Ru
         ignored_ = context.WordLists().Ignored(lists.ignored);
         if (dictionaryUsed) {
             dictionary_ = context.Dictionary();
+            if (!settings.LanguageModel.empty()) {
+                judge_ = context.Judge(settings.LanguageModel);
+            }
         }
     }
 }
@@ -129,12 +134,13 @@ std::shared_ptr<const ArticleWords> SynonymArticle::MakeWords(std::string bytes,
     article->encoding = DetectEncoding(article->text);
     if (dictionary_ && article->text.size() > kPieceBytes) {
         article->dictionary = dictionary_;
+        article->judge = judge_;
         article->ignored = ignored_;
         article->pieceEnds = PieceEnds(article->text);
         article->wordCount = static_cast<std::int64_t>(CountTokens(article->text));
         CountReplaceableInPieces(*article, keepCase_, Sources());
     } else if (dictionary_) {
-        ReadLanguage(*article, dictionary_, ignored_, keepCase_);
+        ReadLanguage(*article, dictionary_, judge_, ignored_, keepCase_);
         article->wordCount = static_cast<std::int64_t>(article->words.size());
     } else if (article->text.size() > kPieceBytes) {
         article->ignored = ignored_;

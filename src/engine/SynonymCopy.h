@@ -69,6 +69,8 @@ struct ArticleWords {
     // more memory than a piece's.
     std::shared_ptr<const EnglishDictionary> dictionary;
     std::shared_ptr<const TextReplacements> language;
+    // The language model's judge of the dictionary's candidates; null when none is used.
+    std::shared_ptr<const ContextJudge> judge;
     std::shared_ptr<const IgnoredKeywords> ignored;  // what a piece's reading leaves alone
 };
 
@@ -265,6 +267,7 @@ private:
     SynonymSource source_ = SynonymSource::List;
     std::shared_ptr<const SynonymGroups> groups_;
     std::shared_ptr<const EnglishDictionary> dictionary_;
+    std::shared_ptr<const ContextJudge> judge_;
     std::shared_ptr<const IgnoredKeywords> ignored_;
     mutable std::mutex startMutex_;
     mutable std::optional<Start> start_;

@@ -35,6 +35,9 @@ constexpr double kContextPull = 0.35;
 constexpr double kMemberSmoothing = 0.5;
 constexpr std::size_t kSensesConsidered = 4;
 constexpr double kRelatedShare = 0.3;
+// With a language model, a sense's broader and narrower neighbours lend their members this share
+// of the sense's chance, shared as a sense's own members share it.
+constexpr double kNeighbourShare = 0.05;
 constexpr double kLeastCoveredChance = 0.1;
 constexpr std::size_t kChoicesKept = 3;
 constexpr double kModifierSenseChance = 0.5;  // a noun before a noun: see WorkOut
@@ -382,6 +385,25 @@ bool EnglishDictionary::IsInflectionOfAnother(EntryId lemma, WordClass wordClass
     return answer == 1;
 }
 
+bool EnglishDictionary::MayStandFor(EntryId lemma, WordClass wordClass,
+                                    const SynsetMember& member) const {
+    const WordNet& net = *net_;
+    const std::string_view lemmaText = net.Text(lemma);
+    const std::size_t maxWords = wordClass == WordClass::Verb && WordsIn(lemmaText) == 1 ? 1 : 2;
+    const auto taggedInClass = [&](EntryId other) {
+        const auto senses = net.SensesOf(other, wordClass);
+        return std::any_of(senses.begin(), senses.end(),
+                           [](const LemmaSense& sense) { return sense.tagCount > 0; });
+    };
+    const std::string_view text = net.Text(member.lemma);
+    const FormEntry& entry = net.Entry(member.lemma);
+    return member.lemma != lemma && !member.capitalised && !HoldsWord(text, lemmaText) &&
+           !StartsWithFunctionWord(text) && WordsIn(text) <= maxWords &&
+           (member.tagCount > 0 || taggedInClass(member.lemma) ||
+            (entry.taggedTotal == 0 && entry.glossUse >= kCommonInDefinitions)) &&
+           net.SensesOf(member.lemma, wordClass).size() <= kMostSensesOfAReplacement;
+}
+
 const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
                                                                 WordClass wordClass) const {
     std::atomic<const LemmaOffer*>& slot =
@@ -390,7 +412,6 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
         return *known;
     }
     const WordNet& net = *net_;
-    const std::string_view lemmaText = net.Text(lemma);
     auto offer = std::make_unique<LemmaOffer>();
     // A member of a synset that may stand for the lemma: not the lemma itself, no name, no
     // phrase holding the lemma or starting with a function word, at most two words, a common
@@ -401,20 +422,8 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
     // sentence.
     // A verb of one word keeps one: "produces the error" cannot become "gives rise the
     // error", a phrasal verb often wanting a preposition the sentence does not have.
-    const std::size_t maxWords = wordClass == WordClass::Verb && WordsIn(lemmaText) == 1 ? 1 : 2;
-    const auto taggedInClass = [&](EntryId other) {
-        const auto senses = net.SensesOf(other, wordClass);
-        return std::any_of(senses.begin(), senses.end(),
-                           [](const LemmaSense& sense) { return sense.tagCount > 0; });
-    };
     const auto mayStandFor = [&](const SynsetMember& member) {
-        const std::string_view text = net.Text(member.lemma);
-        const FormEntry& entry = net.Entry(member.lemma);
-        return member.lemma != lemma && !member.capitalised && !HoldsWord(text, lemmaText) &&
-               !StartsWithFunctionWord(text) && WordsIn(text) <= maxWords &&
-               (member.tagCount > 0 || taggedInClass(member.lemma) ||
-                (entry.taggedTotal == 0 && entry.glossUse >= kCommonInDefinitions)) &&
-               net.SensesOf(member.lemma, wordClass).size() <= kMostSensesOfAReplacement;
+        return MayStandFor(lemma, wordClass, member);
     };
     // The members of some synsets, each with `share` of their weight as the members' tag
     // counts in them divide it: a synset of one rare word lends it little beside synsets of
@@ -484,6 +493,73 @@ const EnglishDictionary::LemmaOffer& EnglishDictionary::OfferOf(EntryId lemma,
     }
     slot.store(offer.get(), std::memory_order_release);
     return *offers_.emplace_back(std::move(offer));
+}
+
+std::vector<Substitute> EnglishDictionary::EverySubstitute(
+    EntryId lemma, WordClass wordClass, const SentenceContext& context,
+    std::span<const double> textShares) const {
+    const WordNet& net = *net_;
+    const auto senses = net.SensesOf(lemma, wordClass);
+    const LemmaOffer& offer = OfferOf(lemma, wordClass);
+    std::vector<Substitute> substitutes;
+    if (!offer.anyWords) {
+        return substitutes;
+    }
+    std::vector<double> chance(senses.size());
+    WeighSenses(lemma, wordClass, offer, context, textShares, chance);
+    double total = 0;
+    for (std::size_t s = 0; s < offer.senses.size(); ++s) {
+        const double prior = chance[s];
+        for (const OfferedWord& word : offer.senses[s]) {
+            const auto known =
+                std::find_if(substitutes.begin(), substitutes.end(),
+                             [&](const Substitute& known) { return known.lemma == word.lemma; });
+            if (known != substitutes.end()) {
+                known->weight += prior * word.share;
+            } else {
+                substitutes.push_back({word.lemma, prior * word.share});
+            }
+            total += prior * word.share;
+        }
+    }
+    // A noun's or verb's broader and narrower senses lend their words too, for less: "film"
+    // -> "movie" is a synonym, "examination" -> "investigation" a neighbour, and the model
+    // tells which neighbour the sentence takes.
+    if (wordClass == WordClass::Noun || wordClass == WordClass::Verb) {
+        for (std::size_t s = 0; s < senses.size(); ++s) {
+            for (const RelatedSynset& related : net.Related(senses[s].synset)) {
+                if (related.relation != Relation::Hypernym && related.relation != Relation::Hyponym) {
+                    continue;
+                }
+                double memberTotal = 0;
+                for (const SynsetMember& member : net.Members(related.synset)) {
+                    memberTotal += member.tagCount + kMemberSmoothing;
+                }
+                for (const SynsetMember& member : net.Members(related.synset)) {
+                    if (!MayStandFor(lemma, wordClass, member)) {
+                        continue;
+                    }
+                    const double weight = chance[s] * kNeighbourShare *
+                                          (member.tagCount + kMemberSmoothing) / memberTotal;
+                    const auto known = std::find_if(
+                        substitutes.begin(), substitutes.end(),
+                        [&](const Substitute& known) { return known.lemma == member.lemma; });
+                    if (known != substitutes.end()) {
+                        known->weight += weight;
+                    } else {
+                        substitutes.push_back({member.lemma, weight});
+                    }
+                    total += weight;
+                }
+            }
+        }
+    }
+    std::stable_sort(substitutes.begin(), substitutes.end(),
+                     [](const Substitute& a, const Substitute& b) { return a.weight > b.weight; });
+    for (Substitute& substitute : substitutes) {
+        substitute.weight /= total;
+    }
+    return substitutes;
 }
 
 void EnglishDictionary::ShareWithText(EntryId lemma, WordClass wordClass,
@@ -606,12 +682,13 @@ std::vector<Substitute> EnglishDictionary::SubstitutesInContext(
 
 TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::string_view text,
                                    std::function<bool(std::string_view word)> isProtected,
-                                   bool keepCase)
+                                   bool keepCase, const ContextJudge* judge)
     : dictionary_(dictionary),
       text_(text),
       isProtected_(std::move(isProtected)),
       keepCase_(keepCase),
-      tokens_(SplitTokens(text)) {
+      tokens_(SplitTokens(text)),
+      judge_(judge) {
     const std::size_t n = tokens_.size();
     // Each distinct word's reading, and whether the text writes it in lower case anywhere.
     struct Known {
@@ -674,7 +751,12 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
             }
         }
         contexts_.emplace_back(dictionary.Net(), context);
+        sentenceStarts_.push_back(start);
         start = end;
+    }
+    sentenceStarts_.push_back(n);
+    if (judge_ != nullptr) {
+        sentenceJudged_ = std::make_unique<std::once_flag[]>(contexts_.size());
     }
     ReadTextStretches();
     choices_ = std::vector<std::vector<Replacement>>(n);
@@ -820,6 +902,12 @@ void TextReplacements::ReadTextStretches() {
 }
 
 std::span<const Replacement> TextReplacements::At(std::size_t i) const {
+    if (judge_ != nullptr) {
+        // A sentence is read by the model once, for all its words, by the first copy that
+        // draws one of them; a copy drawing another of them meanwhile waits for that reading.
+        std::call_once(sentenceJudged_[sentenceOf_[i]], [&] { JudgeSentence(sentenceOf_[i]); });
+        return choices_[i];
+    }
     // Worked out when a copy first draws the word; copies on other threads may ask at the
     // same time, and the first to finish keeps its answer.
     if (!worked_[i].load(std::memory_order_acquire)) {
@@ -892,7 +980,7 @@ bool TextReplacements::LooksUpTerm(std::size_t first) const {
     return verb != kNoEntry && isTerm(net.Text(verb), second);
 }
 
-std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
+std::optional<TextReplacements::WordPlan> TextReplacements::PlanFor(std::size_t i) const {
     const WordNet& net = dictionary_.Net();
     const TextToken& token = tokens_[i];
     const WordFacts& word = facts_[i];
@@ -956,8 +1044,6 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
         textShares = std::span(textShares_)
                          .subspan(textSharesAt_[i], net.SensesOf(lemma, WordClass::Noun).size());
     }
-    const auto substitutes = dictionary_.SubstitutesInContext(
-        lemma, *wordClass, contexts_[sentenceOf_[i]], leastSenseChance, textShares);
     WordForm form = FormOf(word.lower, net.Text(lemma), *wordClass);
     // "is set", "has put", "was removed", "has not been changed": after "be" or "have" a form
     // that may be the participle is the participle; so is one before "by" ("files created
@@ -971,6 +1057,27 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     }
     const CasePattern pattern =
         keepCase_ ? CasePatternOf(token.Core(text_), TextEncoding::Utf8) : CasePattern::AsListed;
+    return WordPlan{lemma, *wordClass, form, pattern, leastSenseChance, textShares};
+}
+
+std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
+    const auto plan = PlanFor(i);
+    if (!plan) {
+        return {};
+    }
+    return Written(i, *plan,
+                   dictionary_.SubstitutesInContext(plan->lemma, plan->wordClass,
+                                                    contexts_[sentenceOf_[i]],
+                                                    plan->leastSenseChance, plan->textShares));
+}
+
+std::vector<Replacement> TextReplacements::Written(std::size_t i, const WordPlan& plan,
+                                                   std::span<const Substitute> substitutes) const {
+    const WordNet& net = dictionary_.Net();
+    const TextToken& token = tokens_[i];
+    const WordFacts& word = facts_[i];
+    const WordForm form = plan.form;
+    const WordClass wordClass = plan.wordClass;
     std::vector<Replacement> choices;
     for (const Substitute& substitute : substitutes) {
         const std::string_view lemmaText = net.Text(substitute.lemma);
@@ -982,30 +1089,84 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
         // "this document" is no "this papers", an "old" file no "older" one: a noun's plural
         // or an adjective's comparative that WordNet also lists as a lemma stands only for
         // an inflected word. (A verb's, such as "found", is a verb of its own.)
-        if (form == WordForm::Base && *wordClass != WordClass::Verb &&
-            dictionary_.IsInflectionOfAnother(substitute.lemma, *wordClass)) {
+        if (form == WordForm::Base && wordClass != WordClass::Verb &&
+            dictionary_.IsInflectionOfAnother(substitute.lemma, wordClass)) {
             continue;
         }
         // One that is plural already ("twenty-four hours") stands for a plural as it is.
         const bool pluralAlready = form == WordForm::Plural &&
-                                   dictionary_.IsInflectionOfAnother(substitute.lemma, *wordClass);
+                                   dictionary_.IsInflectionOfAnother(substitute.lemma, wordClass);
         const std::string inflected =
-            pluralAlready ? std::string(lemmaText) : Inflect(net, lemmaText, *wordClass, form);
+            pluralAlready ? std::string(lemmaText) : Inflect(net, lemmaText, wordClass, form);
         if (inflected == word.lower) {
             continue;
         }
         // "made" may be a past or a participle, and is inflected as the past: a verb whose two
         // differ ("did", "done") would have to guess which ("made available" is no "did ready").
         if (form == WordForm::PastOrParticiple &&
-            inflected != Inflect(net, lemmaText, *wordClass, WordForm::PastParticiple)) {
+            inflected != Inflect(net, lemmaText, wordClass, WordForm::PastParticiple)) {
             continue;
         }
         std::string replaced(text_.substr(token.start, token.coreStart - token.start));
-        replaced += ApplyCasePattern(inflected, pattern, TextEncoding::Utf8);
+        replaced += ApplyCasePattern(inflected, plan.pattern, TextEncoding::Utf8);
         replaced += text_.substr(token.coreEnd, token.end - token.coreEnd);
         choices.push_back({std::move(replaced), substitute.weight});
     }
     return choices;
+}
+
+void TextReplacements::JudgeSentence(std::size_t sentence) const {
+    const std::size_t first = sentenceStarts_[sentence];
+    const std::size_t end = sentenceStarts_[sentence + 1];
+    const std::size_t sentenceStart = tokens_[first].start;
+    const std::string_view sentenceText =
+        text_.substr(sentenceStart, tokens_[end - 1].end - sentenceStart);
+    std::vector<JudgedWord> judged;
+    std::vector<std::size_t> wordOf;
+    std::vector<std::vector<Replacement>> candidates;
+    for (std::size_t i = first; i < end; ++i) {
+        const auto plan = PlanFor(i);
+        if (!plan) {
+            continue;
+        }
+        auto written = Written(i, *plan,
+                               dictionary_.EverySubstitute(plan->lemma, plan->wordClass,
+                                                           contexts_[sentence], plan->textShares));
+        if (written.empty()) {
+            continue;
+        }
+        const TextToken& token = tokens_[i];
+        JudgedWord word;
+        word.start = token.coreStart - sentenceStart;
+        word.end = token.coreEnd - sentenceStart;
+        // A replacement is the word's punctuation around the new word: the model is shown the
+        // new word alone.
+        const std::size_t before = token.coreStart - token.start;
+        const std::size_t after = token.end - token.coreEnd;
+        for (const Replacement& replacement : written) {
+            word.priors.push_back(replacement.weight);
+            word.candidates.push_back(
+                replacement.text.substr(before, replacement.text.size() - before - after));
+        }
+        judged.push_back(std::move(word));
+        wordOf.push_back(i);
+        candidates.push_back(std::move(written));
+    }
+    if (judged.empty()) {
+        return;
+    }
+    const auto weights = judge_->Judge(sentenceText, judged);
+    for (std::size_t w = 0; w < judged.size(); ++w) {
+        std::vector<Replacement> fitting;
+        for (std::size_t c = 0; c < candidates[w].size(); ++c) {
+            if (weights[w][c] > 0) {
+                fitting.push_back({std::move(candidates[w][c].text), weights[w][c]});
+            }
+        }
+        std::stable_sort(fitting.begin(), fitting.end(),
+                         [](const Replacement& a, const Replacement& b) { return a.weight > b.weight; });
+        choices_[wordOf[w]] = std::move(fitting);
+    }
 }
 
 std::size_t DrawReplacement(std::span<const Replacement> choices, RandomSource& random) {

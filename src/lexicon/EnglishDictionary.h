@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -20,7 +21,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "common/Random.h"
+#include "lexicon/ContextJudge.h"
 #include "lexicon/PartOfSpeech.h"
 #include "lexicon/Tokens.h"
 #include "lexicon/WordNet.h"
@@ -116,6 +119,14 @@ public:
                                                  double leastSenseChance = 0,
                                                  std::span<const double> textShares = {}) const;
 
+    // Every lemma some sense of `lemma` in the class offers, each once, weighed by the chances
+    // of the senses that offer it in the sentence (as SubstitutesInContext weighs them), the
+    // likeliest first, the weights adding up to 1: the candidates a language model chooses
+    // among, with the dictionary's own view of them.
+    std::vector<Substitute> EverySubstitute(EntryId lemma, WordClass wordClass,
+                                            const SentenceContext& context,
+                                            std::span<const double> textShares = {}) const;
+
 private:
     // A word one sense offers for the lemma, with its share of that sense.
     struct OfferedWord {
@@ -136,6 +147,8 @@ private:
     };
     static constexpr std::size_t kIndexedSenses = 64;
     const LemmaOffer& OfferOf(EntryId lemma, WordClass wordClass) const;
+    // Whether a synset's member may stand for the lemma (the rules are at OfferOf).
+    bool MayStandFor(EntryId lemma, WordClass wordClass, const SynsetMember& member) const;
     // SenseChances into `chance` (one for each sense), with the lemma's offer at hand.
     void WeighSenses(EntryId lemma, WordClass wordClass, const LemmaOffer& offer,
                      const SentenceContext& context, std::span<const double> textShares,
@@ -166,8 +179,12 @@ public:
     // `isProtected` tells whether a whole word (its punctuation included) is one the user
     // keeps as it is (the keywords to ignore). With keepCase a replacement takes the capitals
     // of the word it replaces; otherwise it is written in lower case, as WordNet lists it.
+    // With a judge, each word's candidates are every synonym its senses offer, and the
+    // language model chooses among them in the word's sentence (ContextJudge.h); the judge
+    // must outlive this.
     TextReplacements(const EnglishDictionary& dictionary, std::string_view text,
-                     std::function<bool(std::string_view word)> isProtected, bool keepCase);
+                     std::function<bool(std::string_view word)> isProtected, bool keepCase,
+                     const ContextJudge* judge = nullptr);
     ~TextReplacements();
     TextReplacements(const TextReplacements&) = delete;
     TextReplacements& operator=(const TextReplacements&) = delete;
@@ -188,9 +205,26 @@ private:
         WordReading reading;
     };
 
+    // What a replaceable word is, for the replacements written in its place.
+    struct WordPlan {
+        EntryId lemma = kNoEntry;
+        WordClass wordClass = WordClass::Noun;
+        WordForm form = WordForm::Base;
+        CasePattern pattern = CasePattern::AsListed;
+        double leastSenseChance = 0;
+        std::span<const double> textShares;
+    };
+
     void LeanToNounsTheTextUses();
     void ReadTextStretches();
+    // Whether word i may be replaced at all, and how; nothing when it stays.
+    std::optional<WordPlan> PlanFor(std::size_t i) const;
     std::vector<Replacement> WorkOut(std::size_t i) const;
+    // The substitutes written in word i's place, in its form and capitals, with their weights.
+    std::vector<Replacement> Written(std::size_t i, const WordPlan& plan,
+                                     std::span<const Substitute> substitutes) const;
+    // With a judge: every replaceable word of the sentence weighed in one reading of it.
+    void JudgeSentence(std::size_t sentence) const;
     bool StartsTerm(std::size_t first) const;
     bool LooksUpTerm(std::size_t first) const;
     bool AfterAuxiliary(std::size_t i) const;
@@ -214,6 +248,9 @@ private:
     mutable std::mutex publishing_;
     mutable std::vector<std::atomic<bool>> worked_;
     mutable std::vector<std::vector<Replacement>> choices_;
+    const ContextJudge* judge_ = nullptr;
+    std::vector<std::size_t> sentenceStarts_;  // the first word of each sentence, then the end
+    mutable std::unique_ptr<std::once_flag[]> sentenceJudged_;
 };
 
 // One of the replacements, drawn by their weights.

@@ -119,8 +119,8 @@ void UseSingleThreadedBlas() {
     std::call_once(once, [] { openblas_set_num_threads(1); });
 }
 
-std::vector<float> EncodeSequence(const EncoderWeights& weights,
-                                  std::span<const std::int32_t> ids) {
+std::vector<float> EncodeSequence(const EncoderWeights& weights, std::span<const std::int32_t> ids,
+                                  const BlendedRows& blended) {
     const ModelConfig& c = weights.Config;
     const std::size_t rows = ids.size();
     const std::size_t hidden = c.HiddenSize;
@@ -142,6 +142,20 @@ std::vector<float> EncodeSequence(const EncoderWeights& weights,
         }
         if (weights.TokenTypeEmbeddings != nullptr) {
             AddInto(row, weights.TokenTypeEmbeddings, hidden);
+        }
+    }
+    if (!blended.rows.empty()) {
+        const float* mask = weights.WordEmbeddings + static_cast<std::size_t>(blended.maskId) * hidden;
+        const float share = blended.wordShare;
+        for (const std::size_t r : blended.rows) {
+            if (r >= rows) {
+                throw ModelError("a blended row lies past the sequence's end");
+            }
+            const float* word = weights.WordEmbeddings + static_cast<std::size_t>(ids[r]) * hidden;
+            float* row = x.data() + r * hidden;
+            for (std::size_t i = 0; i < hidden; ++i) {
+                row[i] += (share - 1.0F) * word[i] + (1.0F - share) * mask[i];
+            }
         }
     }
     if (rows == 0) {

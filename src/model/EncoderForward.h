@@ -15,8 +15,16 @@ namespace pf {
 // pass; the program's own workers give the parallelism.
 void UseSingleThreadedBlas();
 
+// Rows whose word embedding is blended with the mask's: `wordShare` of the piece's own.
+struct BlendedRows {
+    std::span<const std::size_t> rows;
+    std::int32_t maskId = 0;
+    float wordShare = 1.0F;
+};
+
 // The last layer's hidden states, ids.size() x HiddenSize, row-major. The ids are checked.
-std::vector<float> EncodeSequence(const EncoderWeights& weights, std::span<const std::int32_t> ids);
+std::vector<float> EncodeSequence(const EncoderWeights& weights, std::span<const std::int32_t> ids,
+                                  const BlendedRows& blended = {});
 
 // The head's logits for the given vocabulary ids (all of them when empty) at one position.
 std::vector<float> MaskedLmHead(const EncoderWeights& weights, std::span<const float> hidden,

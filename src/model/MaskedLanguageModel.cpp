@@ -72,6 +72,12 @@ std::vector<float> MaskedLanguageModel::HiddenStates(std::span<const std::int32_
     return EncodeSequence(*weights_, ids);
 }
 
+std::vector<float> MaskedLanguageModel::HiddenStates(std::span<const std::int32_t> ids,
+                                                     std::span<const std::size_t> blendedRows,
+                                                     float wordShare) const {
+    return EncodeSequence(*weights_, ids, {blendedRows, MaskId(), wordShare});
+}
+
 std::vector<float> MaskedLanguageModel::MaskedLmLogits(
     std::span<const float> hidden, std::span<const std::int32_t> vocabularyIds) const {
     return MaskedLmHead(*weights_, hidden, vocabularyIds);

@@ -52,6 +52,12 @@ public:
     // Throws ModelError for a sequence longer than MaxPositions() or an id outside the
     // vocabulary.
     std::vector<float> HiddenStates(std::span<const std::int32_t> ids) const;
+    // The same with the rows `blendedRows` read as partly masked: their word embedding is
+    // `wordShare` of the piece's own and the rest the mask's (a word the model still sees but
+    // does not take for granted).
+    std::vector<float> HiddenStates(std::span<const std::int32_t> ids,
+                                    std::span<const std::size_t> blendedRows,
+                                    float wordShare) const;
     // The masked-LM head's logits at one position (its transform, then the decoder and bias),
     // for `vocabularyIds` only, in their order; every id of the vocabulary when empty.
     std::vector<float> MaskedLmLogits(std::span<const float> hidden,

@@ -1,0 +1,224 @@
+#include "lexicon/ContextJudge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "model/MaskedLanguageModel.h"
+#include "model/ModelLocation.h"
+
+namespace pf {
+
+namespace {
+
+// How the judgement is weighed, decided on one half of the benchmark's trial part (its target
+// words in alphabetical order, every other one) and checked on the other half:
+// - a judged word goes in with this share of its own embedding, the rest the mask's: the
+//   word itself keeps the model to its sense, the mask lets the sentence speak;
+constexpr float kWordShare = 0.5F;
+// - a candidate's score is the model's logit for it there, less the word's own, plus this
+//   much of the cosine between its embedding and the word's (the model alone likes any word
+//   the sentence takes: "a bright boy" -> "happy"; the embedding keeps to the word's meaning)
+//   and this much of the log of the dictionary's own chance for it in the sentence (the
+//   sense its words point to, how often annotators used it there);
+constexpr double kEmbeddingWeight = 5;
+constexpr double kPriorWeight = 0.5;
+constexpr double kLeastPrior = 1e-4;
+// - a candidate of more pieces than the word is not placed: the first piece alone says little
+//   of a word of several, and those are mostly rare words ("verrucose" for "rough");
+// - the candidates within kMargin of the best, kMostChoices at most, are drawn by
+//   exp(score / kTemperature); none fits when the best is below kLeastScore.
+constexpr double kMargin = 2;
+constexpr std::size_t kMostChoices = 5;
+constexpr double kTemperature = 0.75;
+constexpr double kLeastScore = -12;
+
+// A long sentence is read in windows of this many pieces (besides the two special ones): the
+// model's reach is 512, but a word's sense is settled by its neighbours, and a pass costs the
+// square of its length.
+constexpr std::size_t kWindowPieces = 126;
+
+double Cosine(std::span<const float> a, std::span<const float> b) {
+    double dot = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        dot += double{a[i]} * b[i];
+        aa += double{a[i]} * a[i];
+        bb += double{b[i]} * b[i];
+    }
+    return aa > 0 && bb > 0 ? dot / std::sqrt(aa * bb) : 0;
+}
+
+// The mean of the pieces' embeddings.
+std::vector<float> MeanEmbedding(const MaskedLanguageModel& model,
+                                 std::span<const std::int32_t> ids) {
+    std::vector<float> mean(model.HiddenSize(), 0.0F);
+    for (const std::int32_t id : ids) {
+        const auto row = model.WordEmbedding(id);
+        for (std::size_t i = 0; i < mean.size(); ++i) {
+            mean[i] += row[i];
+        }
+    }
+    for (float& value : mean) {
+        value /= static_cast<float>(std::max<std::size_t>(ids.size(), 1));
+    }
+    return mean;
+}
+
+// The pieces of the sentence that a word's bytes touch: [first, last).
+struct PieceRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+PieceRange PiecesOf(std::span<const TokenPiece> pieces, const JudgedWord& word) {
+    PieceRange range{pieces.size(), pieces.size()};
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        if (pieces[p].end > word.start && pieces[p].begin < word.end) {
+            if (range.first == pieces.size()) {
+                range.first = p;
+            }
+            range.last = p + 1;
+        } else if (pieces[p].begin >= word.end) {
+            break;
+        }
+    }
+    return range;
+}
+
+}  // namespace
+
+ContextJudge::ContextJudge(std::shared_ptr<const MaskedLanguageModel> model)
+    : model_(std::move(model)) {}
+
+ContextJudge::~ContextJudge() = default;
+
+std::shared_ptr<const ContextJudge> ContextJudge::Open(std::string_view nameOrFolder) {
+    return std::make_shared<const ContextJudge>(
+        MaskedLanguageModel::Open(LocateModel(nameOrFolder)));
+}
+
+std::vector<std::vector<double>> ContextJudge::Scores(std::string_view sentence,
+                                                      std::span<const JudgedWord> words) const {
+    const MaskedLanguageModel& model = *model_;
+    std::vector<std::vector<double>> scores(words.size());
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        scores[w].assign(words[w].candidates.size(), kUnplaced);
+    }
+    const std::vector<TokenPiece> pieces = model.Tokenize(sentence);
+    std::vector<PieceRange> ranges;
+    ranges.reserve(words.size());
+    for (const JudgedWord& word : words) {
+        ranges.push_back(PiecesOf(pieces, word));
+    }
+    const std::size_t window = std::min(kWindowPieces, model.MaxPositions() - 2);
+
+    // Windows over the pieces, each starting where the last one's first unfinished word does.
+    std::size_t windowStart = 0;
+    std::vector<std::int32_t> ids;
+    std::vector<std::size_t> blended;
+    std::vector<std::size_t> judgedHere;
+    while (windowStart < pieces.size()) {
+        const std::size_t windowEnd = std::min(pieces.size(), windowStart + window);
+        std::size_t nextStart = windowEnd;
+        judgedHere.clear();
+        blended.clear();
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            const PieceRange& range = ranges[w];
+            if (range.first >= range.last || range.first < windowStart ||
+                range.first >= windowEnd || words[w].candidates.empty()) {
+                continue;
+            }
+            if (range.last > windowEnd) {
+                // A word cut by the window's end starts the next one, unless it is the window.
+                if (range.first > windowStart) {
+                    nextStart = std::min(nextStart, range.first);
+                }
+                continue;
+            }
+            judgedHere.push_back(w);
+            for (std::size_t p = range.first; p < range.last; ++p) {
+                blended.push_back(p - windowStart + 1);
+            }
+        }
+        if (!judgedHere.empty()) {
+            ids.clear();
+            ids.push_back(model.ClsId());
+            for (std::size_t p = windowStart; p < windowEnd; ++p) {
+                ids.push_back(pieces[p].id);
+            }
+            ids.push_back(model.SepId());
+            const std::vector<float> hidden = model.HiddenStates(ids, blended, kWordShare);
+            const std::size_t size = model.HiddenSize();
+            for (const std::size_t w : judgedHere) {
+                const PieceRange& range = ranges[w];
+                std::vector<std::int32_t> wordIds;
+                for (std::size_t p = range.first; p < range.last; ++p) {
+                    wordIds.push_back(pieces[p].id);
+                }
+                const std::vector<float> wordEmbedding = MeanEmbedding(model, wordIds);
+                // The word's own first piece, then each candidate's.
+                std::vector<std::vector<std::int32_t>> candidateIds;
+                std::vector<std::int32_t> firstIds{wordIds.front()};
+                for (const std::string& candidate : words[w].candidates) {
+                    candidateIds.push_back(model.PiecesOfWord(candidate));
+                    firstIds.push_back(candidateIds.back().empty() ? wordIds.front()
+                                                                   : candidateIds.back().front());
+                }
+                const std::size_t row = range.first - windowStart + 1;
+                const std::vector<float> logits = model.MaskedLmLogits(
+                    std::span(hidden).subspan(row * size, size), firstIds);
+                for (std::size_t c = 0; c < candidateIds.size(); ++c) {
+                    if (candidateIds[c].empty() || candidateIds[c].size() > wordIds.size()) {
+                        continue;
+                    }
+                    const double prior = words[w].priors.empty() ? 1.0 : words[w].priors[c];
+                    const double cosine =
+                        Cosine(MeanEmbedding(model, candidateIds[c]), wordEmbedding);
+                    scores[w][c] = logits[c + 1] - logits[0] + kEmbeddingWeight * cosine +
+                                   kPriorWeight * std::log(prior + kLeastPrior);
+                }
+            }
+        }
+        windowStart = nextStart;
+    }
+    return scores;
+}
+
+std::vector<double> ContextJudge::WeightsFromScores(std::span<const double> scores) {
+    std::vector<double> weights(scores.size(), 0.0);
+    if (scores.empty()) {
+        return weights;
+    }
+    const double best = *std::max_element(scores.begin(), scores.end());
+    if (best < kLeastScore) {
+        return weights;
+    }
+    std::vector<std::size_t> order(scores.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
+    double sum = 0;
+    for (std::size_t k = 0; k < order.size() && k < kMostChoices; ++k) {
+        const double score = scores[order[k]];
+        if (score < best - kMargin) {
+            break;
+        }
+        weights[order[k]] = std::exp((score - best) / kTemperature);
+        sum += weights[order[k]];
+    }
+    for (double& weight : weights) {
+        weight /= sum;
+    }
+    return weights;
+}
+
+std::vector<std::vector<double>> ContextJudge::Judge(std::string_view sentence,
+                                                     std::span<const JudgedWord> words) const {
+    auto weights = Scores(sentence, words);
+    for (auto& word : weights) {
+        word = WeightsFromScores(word);
+    }
+    return weights;
+}
+
+}  // namespace pf
