@@ -29,8 +29,8 @@
 
 #include "common/Random.h"
 #include "common/StringUtils.h"
-#include "lexicon/EnglishDictionary.h"
 #include "lexicon/ContextJudge.h"
+#include "lexicon/EnglishDictionary.h"
 #include "lexicon/Morphology.h"
 #include "model/MaskedLanguageModel.h"
 #include "model/ModelLocation.h"
@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     int show = 0;
     std::string modelName;
     std::string half;
+    bool open = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
             modelName = value;
         else if (option == "--half")
             half = value;
+        else if (option == "--open")
+            open = value == "yes";
         else {
             std::cerr << "unknown option " << option << "\n";
             return 2;
@@ -203,8 +206,8 @@ int main(int argc, char** argv) {
         }
         const std::string& target = item.words[item.index];
         const pf::TextReplacements replacements(
-            *dictionary, text, [&](std::string_view word) { return word != target; }, false,
-            judge.get());
+            *dictionary, text, [&](std::string_view word) { return !open && word != target; },
+            false, judge.get());
         // The token of the target: tokens are the blank-separated words here.
         const std::size_t token = item.index;
         const auto tag = replacements.TagAt(token);

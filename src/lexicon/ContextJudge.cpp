@@ -14,8 +14,12 @@ namespace {
 // How the judgement is weighed, decided on one half of the benchmark's trial part (its target
 // words in alphabetical order, every other one) and checked on the other half:
 // - a judged word goes in with this share of its own embedding, the rest the mask's: the
-//   word itself keeps the model to its sense, the mask lets the sentence speak;
+//   word itself keeps the model to its sense, the mask lets the sentence speak. Every word
+//   judged in a sentence is blended in the same pass: a copy may replace its neighbours too,
+//   so the judgement must not lean on their exact words (passes that blend every other word
+//   only measured no better, and cost twice as much);
 constexpr float kWordShare = 0.5F;
+
 // - a candidate's score is the model's logit for it there, less the word's own, plus this
 //   much of the cosine between its embedding and the word's (the model alone likes any word
 //   the sentence takes: "a bright boy" -> "happy"; the embedding keeps to the word's meaning)
@@ -31,7 +35,7 @@ constexpr double kLeastPrior = 1e-4;
 constexpr double kMargin = 2;
 constexpr std::size_t kMostChoices = 5;
 constexpr double kTemperature = 0.75;
-constexpr double kLeastScore = -12;
+constexpr double kLeastScore = -10;
 
 // A long sentence is read in windows of this many pieces (besides the two special ones): the
 // model's reach is 512, but a word's sense is settled by its neighbours, and a pass costs the
@@ -85,6 +89,38 @@ PieceRange PiecesOf(std::span<const TokenPiece> pieces, const JudgedWord& word) 
     return range;
 }
 
+// Each candidate's score for one word, from the pass's hidden states (`row`: the word's first
+// piece there).
+void ScoreWord(const MaskedLanguageModel& model, const JudgedWord& word, const PieceRange& range,
+               std::span<const TokenPiece> pieces, std::span<const float> hidden, std::size_t row,
+               std::vector<double>& scores) {
+    const std::size_t size = model.HiddenSize();
+    std::vector<std::int32_t> wordIds;
+    for (std::size_t p = range.first; p < range.last; ++p) {
+        wordIds.push_back(pieces[p].id);
+    }
+    const std::vector<float> wordEmbedding = MeanEmbedding(model, wordIds);
+    // The word's own first piece, then each candidate's.
+    std::vector<std::vector<std::int32_t>> candidateIds;
+    std::vector<std::int32_t> firstIds{wordIds.front()};
+    for (const std::string& candidate : word.candidates) {
+        candidateIds.push_back(model.PiecesOfWord(candidate));
+        firstIds.push_back(candidateIds.back().empty() ? wordIds.front()
+                                                       : candidateIds.back().front());
+    }
+    const std::vector<float> logits =
+        model.MaskedLmLogits(hidden.subspan(row * size, size), firstIds);
+    for (std::size_t c = 0; c < candidateIds.size(); ++c) {
+        if (candidateIds[c].empty() || candidateIds[c].size() > wordIds.size()) {
+            continue;
+        }
+        const double prior = word.priors.empty() ? 1.0 : word.priors[c];
+        const double cosine = Cosine(MeanEmbedding(model, candidateIds[c]), wordEmbedding);
+        scores[c] = logits[c + 1] - logits[0] + kEmbeddingWeight * cosine +
+                    kPriorWeight * std::log(prior + kLeastPrior);
+    }
+}
+
 }  // namespace
 
 ContextJudge::ContextJudge(std::shared_ptr<const MaskedLanguageModel> model)
@@ -121,7 +157,6 @@ std::vector<std::vector<double>> ContextJudge::Scores(std::string_view sentence,
         const std::size_t windowEnd = std::min(pieces.size(), windowStart + window);
         std::size_t nextStart = windowEnd;
         judgedHere.clear();
-        blended.clear();
         for (std::size_t w = 0; w < words.size(); ++w) {
             const PieceRange& range = ranges[w];
             if (range.first >= range.last || range.first < windowStart ||
@@ -136,9 +171,6 @@ std::vector<std::vector<double>> ContextJudge::Scores(std::string_view sentence,
                 continue;
             }
             judgedHere.push_back(w);
-            for (std::size_t p = range.first; p < range.last; ++p) {
-                blended.push_back(p - windowStart + 1);
-            }
         }
         if (!judgedHere.empty()) {
             ids.clear();
@@ -147,36 +179,16 @@ std::vector<std::vector<double>> ContextJudge::Scores(std::string_view sentence,
                 ids.push_back(pieces[p].id);
             }
             ids.push_back(model.SepId());
-            const std::vector<float> hidden = model.HiddenStates(ids, blended, kWordShare);
-            const std::size_t size = model.HiddenSize();
+            blended.clear();
             for (const std::size_t w : judgedHere) {
-                const PieceRange& range = ranges[w];
-                std::vector<std::int32_t> wordIds;
-                for (std::size_t p = range.first; p < range.last; ++p) {
-                    wordIds.push_back(pieces[p].id);
+                for (std::size_t p = ranges[w].first; p < ranges[w].last; ++p) {
+                    blended.push_back(p - windowStart + 1);
                 }
-                const std::vector<float> wordEmbedding = MeanEmbedding(model, wordIds);
-                // The word's own first piece, then each candidate's.
-                std::vector<std::vector<std::int32_t>> candidateIds;
-                std::vector<std::int32_t> firstIds{wordIds.front()};
-                for (const std::string& candidate : words[w].candidates) {
-                    candidateIds.push_back(model.PiecesOfWord(candidate));
-                    firstIds.push_back(candidateIds.back().empty() ? wordIds.front()
-                                                                   : candidateIds.back().front());
-                }
-                const std::size_t row = range.first - windowStart + 1;
-                const std::vector<float> logits = model.MaskedLmLogits(
-                    std::span(hidden).subspan(row * size, size), firstIds);
-                for (std::size_t c = 0; c < candidateIds.size(); ++c) {
-                    if (candidateIds[c].empty() || candidateIds[c].size() > wordIds.size()) {
-                        continue;
-                    }
-                    const double prior = words[w].priors.empty() ? 1.0 : words[w].priors[c];
-                    const double cosine =
-                        Cosine(MeanEmbedding(model, candidateIds[c]), wordEmbedding);
-                    scores[w][c] = logits[c + 1] - logits[0] + kEmbeddingWeight * cosine +
-                                   kPriorWeight * std::log(prior + kLeastPrior);
-                }
+            }
+            const std::vector<float> hidden = model.HiddenStates(ids, blended, kWordShare);
+            for (const std::size_t w : judgedHere) {
+                ScoreWord(model, words[w], ranges[w], pieces, hidden,
+                          ranges[w].first - windowStart + 1, scores[w]);
             }
         }
         windowStart = nextStart;

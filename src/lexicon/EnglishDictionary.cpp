@@ -528,7 +528,8 @@ std::vector<Substitute> EnglishDictionary::EverySubstitute(
     if (wordClass == WordClass::Noun || wordClass == WordClass::Verb) {
         for (std::size_t s = 0; s < senses.size(); ++s) {
             for (const RelatedSynset& related : net.Related(senses[s].synset)) {
-                if (related.relation != Relation::Hypernym && related.relation != Relation::Hyponym) {
+                if (related.relation != Relation::Hypernym &&
+                    related.relation != Relation::Hyponym) {
                     continue;
                 }
                 double memberTotal = 0;
@@ -1065,10 +1066,10 @@ std::vector<Replacement> TextReplacements::WorkOut(std::size_t i) const {
     if (!plan) {
         return {};
     }
-    return Written(i, *plan,
-                   dictionary_.SubstitutesInContext(plan->lemma, plan->wordClass,
-                                                    contexts_[sentenceOf_[i]],
-                                                    plan->leastSenseChance, plan->textShares));
+    return Written(
+        i, *plan,
+        dictionary_.SubstitutesInContext(plan->lemma, plan->wordClass, contexts_[sentenceOf_[i]],
+                                         plan->leastSenseChance, plan->textShares));
 }
 
 std::vector<Replacement> TextReplacements::Written(std::size_t i, const WordPlan& plan,
@@ -1163,8 +1164,9 @@ void TextReplacements::JudgeSentence(std::size_t sentence) const {
                 fitting.push_back({std::move(candidates[w][c].text), weights[w][c]});
             }
         }
-        std::stable_sort(fitting.begin(), fitting.end(),
-                         [](const Replacement& a, const Replacement& b) { return a.weight > b.weight; });
+        std::stable_sort(
+            fitting.begin(), fitting.end(),
+            [](const Replacement& a, const Replacement& b) { return a.weight > b.weight; });
         choices_[wordOf[w]] = std::move(fitting);
     }
 }

@@ -145,7 +145,8 @@ std::vector<float> EncodeSequence(const EncoderWeights& weights, std::span<const
         }
     }
     if (!blended.rows.empty()) {
-        const float* mask = weights.WordEmbeddings + static_cast<std::size_t>(blended.maskId) * hidden;
+        const float* mask =
+            weights.WordEmbeddings + static_cast<std::size_t>(blended.maskId) * hidden;
         const float share = blended.wordShare;
         for (const std::size_t r : blended.rows) {
             if (r >= rows) {
