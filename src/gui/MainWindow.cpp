@@ -233,7 +233,8 @@ QWidget* MainWindow::BuildWizardButtons() {
     backButton_ = Named(new QPushButton(QStringLiteral("&Back"), wizardButtons_), "btnBack");
     nextButton_ = Named(new QPushButton(QStringLiteral("&Next"), wizardButtons_), "btnNext");
     requestStatus_ = new RequestStatus(wizardButtons_);
-    connect(requestStatus_, &RequestStatus::cancelClicked, this, [this] { http_->Cancel(); });
+    connect(requestStatus_, &RequestStatus::cancelClicked, this,
+            [this](WorkKind kind) { onCancelRequestClicked(kind); });
     layout->addWidget(requestStatus_);
     layout->addStretch(1);
     layout->addWidget(backButton_);
@@ -326,14 +327,38 @@ void MainWindow::onRequestEnded(WorkKind kind, const std::optional<std::string>&
 }
 
 void MainWindow::WorkChanged() {
-    const std::string waiting = WaitingStatus(work_.UnderWay());
     // A news window opened by a request is no wait: the line shows only while bytes are due.
     const bool due = http_ && http_->activeRequests() > 0;
-    requestStatus_->ShowWaiting(due ? QString::fromStdString(waiting) : QString());
+    std::vector<WorkKind> waiting;
+    if (due) {
+        for (const WorkKind kind : work_.UnderWay()) {
+            if (IsRequest(kind)) {
+                waiting.push_back(kind);
+            }
+        }
+    }
+    requestStatus_->ShowWaiting(waiting);
     if (closeAfterWork_ && !work_.Any()) {
         QTimer::singleShot(0, this, [this] { close(); });
     }
     emit workChanged();
+}
+
+void MainWindow::onCancelRequestClicked(WorkKind kind) {
+    // Each Cancel ends the request of its own line; the others go on waiting.
+    switch (kind) {
+        case WorkKind::StartupCheck:
+            services_->CancelStartupCheck();
+            break;
+        case WorkKind::NewsRequest:
+            services_->CancelNewsList();
+            break;
+        case WorkKind::UpdateCheck:
+            services_->CancelUpdateCheck();
+            break;
+        default:
+            break;
+    }
 }
 
 void MainWindow::CreatePublisherServices() {

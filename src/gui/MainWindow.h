@@ -175,6 +175,7 @@ private:
     void ShowNewsHint(const std::string& text);
     void onNewsClicked();
     void onUpdateClicked();
+    void onCancelRequestClicked(WorkKind kind);
     void CentreBannerPictures();
     // Shows why kind may not start now and returns true, or returns false.
     bool Refuse(WorkKind kind);

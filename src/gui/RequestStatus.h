@@ -1,8 +1,13 @@
 #pragma once
 
-// The status line of the waiting requests: what is waiting, and a Cancel that ends the wait.
+// The status line of the waiting requests: for each kind of request that waits, what it waits
+// for and a Cancel that ends that request alone.
 
 #include <QWidget>
+#include <array>
+#include <vector>
+
+#include "gui/WorkUnderWay.h"
 
 class QLabel;
 class QPushButton;
@@ -14,15 +19,20 @@ class RequestStatus : public QWidget {
 public:
     explicit RequestStatus(QWidget* parent = nullptr);
 
-    // An empty text hides the line.
-    void ShowWaiting(const QString& text);
+    // One part for each request among the kinds; none hides the line.
+    void ShowWaiting(const std::vector<WorkKind>& waiting);
 
 signals:
-    void cancelClicked();
+    void cancelClicked(WorkKind kind);
 
 private:
-    QLabel* waitingLabel_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
+    struct Part {
+        WorkKind kind;
+        QLabel* label = nullptr;
+        QPushButton* cancel = nullptr;
+    };
+    std::array<Part, 3> parts_{
+        {{WorkKind::StartupCheck}, {WorkKind::NewsRequest}, {WorkKind::UpdateCheck}}};
 };
 
 }  // namespace pf

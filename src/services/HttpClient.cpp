@@ -23,6 +23,49 @@ void InitCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+std::string DescribeSize(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string TooLargeMessage(std::size_t limit) {
+    return "the reply of the server is larger than " + DescribeSize(limit);
+}
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The origin of an absolute http or https address: "scheme://host:port", in lower case and with
+// the scheme's port written out; empty when the address does not parse.
+std::string OriginOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) {
+        return {};
+    }
+    std::string origin;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        origin = std::string(scheme) + "://" + host + ":" + port;
+        std::transform(origin.begin(), origin.end(), origin.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        });
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
 std::string DescribeTime(std::chrono::milliseconds time) {
     if (time.count() % 1000 == 0) {
         return std::to_string(time.count() / 1000) + " seconds";
@@ -39,6 +82,10 @@ struct Transfer {
     curl_slist* headers = nullptr;
     const HttpClient::BodySink* sink = nullptr;
     std::string body;
+    // The body may hold at most this many bytes; the transfer stops at the first byte beyond.
+    std::size_t maxBody = HttpClient::kDefaultMaxReplyBytes;
+    std::size_t bodyBytes = 0;
+    bool tooLarge = false;
     bool done = false;
     std::atomic<bool> cancelled{false};
     bool timedOut = false;
@@ -69,6 +116,11 @@ struct Transfer {
 size_t ReceiveBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t length = size * count;
+    if (length > transfer->maxBody - transfer->bodyBytes) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    transfer->bodyBytes += length;
     if (transfer->sink == nullptr) {
         try {
             transfer->body.append(data, length);
@@ -104,6 +156,7 @@ struct HttpClient::Impl {
     std::vector<Transfer*> active;
     bool closed = false;
     std::chrono::milliseconds readTimeout = kDefaultReadTimeout;
+    std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
     std::function<void(int)> activityChanged;
 
     static void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
@@ -125,7 +178,9 @@ struct HttpClient::Impl {
     }
     ~Impl() { curl_share_cleanup(share); }
 
-    bool Configure(Transfer& transfer, const std::string& url) const {
+    // followRedirects: libcurl follows them itself (GET); otherwise a redirect is the reply, and
+    // the caller decides (POST).
+    bool Configure(Transfer& transfer, const std::string& url, bool followRedirects) const {
         CURL* easy = transfer.easy;
         if (easy == nullptr || transfer.multi == nullptr || share == nullptr) {
             return false;
@@ -147,7 +202,7 @@ struct HttpClient::Impl {
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_USERAGENT, kUserAgent);
         set(CURLOPT_HTTPHEADER, transfer.headers);
-        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
         set(CURLOPT_MAXREDIRS, kMaxRedirects);
         // Neither the address nor a redirect may lead to a local file or another scheme.
         set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -162,6 +217,9 @@ struct HttpClient::Impl {
         // server drops just as it is reused would fail the request.
         set(CURLOPT_FRESH_CONNECT, 1L);
         set(CURLOPT_FORBID_REUSE, 1L);
+        // A length announced beyond the limit fails before a byte of the body is taken.
+        transfer.maxBody = maxReplyBytes;
+        set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes));
         set(CURLOPT_WRITEFUNCTION, &ReceiveBody);
         set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
         return ok;
@@ -302,6 +360,8 @@ struct HttpClient::Impl {
             result.error = "no data arrived from the server for " + DescribeTime(readTimeout);
         } else if (!transfer.done) {
             result.outcome = HttpResult::Outcome::Cancelled;
+        } else if (transfer.tooLarge || transfer.code == CURLE_FILESIZE_EXCEEDED) {
+            result.error = TooLargeMessage(transfer.maxBody);
         } else if (transfer.sinkFailed) {
             result.error = transfer.sinkError;
         } else if (transfer.code != CURLE_OK) {
@@ -329,9 +389,41 @@ HttpClient::~HttpClient() = default;
 
 HttpResult HttpClient::PostMultipart(const std::string& url, const std::vector<FormField>& fields,
                                      const HttpCancelFlag* cancel) {
+    // Redirects are followed here, not by libcurl: it would turn a POST answered with 301, 302
+    // or 303 into a GET without the form, and send the whole form on to any other host.
+    const std::string origin = OriginOf(url);
+    std::string target = url;
+    for (long hops = 0;; ++hops) {
+        std::string redirect;
+        HttpResult result = PostOnce(target, fields, cancel, redirect);
+        if (!result.ok() || !IsRedirect(result.status)) {
+            return result;
+        }
+        HttpResult failed;
+        failed.status = result.status;
+        if (redirect.empty()) {
+            failed.error = "the server redirected the request without saying where to";
+            return failed;
+        }
+        if (origin.empty() || OriginOf(redirect) != origin) {
+            failed.error = "the server redirected the request to another site (" + redirect +
+                           "); the form is sent only to the address it was made for";
+            return failed;
+        }
+        if (hops == kMaxRedirects) {
+            failed.error = "the server redirected the request more than " +
+                           std::to_string(kMaxRedirects) + " times";
+            return failed;
+        }
+        target = std::move(redirect);
+    }
+}
+
+HttpResult HttpClient::PostOnce(const std::string& url, const std::vector<FormField>& fields,
+                                const HttpCancelFlag* cancel, std::string& redirect) {
     Transfer transfer;
     HttpResult failed;
-    if (!impl_->Configure(transfer, url)) {
+    if (!impl_->Configure(transfer, url, false)) {
         failed.error = "the request could not be prepared for " + url;
         return failed;
     }
@@ -354,7 +446,14 @@ HttpResult HttpClient::PostMultipart(const std::string& url, const std::vector<F
         failed.error = "the request could not be prepared for " + url;
         return failed;
     }
-    return impl_->Run(transfer, cancel);
+    HttpResult result = impl_->Run(transfer, cancel);
+    char* location = nullptr;
+    if (result.ok() && IsRedirect(result.status) &&
+        curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location != nullptr) {
+        redirect = location;
+    }
+    return result;
 }
 
 HttpResult HttpClient::Get(const std::string& url, const BodySink& sink,
@@ -362,7 +461,7 @@ HttpResult HttpClient::Get(const std::string& url, const BodySink& sink,
     Transfer transfer;
     transfer.sink = &sink;
     HttpResult failed;
-    if (!impl_->Configure(transfer, url) ||
+    if (!impl_->Configure(transfer, url, true) ||
         curl_easy_setopt(transfer.easy, CURLOPT_HTTPGET, 1L) != CURLE_OK ||
         curl_easy_setopt(transfer.easy, CURLOPT_HTTP_VERSION,
                          static_cast<long>(CURL_HTTP_VERSION_1_1)) != CURLE_OK) {
@@ -374,6 +473,14 @@ HttpResult HttpClient::Get(const std::string& url, const BodySink& sink,
 
 void HttpClient::SetReadTimeout(std::chrono::milliseconds timeout) {
     impl_->readTimeout = timeout;
+}
+
+void HttpClient::SetMaxReplyBytes(std::size_t bytes) {
+    impl_->maxReplyBytes = bytes;
+}
+
+std::size_t HttpClient::maxReplyBytes() const {
+    return impl_->maxReplyBytes;
 }
 
 void HttpClient::SetActivityCallback(std::function<void(int waiting)> changed) {

@@ -7,14 +7,19 @@
 // flag may come from any thread and wake the waiting request at once.
 //
 // Every request uses the same settings: POST as HTTP/1.0, GET as HTTP/1.1, the browser-like
-// User-Agent and Accept headers the news service expects, redirects followed (to http and
-// https only), cookies held in memory for the life of the client, no proxy. A request that
-// receives no byte for the read time-out (60 s unless set otherwise) fails as a dropped
-// connection does; connecting keeps libcurl's own time-out. An HTTP error status counts as a
-// failure.
+// User-Agent and Accept headers the news service expects, cookies held in memory for the life
+// of the client, no proxy. A GET follows redirects (to http and https only). A POST follows a
+// redirect only to the same origin (scheme, host and port), sending the same form with the same
+// method again; a redirect to another origin fails the request, so the form never reaches a
+// server it was not made for. A request that receives no byte for the read time-out (60 s
+// unless set otherwise) fails as a dropped connection does; connecting keeps libcurl's own
+// time-out. An HTTP error status counts as a failure, and so does a reply body larger than the
+// reply limit (4 MiB unless set otherwise): the transfer stops as soon as the limit is passed,
+// or before a byte of the body when the server announces a larger length.
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -69,6 +74,7 @@ public:
     static constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 5.5; Windows NT 4.0)";
     static constexpr const char* kAccept = "text/html, */*";
     static constexpr std::chrono::milliseconds kDefaultReadTimeout{60000};
+    static constexpr std::size_t kDefaultMaxReplyBytes = std::size_t{4} << 20;
 
     HttpClient();
     ~HttpClient();  // must not run while a request of this client waits
@@ -78,6 +84,10 @@ public:
     // How long a connected request may go without receiving a byte before it fails. Set it
     // before the first request.
     void SetReadTimeout(std::chrono::milliseconds timeout);
+
+    // The largest reply body a request accepts. Set it before the first request.
+    void SetMaxReplyBytes(std::size_t bytes);
+    std::size_t maxReplyBytes() const;
 
     // Called with the number of waiting requests each time a request starts or ends, on the
     // thread of that request (the window posts it to the GUI thread). Set it before the first
@@ -92,7 +102,8 @@ public:
     HttpResult Get(const std::string& url, const BodySink& sink,
                    const HttpCancelFlag* cancel = nullptr);
 
-    // Ends every request under way; each returns Cancelled. Later requests run normally.
+    // Ends every request under way, on every thread; each returns Cancelled. Later requests run
+    // normally. To end one request alone, pass it a cancel flag and request that.
     void Cancel();
 
     // Cancel() for good: the main window is closing, so later requests return Cancelled at
@@ -104,6 +115,10 @@ public:
     int activeRequests() const;
 
 private:
+    // One POST without following a redirect; redirect receives the address a 3xx reply names.
+    HttpResult PostOnce(const std::string& url, const std::vector<FormField>& fields,
+                        const HttpCancelFlag* cancel, std::string& redirect);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

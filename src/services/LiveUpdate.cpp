@@ -52,6 +52,11 @@ std::string Unquoted(std::string value) {
 
 std::string IniStringFromText(std::string_view text, std::string_view section,
                               std::string_view key) {
+    // A file saved by an editor that marks UTF-8 would otherwise hide its first section.
+    constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+        text.remove_prefix(kUtf8ByteOrderMark.size());
+    }
     bool inSection = false;
     for (const auto& rawLine : SplitLines(text)) {
         const std::string line = TrimBlanks(rawLine);
@@ -103,7 +108,7 @@ LiveUpdate::LiveUpdate(AppFolders folders, std::string updateBaseUrl, HttpClient
       closeMainWindow_(std::move(closeMainWindow)) {}
 
 DownloadResult LiveUpdate::Download(const std::string& url, const std::filesystem::path& path,
-                                    std::string* error) {
+                                    std::string* error, const HttpCancelFlag* cancel) {
     auto fail = [&](const std::string& why) {
         if (error != nullptr) {
             *error = why;
@@ -117,15 +122,19 @@ DownloadResult LiveUpdate::Download(const std::string& url, const std::filesyste
     }
     try {
         // The bytes go to a temporary file beside the target that only a complete download
-        // renames into place, so a failure never leaves a partial file behind.
+        // renames into place, so a failure (a reply beyond the client's limit included) never
+        // leaves a partial file behind.
         AtomicFileWriter writer(path);
         if (client_.closed()) {
             return DownloadResult::Cancelled;
         }
-        HttpResult result = client_.Get(url, [&writer](std::string_view bytes) {
-            writer.Write(bytes);
-            return true;
-        });
+        HttpResult result = client_.Get(
+            url,
+            [&writer](std::string_view bytes) {
+                writer.Write(bytes);
+                return true;
+            },
+            cancel);
         if (result.cancelled()) {
             return DownloadResult::Cancelled;
         }
@@ -143,7 +152,7 @@ bool LiveUpdate::DownloadFile(const std::string& url, const std::filesystem::pat
     return Download(url, path) == DownloadResult::Done;
 }
 
-UpdateOffer LiveUpdate::FindUpdate() {
+UpdateOffer LiveUpdate::FindUpdate(const HttpCancelFlag* cancel) {
     UpdateOffer offer;
     if (updateBaseUrl_.empty()) {
         offer.state = UpdateOffer::State::NoServer;
@@ -158,7 +167,7 @@ UpdateOffer LiveUpdate::FindUpdate() {
         offer.error = error.what();
         return offer;
     }
-    switch (Download(url, local, &offer.error)) {
+    switch (Download(url, local, &offer.error, cancel)) {
         case DownloadResult::Cancelled:
             offer.state = UpdateOffer::State::Cancelled;
             return offer;
@@ -180,18 +189,18 @@ UpdateOffer LiveUpdate::FindUpdate() {
     return offer;
 }
 
-bool LiveUpdate::CheckForUpdates(bool silent) {
+bool LiveUpdate::CheckForUpdates(bool silent, const HttpCancelFlag* cancel) {
     // A check already under way (the start-up check's, or the button's) is not started twice.
     const BusyFlag busy(checking_);
     if (!busy.Claimed()) {
         return false;
     }
-    OfferUpdate(silent);
+    OfferUpdate(silent, cancel);
     return true;
 }
 
-void LiveUpdate::OfferUpdate(bool silent) {
-    const UpdateOffer offer = FindUpdate();
+void LiveUpdate::OfferUpdate(bool silent, const HttpCancelFlag* cancel) {
+    const UpdateOffer offer = FindUpdate(cancel);
     if (offer.state == UpdateOffer::State::Cancelled || client_.closed()) {
         return;
     }

@@ -40,8 +40,9 @@ float VersionNumber(std::string_view text);
 bool IsNewerVersion(std::string_view offered, std::string_view current);
 
 // The value of key in section of an INI file: names compared ignoring ASCII case, blanks
-// around names and values ignored, one pair of surrounding quotes removed; empty when the
-// file, the section or the key is missing.
+// around names and values ignored, one pair of surrounding quotes removed, a UTF-8 byte-order
+// mark at the start of the file ignored; empty when the file, the section or the key is
+// missing.
 std::string ReadIniString(const std::filesystem::path& file, std::string_view section,
                           std::string_view key);
 std::string IniStringFromText(std::string_view text, std::string_view section,
@@ -73,24 +74,25 @@ public:
                std::function<void()> closeMainWindow);
 
     // The whole check with its questions; silent hides only "no new updates". False when it
-    // did not run because another check was under way (it then showed nothing).
-    bool CheckForUpdates(bool silent);
+    // did not run because another check was under way (it then showed nothing). cancel, when
+    // given, ends this check's request alone; a cancelled check shows nothing.
+    bool CheckForUpdates(bool silent, const HttpCancelFlag* cancel = nullptr);
 
     // Fetches the description into the app folder and reads the offered version.
-    UpdateOffer FindUpdate();
+    UpdateOffer FindUpdate(const HttpCancelFlag* cancel = nullptr);
 
     // GET url into path: true when the whole file arrived. Whatever stood at path is removed
     // first, and after a failure no file is left there.
     bool DownloadFile(const std::string& url, const std::filesystem::path& path);
     DownloadResult Download(const std::string& url, const std::filesystem::path& path,
-                            std::string* error = nullptr);
+                            std::string* error = nullptr, const HttpCancelFlag* cancel = nullptr);
 
     bool checking() const { return checking_; }
     const std::string& updateBaseUrl() const { return updateBaseUrl_; }
 
 private:
     // The check itself, once it holds the busy flag.
-    void OfferUpdate(bool silent);
+    void OfferUpdate(bool silent, const HttpCancelFlag* cancel);
 
     AppFolders folders_;
     std::string updateBaseUrl_;

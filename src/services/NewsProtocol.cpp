@@ -1,5 +1,6 @@
 #include "services/NewsProtocol.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "common/StringUtils.h"
@@ -75,11 +76,45 @@ std::string RemoveNewsOkMarkers(std::string_view reply) {
     return ReplaceAll(reply, kNewsOkMarker, "");
 }
 
+std::string ShortenedNewsField(std::string_view field) {
+    if (field.size() <= kMaxNewsFieldBytes) {
+        return std::string(field);
+    }
+    constexpr std::string_view kEllipsis = "...";
+    std::size_t cut = kMaxNewsFieldBytes - kEllipsis.size();
+    // Back to the first byte of a UTF-8 character (at most three continuation bytes).
+    for (int back = 0;
+         back < 3 && cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80; ++back) {
+        --cut;
+    }
+    return std::string(field.substr(0, cut)) + std::string(kEllipsis);
+}
+
+namespace {
+
+// The record itself, or with each over-long field shortened.
+std::string ShortenedNewsRecord(std::string record) {
+    const auto fields = SplitByChar('^', record);
+    const bool tooLong = std::any_of(fields.begin(), fields.end(), [](const std::string& field) {
+        return field.size() > kMaxNewsFieldBytes;
+    });
+    if (!tooLong) {
+        return record;
+    }
+    std::string shortened;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        shortened += (i == 0 ? "" : "^") + ShortenedNewsField(fields[i]);
+    }
+    return shortened;
+}
+
+}  // namespace
+
 NewsList NewsRecordsFromReply(std::string_view reply) {
     NewsList records;
     for (auto& piece : SplitByChar(kNewsRecordSeparator, reply)) {
         if (!piece.empty() && piece != "OK") {
-            records.push_back(std::move(piece));
+            records.push_back(ShortenedNewsRecord(std::move(piece)));
         }
     }
     return records;
@@ -93,10 +128,10 @@ LatestNews LatestNewsFromReply(std::string_view reply) {
     }
     const auto pieces = SplitByChar('^', rest);
     if (!pieces.empty()) {
-        latest.id = pieces[0];
+        latest.id = ShortenedNewsField(pieces[0]);
     }
     if (pieces.size() > 1) {
-        latest.title = pieces[1];
+        latest.title = ShortenedNewsField(pieces[1]);
     }
     return latest;
 }

@@ -3,6 +3,7 @@
 // The news service's requests and replies, as pure functions: script URLs, form fields, how a
 // reply is classified and read, and the message each error code gets.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,8 +50,17 @@ std::optional<std::string> NewsFailureMessage(NewsRequestKind kind, std::string_
 // The reply with every OK marker taken out.
 std::string RemoveNewsOkMarkers(std::string_view reply);
 
+// The longest field of a record or of the latest item the program keeps, in bytes. A longer
+// one (a title of megabytes) is cut to this length and ends in "...", so that showing it in a
+// hint or a row costs what a title costs.
+inline constexpr std::size_t kMaxNewsFieldBytes = 500;
+
+// The field as the program keeps it: itself, or for a longer one its first bytes (never half
+// a UTF-8 character) followed by "...".
+std::string ShortenedNewsField(std::string_view field);
+
 // Records of a success list reply, in order: the pieces between 0xAF bytes that are neither
-// empty nor exactly "OK".
+// empty nor exactly "OK", each field shortened (ShortenedNewsField).
 NewsList NewsRecordsFromReply(std::string_view reply);
 
 struct LatestNews {
@@ -58,8 +68,8 @@ struct LatestNews {
     std::string title;
 };
 
-// The latest item of a success reply; a reply without "^" gives its text as the id and an
-// empty title (the id then usually counts as 0).
+// The latest item of a success reply, its fields shortened (ShortenedNewsField); a reply
+// without "^" gives its text as the id and an empty title (the id then usually counts as 0).
 LatestNews LatestNewsFromReply(std::string_view reply);
 
 // The decoded text of one item from a success reply.

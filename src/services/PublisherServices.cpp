@@ -41,12 +41,13 @@ void PublisherServices::CheckNewsAndUpdates() {
         return;
     }
 
+    startupCancel_.Reset();
     bool cancelled = false;
     if (const auto row = requester_.Row()) {
         std::string latestId;
         std::string title;
         if (requester_.RequestLatestNews(row->PublID, requester_.branding().BranderCode,
-                                         row->ProductTypeCode, latestId, title, nullptr,
+                                         row->ProductTypeCode, latestId, title, &startupCancel_,
                                          &cancelled)) {
             std::string storedId;
             try {
@@ -59,11 +60,20 @@ void PublisherServices::CheckNewsAndUpdates() {
             }
         }
     }
-    // A cancelled news request ends the whole tick: the user asked for the waiting to stop.
-    if (client_.closed() || cancelled) {
+    if (client_.closed()) {
         return;
     }
-    update_.CheckForUpdates(true);
+    // The Cancel ended the news request alone: the update check is a request of its own, which
+    // a later Cancel of this check ends in turn.
+    if (cancelled) {
+        startupCancel_.Reset();
+    }
+    update_.CheckForUpdates(true, &startupCancel_);
+}
+
+bool PublisherServices::CheckForUpdates(bool silent) {
+    updateCancel_.Reset();
+    return update_.CheckForUpdates(silent, &updateCancel_);
 }
 
 void PublisherServices::ShowNewsList() {
@@ -73,12 +83,14 @@ void PublisherServices::ShowNewsList() {
         return;
     }
 
+    newsListCancel_.Reset();
     newsList_.clear();
     bool listed = false;
     bool cancelled = false;
     if (const auto row = requester_.Row()) {
         listed = requester_.RequestNewsList(row->PublID, requester_.branding().BranderCode,
-                                            row->ProductTypeCode, newsList_, nullptr, &cancelled);
+                                            row->ProductTypeCode, newsList_, &newsListCancel_,
+                                            &cancelled);
     }
     if (client_.closed() || cancelled) {
         return;

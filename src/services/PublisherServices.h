@@ -68,14 +68,21 @@ public:
                       std::string updateBaseUrl = kUpdateBaseURL);
 
     // The one tick of the start-up timer: announce a newer news item, then the silent update
-    // check. Failures show nothing.
+    // check, whatever became of the news request (failed or cancelled). Failures show nothing.
     void CheckNewsAndUpdates();
 
     // The news button: fetch the list and show the news window, or say there is no news.
     void ShowNewsList();
 
     // False when another update check was under way, so this one did not run.
-    bool CheckForUpdates(bool silent) { return update_.CheckForUpdates(silent); }
+    bool CheckForUpdates(bool silent);
+
+    // Each ends the request its own piece of work waits for, and no other: the start-up check's
+    // news request (its update check then runs) or its update check, the news list, the update
+    // check of the button. Safe from any thread; nothing happens when that work does not wait.
+    void CancelStartupCheck() { startupCancel_.Request(); }
+    void CancelNewsList() { newsListCancel_.Request(); }
+    void CancelUpdateCheck() { updateCancel_.Request(); }
     bool DownloadFile(const std::string& url, const std::filesystem::path& path) {
         return update_.DownloadFile(url, path);
     }
@@ -94,6 +101,9 @@ private:
     NewsRequester requester_;
     LiveUpdate update_;
     NewsList newsList_;
+    HttpCancelFlag startupCancel_;
+    HttpCancelFlag newsListCancel_;
+    HttpCancelFlag updateCancel_;
     std::atomic<bool> startupChecked_{false};
     std::atomic<bool> listingNews_{false};
 };

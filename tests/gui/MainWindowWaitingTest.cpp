@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -189,10 +190,11 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
 
     window->NewsTimer()->start(0);
     WaitForWaitingRequests(1);
-    auto* status = Find<QLabel>("lblWaiting");
+    auto* status = Find<QLabel>("lblWaitingStartupCheck");
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(status->text().toStdString(), "Checking for news and updates...");
-    EXPECT_TRUE(Find<QPushButton>("btnCancelRequest")->isVisible());
+    EXPECT_TRUE(Find<QPushButton>("btnCancelStartupCheck")->isVisible());
+    EXPECT_FALSE(Find<QPushButton>("btnCancelNewsRequest")->isVisible());
 
     // A scan.
     fakes.dialogs->folderAnswers.push_back((data.path() / "in").string());
@@ -226,7 +228,7 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
               (std::vector<std::string>{"Configuration loaded successfully!",
                                         "There's no new updates for this application!"}));
     EXPECT_EQ(updates.RequestsFor(kUpdateFile).size(), 2u);
-    EXPECT_FALSE(Find<QLabel>("lblWaiting")->isVisible());
+    EXPECT_FALSE(Find<QLabel>("lblWaitingStartupCheck")->isVisible());
 }
 
 // A request that never gets its answer takes nothing from a run: the run writes its files
@@ -254,7 +256,7 @@ TEST_F(SilentNewsServer, ARunGoesOnWhileARequestNeverAnswersAndStopEndsIt) {
     EXPECT_LT(OutputFiles().size(), 1000000u);
     EXPECT_EQ(window->Http().activeRequests(), 1) << "the request is still waiting";
 
-    Click("btnCancelRequest");
+    Click("btnCancelNewsRequest");
     test::WaitUntilIdle(*window);
     EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
 }
@@ -263,7 +265,8 @@ TEST_F(SilentNewsServer, CheckNewsEndsWithTheTroubleMessageAndIsNotStartedTwice)
     StartWindow();
     Click("btnNews");
     WaitForWaitingRequests(1);
-    EXPECT_EQ(Find<QLabel>("lblWaiting")->text().toStdString(), "Waiting for the news server...");
+    EXPECT_EQ(Find<QLabel>("lblWaitingNewsRequest")->text().toStdString(),
+              "Waiting for the news server...");
     Click("btnNews");
     EXPECT_EQ(fakes.messages->messages,
               (std::vector<test::RecordingMessages::Message>{
@@ -280,18 +283,44 @@ TEST_F(SilentNewsServer, CancelEndsTheWaitWithoutAMessage) {
     StartWindow(std::chrono::minutes(1));
     Click("btnNews");
     WaitForWaitingRequests(1);
-    Click("btnCancelRequest");
+    Click("btnCancelNewsRequest");
     test::WaitUntilIdle(*window);
     EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
-    EXPECT_FALSE(Find<QLabel>("lblWaiting")->isVisible());
+    EXPECT_FALSE(Find<QLabel>("lblWaitingNewsRequest")->isVisible());
 
-    // The start-up check cancelled in its news request does not go on to the update check.
+    // The start-up check cancelled in its news request goes on to its update check.
     window->NewsTimer()->start(0);
     WaitForWaitingRequests(1);
-    Click("btnCancelRequest");
+    Click("btnCancelStartupCheck");
     test::WaitUntilIdle(*window);
-    EXPECT_TRUE(updates.RequestsFor(kUpdateFile).empty());
+    EXPECT_EQ(updates.RequestsFor(kUpdateFile).size(), 1u);
     EXPECT_TRUE(fakes.messages->messages.empty());
+}
+
+// The news list and the update check wait side by side, each with its own Cancel: one ends
+// the news request and leaves the update check waiting.
+TEST_F(SilentNewsServer, EachCancelEndsOnlyItsOwnRequest) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    updates.Reply(kUpdateFile, [released](const test::RecordedRequest&) {
+        released.wait();
+        return test::CannedReply{200, "[APPLICATION]\r\nVersion=2.0\r\n", {}, 0};
+    });
+    StartWindow(std::chrono::minutes(1));
+    Click("btnNews");
+    Click("btnUpdate");
+    WaitForWaitingRequests(2);
+    EXPECT_TRUE(Find<QPushButton>("btnCancelNewsRequest")->isVisible());
+    EXPECT_TRUE(Find<QPushButton>("btnCancelUpdateCheck")->isVisible());
+    Click("btnCancelNewsRequest");
+    auto* newsCancel = Find<QPushButton>("btnCancelNewsRequest");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !newsCancel->isVisible(); }, 60000));
+    EXPECT_EQ(window->Http().activeRequests(), 1) << "the update check still waits";
+    EXPECT_TRUE(Find<QPushButton>("btnCancelUpdateCheck")->isVisible());
+    release.set_value();
+    test::WaitUntilIdle(*window);
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"There's no new updates for this application!"});
 }
 
 TEST_F(SilentNewsServer, ClosingTheWindowDuringTheWaitClosesItAtOnce) {

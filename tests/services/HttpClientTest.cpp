@@ -91,6 +91,49 @@ TEST(HttpClientWire, RedirectsAreFollowedForGetAndPost) {
     EXPECT_EQ(server.RequestsFor("/new").size(), 2u);
 }
 
+// Whatever the status says of the method, a POST goes on to the same origin as a POST with the
+// same form, and to no other origin at all.
+TEST(HttpClientRedirects, APostKeepsItsFormAndNeverLeavesItsOrigin) {
+    const std::vector<FormField> form{{"memusername", "publisher 7"}, {"conttype", "all"}};
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        LocalHttpServer server;
+        LocalHttpServer elsewhere;  // another port: another origin
+        server.Reply("/old", CannedReply{status, "", {{"Location", "/new"}}, 0});
+        server.Reply("/away", CannedReply{status, "", {{"Location", elsewhere.Url("/new")}}, 0});
+        server.Reply("/new", "OK here");
+        elsewhere.Reply("/new", "OK there");
+        HttpClient client;
+
+        const HttpResult same = client.PostMultipart(server.Url("/old"), form);
+        ASSERT_TRUE(same.ok()) << same.error;
+        EXPECT_EQ(same.body, "OK here");
+        const auto arrived = server.RequestsFor("/new");
+        ASSERT_EQ(arrived.size(), 1u);
+        EXPECT_EQ(arrived[0].method, "POST");
+        ASSERT_EQ(arrived[0].parts.size(), form.size());
+        for (std::size_t i = 0; i < form.size(); ++i) {
+            EXPECT_EQ(arrived[0].parts[i].name, form[i].name);
+            EXPECT_EQ(arrived[0].parts[i].value, form[i].value);
+        }
+
+        const HttpResult away = client.PostMultipart(server.Url("/away"), form);
+        EXPECT_EQ(away.outcome, HttpResult::Outcome::Failed);
+        EXPECT_EQ(away.body, "");
+        EXPECT_NE(away.error.find("another site"), std::string::npos) << away.error;
+        EXPECT_TRUE(elsewhere.Requests().empty()) << "the form reached another origin";
+    }
+}
+
+TEST(HttpClientRedirects, ARedirectLoopEnds) {
+    LocalHttpServer server;
+    server.Reply("/loop", CannedReply{307, "", {{"Location", "/loop"}}, 0});
+    HttpClient client;
+    const HttpResult result = client.PostMultipart(server.Url("/loop"), {{"a", "1"}});
+    EXPECT_EQ(result.outcome, HttpResult::Outcome::Failed);
+    EXPECT_EQ(server.RequestsFor("/loop").size(), 16u);
+}
+
 TEST(HttpClientWire, RedirectToALocalFileIsRefused) {
     LocalHttpServer server;
     server.Reply("/sneaky", CannedReply{302, "", {{"Location", "file:///etc/hostname"}}, 0});
@@ -157,6 +200,58 @@ TEST(HttpClientFailures, ASinkThatCannotStoreFailsTheDownload) {
     });
     EXPECT_EQ(thrown.outcome, HttpResult::Outcome::Failed);
     EXPECT_EQ(thrown.error, "disk full");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reply limit
+
+// A body beyond the limit fails the request: announced, it is refused before it is read;
+// streamed without a length, fast or slowly, the transfer stops soon after the limit.
+TEST(HttpClientReplyLimit, AReplyLargerThanTheLimitFailsWhileItIsReceived) {
+    constexpr std::size_t kLimit = 1 << 20;
+    const struct {
+        const char* name;
+        test::StreamedReply reply;
+    } cases[] = {
+        {"announced", {200u << 20, 64 * 1024, 0, true}},
+        {"chunked", {0, 64 * 1024, 0, false}},
+        {"slow and chunked", {0, 16 * 1024, 5, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.ReplyStreamed("/huge", c.reply);
+        HttpClient client;
+        client.SetMaxReplyBytes(kLimit);
+
+        const HttpResult posted = client.PostMultipart(server.Url("/huge"), {{"a", "1"}});
+        EXPECT_EQ(posted.outcome, HttpResult::Outcome::Failed);
+        EXPECT_EQ(posted.body, "");
+        EXPECT_EQ(posted.error, "the reply of the server is larger than 1 MiB");
+
+        std::size_t taken = 0;
+        const HttpResult got = client.Get(server.Url("/huge"), [&taken](std::string_view bytes) {
+            taken += bytes.size();
+            return true;
+        });
+        EXPECT_EQ(got.outcome, HttpResult::Outcome::Failed);
+        EXPECT_EQ(got.error, "the reply of the server is larger than 1 MiB");
+        EXPECT_LE(taken, kLimit);
+        // What the server could push into the sockets' buffers before the client hung up, not
+        // the endless rest.
+        EXPECT_LT(server.StreamedBytes(), 2 * (kLimit + (8u << 20)));
+    }
+}
+
+TEST(HttpClientReplyLimit, AReplyOfExactlyTheLimitArrivesWhole) {
+    LocalHttpServer server;
+    server.ReplyStreamed("/full", {1 << 20, 64 * 1024, 0, false});
+    HttpClient client;
+    client.SetMaxReplyBytes(1 << 20);
+    const HttpResult posted = client.PostMultipart(server.Url("/full"), {});
+    ASSERT_TRUE(posted.ok()) << posted.error;
+    EXPECT_EQ(posted.body.size(), std::size_t{1} << 20);
+    EXPECT_EQ(HttpClient().maxReplyBytes(), std::size_t{4} << 20) << "the default";
 }
 
 TEST(HttpClientWaiting, ARequestThatNeverGetsAnAnswerEndsWhenAnotherThreadClosesTheClient) {

@@ -58,6 +58,7 @@ TEST(UpdateIni, VersionOfTheApplicationSection) {
         {"[APPLICATION]\nName=X\n[OTHER]\nVersion=9\n", ""},
         {"Version=9\n", ""},
         {"; comment\n[APPLICATION]\n;Version=9\nVersion=\"2.5\"", "2.5"},
+        {"\xEF\xBB\xBF[APPLICATION]\r\nVersion=2.1\r\n", "2.1"},  // saved with a byte-order mark
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -179,6 +180,34 @@ TEST_F(LiveUpdateTest, AMissingDescriptionLeavesNoFileBehind) {
     Updater(test::RefusingUrl("/liveupdate/parafold/")).CheckForUpdates(true);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(LocalFile()));
+}
+
+TEST_F(LiveUpdateTest, ADescriptionWithAByteOrderMarkOffersItsVersion) {
+    server.Reply("/liveupdate/parafold/mainappupdate.inf", "\xEF\xBB\xBF" + Description("2.1"));
+    messages.questionAnswers = {false};
+    Updater(BaseUrl()).CheckForUpdates(true);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{UpdateOfferQuestion("2.1")});
+}
+
+// A description of 200 MB, announced or streamed, is a failed download: nothing of it is
+// written into the folder, and the check says there is no update.
+TEST_F(LiveUpdateTest, AHugeDescriptionIsAFailureAndLeavesNothingBehind) {
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "announced" : "streamed");
+        folder.Write("mainappupdate.inf", Description("9.0"));  // from an earlier check
+        server.ReplyStreamed("/liveupdate/parafold/mainappupdate.inf",
+                             {200u << 20, 256 * 1024, 0, announced});
+        messages.messages.clear();
+        Updater(BaseUrl()).CheckForUpdates(false);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"There's no new updates for this application!"});
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
+    EXPECT_LT(server.StreamedBytes(), 100u << 20) << "the rest was never taken";
 }
 
 TEST_F(LiveUpdateTest, WithoutAnUpdateServerNothingIsRequested) {

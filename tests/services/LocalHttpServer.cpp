@@ -6,7 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -75,6 +79,57 @@ struct LocalHttpServer::Impl {
     mutable std::mutex mutex;
     std::map<std::string, std::function<CannedReply(const RecordedRequest&)>> replies;
     std::vector<RecordedRequest> requests;
+    std::map<std::string, StreamedReply> streamed;
+    std::atomic<std::size_t> streamedBytes{0};
+
+    // True when path has a streamed reply, which is then set on response.
+    bool Stream(const RecordedRequest& recorded, httplib::Response& response) {
+        StreamedReply reply;
+        {
+            std::lock_guard lock(mutex);
+            const auto found = streamed.find(recorded.path);
+            if (found == streamed.end()) {
+                return false;
+            }
+            requests.push_back(recorded);
+            reply = found->second;
+        }
+        auto sent = std::make_shared<std::size_t>(0);
+        auto provide = [this, reply, sent](std::size_t, httplib::DataSink& sink) {
+            if (reply.totalBytes != 0 && *sent >= reply.totalBytes) {
+                sink.done();
+                return true;
+            }
+            std::size_t length = reply.chunkBytes;
+            if (reply.totalBytes != 0) {
+                length = std::min(length, reply.totalBytes - *sent);
+            }
+            const std::string chunk(length, 'x');
+            if (!sink.write(chunk.data(), chunk.size())) {
+                return false;  // the client went away
+            }
+            *sent += length;
+            streamedBytes += length;
+            if (reply.pauseMilliseconds > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.pauseMilliseconds));
+            }
+            return true;
+        };
+        response.status = 200;
+        if (reply.announceLength) {
+            response.set_content_provider(
+                reply.totalBytes, "text/html",
+                [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    return provide(offset, sink);
+                });
+        } else {
+            response.set_chunked_content_provider(
+                "text/html", [provide](std::size_t offset, httplib::DataSink& sink) {
+                    return provide(offset, sink);
+                });
+        }
+        return true;
+    }
 
     static RecordedRequest Record(const httplib::Request& request) {
         RecordedRequest recorded;
@@ -88,6 +143,9 @@ struct LocalHttpServer::Impl {
     }
 
     void Answer(RecordedRequest recorded, httplib::Response& response) {
+        if (Stream(recorded, response)) {
+            return;
+        }
         std::function<CannedReply(const RecordedRequest&)> reply;
         {
             std::lock_guard lock(mutex);
@@ -115,6 +173,10 @@ struct LocalHttpServer::Impl {
 };
 
 LocalHttpServer::LocalHttpServer() : impl_(std::make_unique<Impl>()) {
+    // A client that stops reading a streamed reply closes its end: the server's next write must
+    // fail, not end the test program.
+    static std::once_flag ignorePipe;
+    std::call_once(ignorePipe, [] { std::signal(SIGPIPE, SIG_IGN); });
     auto& server = impl_->server;
     server.set_keep_alive_timeout(1);
     server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
@@ -170,6 +232,15 @@ void LocalHttpServer::Reply(const std::string& path,
                             std::function<CannedReply(const RecordedRequest&)> reply) {
     std::lock_guard lock(impl_->mutex);
     impl_->replies[path] = std::move(reply);
+}
+
+void LocalHttpServer::ReplyStreamed(const std::string& path, StreamedReply reply) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->streamed[path] = reply;
+}
+
+std::size_t LocalHttpServer::StreamedBytes() const {
+    return impl_->streamedBytes;
 }
 
 std::vector<RecordedRequest> LocalHttpServer::Requests() const {

@@ -4,6 +4,7 @@
 // set per path at any time; every request is recorded with its wire details (protocol version,
 // headers, the multipart fields in their order).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,14 @@ struct CannedReply {
     int delayMilliseconds = 0;                                 // wait before answering
 };
 
+// A long reply made while it is sent: chunkBytes of 'x' at a time, with a pause after each.
+struct StreamedReply {
+    std::size_t totalBytes = 0;  // 0: endless, until the client stops reading
+    std::size_t chunkBytes = 64 * 1024;
+    int pauseMilliseconds = 0;
+    bool announceLength = false;  // a Content-Length of totalBytes, else chunked
+};
+
 class LocalHttpServer {
 public:
     LocalHttpServer();
@@ -55,6 +64,11 @@ public:
     }
     // A reply computed from the request (runs on the server's thread).
     void Reply(const std::string& path, std::function<CannedReply(const RecordedRequest&)> reply);
+
+    // The reply to every GET or POST for path.
+    void ReplyStreamed(const std::string& path, StreamedReply reply);
+    // The bytes of streamed bodies the server has handed to the connection so far.
+    std::size_t StreamedBytes() const;
 
     std::vector<RecordedRequest> Requests() const;
     std::vector<RecordedRequest> RequestsFor(const std::string& path) const;

@@ -122,6 +122,33 @@ TEST(NewsReplies, ItemTextIsDecodedAfterTheMarkersAreRemoved) {
     EXPECT_EQ(NewsTextFromReply("a$4\xAFOK"), std::string("a\x04"));
 }
 
+// A title of megabytes is kept as its first few hundred bytes, cut between characters.
+TEST(NewsRecords, OverLongFieldsAreShortenedWhenTheReplyIsRead) {
+    const std::string hugeTitle(2 << 20, 't');
+    const NewsList records = NewsRecordsFromReply("7^" + hugeTitle + "^" + std::string(5000, 'd') +
+                                                  "\xAF" + "8^Short^d\xAFOK");
+    ASSERT_EQ(records.size(), 2u);
+    const NewsRecordFields first = SplitNewsRecord(records[0]);
+    EXPECT_EQ(first.id, "7");
+    EXPECT_EQ(first.title, std::string(kMaxNewsFieldBytes - 3, 't') + "...");
+    EXPECT_EQ(first.date.size(), kMaxNewsFieldBytes);
+    EXPECT_EQ(records[1], "8^Short^d") << "a record of short fields stays as received";
+
+    const LatestNews latest = LatestNewsFromReply("9^" + hugeTitle + "\xAFOK");
+    EXPECT_EQ(latest.id, "9");
+    EXPECT_EQ(latest.title.size(), kMaxNewsFieldBytes);
+
+    // "é" is two bytes in UTF-8: the cut never leaves half of one.
+    std::string accents;
+    while (accents.size() < 2 * kMaxNewsFieldBytes) {
+        accents += "\xC3\xA9";
+    }
+    const std::string cut = ShortenedNewsField(accents);
+    EXPECT_EQ(cut, accents.substr(0, kMaxNewsFieldBytes - 4) + "...");
+    EXPECT_EQ(ShortenedNewsField(std::string(kMaxNewsFieldBytes, 'a')),
+              std::string(kMaxNewsFieldBytes, 'a'));
+}
+
 TEST(NewsRecords, FieldsAndTheirAbsence) {
     const auto full = SplitNewsRecord("12^Title $41^1 May 2024");
     EXPECT_EQ(full.id, "12");

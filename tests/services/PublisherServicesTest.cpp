@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -174,6 +175,70 @@ TEST_F(PublisherServicesTest, ClosingTheWindowDuringTheListRequestShowsNothing) 
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(windowShownWith.empty());
     EXPECT_TRUE(server.RequestsFor(kUpdateFile).empty());
+}
+
+// The tick's update check runs after its news request, whatever became of that: a Cancel of
+// the news request, or a news reply too large to take.
+TEST_F(PublisherServicesTest, TheTickChecksForUpdatesAfterACancelledOrFailedNewsRequest) {
+    test::WaitingRequests waiting(client);
+    {
+        test::SilentServer silent;
+        branding.GoldNewsBaseURL = silent.Url("/news/");
+        auto services = Services();
+        std::jthread tick([&] { services.CheckNewsAndUpdates(); });
+        waiting.WaitFor(1);
+        services.CancelStartupCheck();
+        tick.join();
+        EXPECT_EQ(server.RequestsFor(kUpdateFile).size(), 1u);
+    }
+    branding.GoldNewsBaseURL = server.Url("/news/");
+    server.ReplyStreamed(kNewsScript, {0, 64 * 1024, 0, false});
+    Services().CheckNewsAndUpdates();
+    EXPECT_EQ(server.RequestsFor(kUpdateFile).size(), 2u);
+    EXPECT_TRUE(hints.empty());
+    EXPECT_TRUE(messages.messages.empty());
+
+    // The news button meets the same reply with the trouble message.
+    Services().ShowNewsList();
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{
+                  "There is a trouble accessing the news site. Contact your provider.",
+                  "There's no news for this application!"}));
+}
+
+// The news list and the update check wait side by side: the Cancel of one ends it alone.
+TEST_F(PublisherServicesTest, EachCancelEndsOnlyItsOwnRequest) {
+    test::SilentServer silent;
+    branding.GoldNewsBaseURL = silent.Url("/news/");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server.Reply(kUpdateFile, [released](const test::RecordedRequest&) {
+        released.wait();
+        return CannedReply{200, "[APPLICATION]\r\nVersion=2.0\r\n", {}, 0};
+    });
+    auto services = Services();
+    test::WaitingRequests waiting(client);
+    std::jthread news([&] { services.ShowNewsList(); });
+    std::jthread update([&] { services.CheckForUpdates(false); });
+    waiting.WaitFor(2);
+    services.CancelNewsList();
+    news.join();
+    waiting.WaitFor(1);
+    EXPECT_EQ(client.activeRequests(), 1) << "the update check still waits";
+    release.set_value();
+    update.join();
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"There's no new updates for this application!"})
+        << "the cancelled list shows nothing; the update check ends as it always does";
+    EXPECT_TRUE(windowShownWith.empty());
+
+    // A cancel of a request that no longer waits does not reach the next one.
+    services.CancelUpdateCheck();
+    server.Reply(kUpdateFile, "[APPLICATION]\r\nVersion=2.0\r\n");
+    messages.messages.clear();
+    services.CheckForUpdates(false);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"There's no new updates for this application!"});
 }
 
 TEST_F(PublisherServicesTest, AnUpdateFoundByTheTickClosesTheProgramAfterConsent) {
