@@ -4,6 +4,12 @@
 include(GNUInstallDirs)
 
 set(PARAFOLD_APP_ID "org.parafold.Parafold")
+# The project's own addresses: its web site and whom the package names as its maintainer (also
+# the signature of the package's changelog).
+set(PARAFOLD_HOMEPAGE "https://parafold.org/")
+set(PARAFOLD_MAINTAINER "The Parafold developers <developers@parafold.org>")
+# The package's revision: its version is PROJECT_VERSION-PARAFOLD_PACKAGE_RELEASE.
+set(PARAFOLD_PACKAGE_RELEASE 1)
 set(MetainfoScreenshotURL "" CACHE STRING
     "Web address of a screenshot for the AppStream metadata; empty: the metadata names none")
 set(PublisherFolder "" CACHE PATH
@@ -77,3 +83,16 @@ add_custom_target(parafold_man ALL DEPENDS ${parafold_man_pages})
 install(FILES ${parafold_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES "${parafold_data_dir}/copyright" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/parafold)
+
+# The package's changelog, compressed as Debian keeps it.
+set(PARAFOLD_PACKAGE_VERSION "${PROJECT_VERSION}-${PARAFOLD_PACKAGE_RELEASE}")
+configure_file("${parafold_data_dir}/changelog.Debian.in" "${PROJECT_BINARY_DIR}/doc/changelog.Debian"
+               @ONLY)
+set(parafold_changelog "${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz")
+add_custom_command(OUTPUT "${parafold_changelog}"
+    COMMAND gzip -9nkf "${PROJECT_BINARY_DIR}/doc/changelog.Debian"
+    DEPENDS "${PROJECT_BINARY_DIR}/doc/changelog.Debian"
+    COMMENT "Compressing the package's changelog"
+    VERBATIM)
+add_custom_target(parafold_changelog ALL DEPENDS "${parafold_changelog}")
+install(FILES "${parafold_changelog}" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/parafold)
