@@ -45,6 +45,7 @@ int ListArticles(const std::string& folder, CommandContext& context) {
 void DefineArticles(CommandDefinition& command) {
     auto folder = std::make_shared<std::string>();
     command.App().add_option("FOLDER", *folder, "the folder to scan")->required();
+    AddExamples(command.App(), {"parafold-cli articles ~/articles"});
     command.Runs([folder](CommandContext& context) { return ListArticles(*folder, context); });
 }
 

@@ -25,11 +25,13 @@ struct Options {
 };
 
 int Encrypt(const Options& options, CommandContext&) {
+    RequireExistingFile("PLAIN", options.first);
     AesEncryptFile(options.first, options.second, options.passPhrase);
     return kExitOk;
 }
 
 int Decrypt(const Options& options, CommandContext& context) {
+    RequireExistingFile("CONTAINER", options.first);
     const CipherResult result = AesDecryptFile(options.first, options.second, options.passPhrase,
                                                PlainOutput::OnlyWhenVerified);
     if (result != CipherResult::Ok) {
@@ -156,7 +158,7 @@ int Set(const Options& options, CommandContext& context) {
 void AddPassPhraseOption(CLI::App& app, Options& options) {
     app.add_option("--pass-phrase", options.passPhrase,
                    "the pass phrase of the container, in place of the build's")
-        ->type_name("P")
+        ->type_name("PHRASE")
         ->check(CLI::Validator(
             [](const std::string& value) {
                 return value.size() > kMaxPassPhraseLength
@@ -178,6 +180,7 @@ void DefineBrand(CommandDefinition& command) {
     encrypt.add_option("PLAIN", options->first, "the plain document")->required();
     encrypt.add_option("CONTAINER", options->second, "the container file to write")->required();
     AddPassPhraseOption(encrypt, *options);
+    AddExamples(encrypt, {"parafold-cli brand encrypt branding.txt dbsettings.dat"});
 
     CLI::App& decrypt = command.AddSubcommand(
         "decrypt", "writes the plain document of a container file, only when every check passes",
@@ -185,6 +188,7 @@ void DefineBrand(CommandDefinition& command) {
     decrypt.add_option("CONTAINER", options->first, "the container file")->required();
     decrypt.add_option("PLAIN", options->second, "the plain file to write")->required();
     AddPassPhraseOption(decrypt, *options);
+    AddExamples(decrypt, {"parafold-cli brand decrypt dbsettings.dat branding.txt"});
 
     CLI::App& show = command.AddSubcommand(
         "show", "prints what the program would make of the app folder's branding file, as JSON",
@@ -192,7 +196,7 @@ void DefineBrand(CommandDefinition& command) {
     AddAppFolderOption(show, options->appFolder);
     show.add_option("--seed", options->seed,
                     "fixes the random choices (links, banner, welcome text)")
-        ->type_name("N")
+        ->type_name("SEED")
         ->check(CLI::Validator(
             [](const std::string& value) {
                 return ParseSeed(value) ? std::string()
@@ -208,6 +212,10 @@ void DefineBrand(CommandDefinition& command) {
     set.add_option("TAG", options->first, "the tag, letters and digits")->required();
     set.add_option("VALUE", options->second, "the value, one line")->required();
     AddAppFolderOption(set, options->appFolder);
+    AddExamples(show, {"parafold-cli brand show", "parafold-cli brand show --seed 7"});
+    AddExamples(set, {"parafold-cli brand set SynFileName /srv/lists/mine.syn"});
+    AddExamples(command.App(), {"parafold-cli brand encrypt branding.txt dbsettings.dat",
+                                "parafold-cli brand show"});
 }
 
 const CommandRegistration registration{{

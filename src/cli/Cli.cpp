@@ -1,9 +1,12 @@
 #include "cli/Cli.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <ostream>
+#include <string_view>
 
 #include "cli/Command.h"
 #include "common/AppFolder.h"
@@ -47,6 +50,32 @@ std::string SubcommandNames(const CLI::App& app) {
     return names;
 }
 
+// The help as a person reads it: an option shows the placeholder of its value ("--copies
+// COUNT"), never CLI11's type and checks ("N:INT in [1 - 1000000]", "TEXT REQUIRED"); a
+// required option says so in words; an argument is its name alone, the usage line telling
+// whether it may be left out or repeated.
+class PlaceholderFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        if (!option->nonpositional() || option->get_type_size() == 0) {
+            return {};
+        }
+        std::string opts = " " + option->get_type_name();
+        if (option->get_required()) {
+            opts += " (required)";
+        }
+        return opts;
+    }
+};
+
+// A command takes its parent's formatter only when it is added: set it on every one.
+void UseFormatter(CLI::App& app, const std::shared_ptr<CLI::Formatter>& formatter) {
+    app.formatter(formatter);
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+        UseFormatter(*sub, formatter);
+    }
+}
+
 std::string UsageLine(const CLI::App& app) {
     const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter());
     return formatter ? formatter->make_usage(&app, FullName(app)) : std::string();
@@ -68,10 +97,16 @@ public:
         app_.footer(
             "Every command that uses the program's own files takes --app-folder DIR in place of "
             "the folder of the executable.\n"
-            "Run 'parafold-cli COMMAND --help' for the arguments and options of a command.");
-        auto formatter = std::make_shared<CLI::Formatter>();
+            "Run 'parafold-cli COMMAND --help' for the arguments and options of a command.\n\n"
+            "Exit status: 0 done, 1 failed (a file's content that does not load, a file that "
+            "cannot be read or written, a server that fails), 2 a usage error (an unknown option, "
+            "a value that is not one the option takes, a file or folder named that does not "
+            "exist), 130 a run stopped with Ctrl-C.\n\n"
+            "Example:\n  parafold-cli run --input articles --output out --swap 4:3 --keyword pets");
+        auto formatter = std::make_shared<PlaceholderFormatter>();
         formatter->label("SUBCOMMAND", "COMMAND");
-        app_.formatter(formatter);
+        formatter->label("Positionals", "Arguments");
+        UseFormatter(app_, formatter);
     }
 
     int Run(std::vector<std::string> args, CommandContext& context) {
@@ -192,6 +227,73 @@ CommandRegistration::CommandRegistration(CommandInfo info) {
 
 const std::vector<CommandInfo>& RegisteredCommands() {
     return Registry();
+}
+
+CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max) {
+    return CLI::Validator(
+        [min, max](std::string& value) -> std::string {
+            const std::string wanted =
+                "give a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+            const bool negative = !value.empty() && value.front() == '-';
+            const std::string_view digits = std::string_view(value).substr(negative ? 1 : 0);
+            std::uint64_t number = 0;
+            const auto [end, error] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), number);
+            if (digits.empty() || end != digits.data() + digits.size() ||
+                (error != std::errc() && error != std::errc::result_out_of_range)) {
+                return "'" + value + "' is not a number; " + wanted;
+            }
+            if (negative || error != std::errc() || number < min || number > max) {
+                return value + " is out of range; " + wanted;
+            }
+            return {};
+        },
+        "");
+}
+
+CLI::Validator OneOf(std::vector<std::string> words) {
+    std::string choices;
+    for (const std::string& word : words) {
+        choices += (choices.empty() ? "" : "|") + word;
+    }
+    return CLI::Validator(
+        [words = std::move(words), choices](std::string& value) -> std::string {
+            if (std::find(words.begin(), words.end(), value) != words.end()) {
+                return {};
+            }
+            return "'" + value + "' is not one of " + choices;
+        },
+        "");
+}
+
+void RequireExistingFile(const std::string& argument, const std::string& path) {
+    if (const std::string missing = CLI::ExistingFile(path); !missing.empty()) {
+        throw CLI::ValidationError(argument, missing);
+    }
+}
+
+void RequireExistingFolder(const std::string& argument, const std::string& path) {
+    if (const std::string missing = CLI::ExistingDirectory(path); !missing.empty()) {
+        throw CLI::ValidationError(argument, missing);
+    }
+}
+
+void RequireExistingPath(const std::string& argument, const std::string& path) {
+    if (const std::string missing = CLI::ExistingPath(path); !missing.empty()) {
+        throw CLI::ValidationError(argument, missing);
+    }
+}
+
+void AddExamples(CLI::App& app, const std::vector<std::string>& commandLines) {
+    std::string text = app.get_footer();
+    if (!text.empty()) {
+        text += "\n\n";
+    }
+    text += commandLines.size() == 1 ? "Example:" : "Examples:";
+    for (const std::string& line : commandLines) {
+        text += "\n  " + line;
+    }
+    app.footer(text);
 }
 
 CLI::Option* AddAppFolderOption(CLI::App& app, std::string& folder) {

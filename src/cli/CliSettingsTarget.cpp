@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "branding/Branding.h"
+#include "lexicon/WordNetFiles.h"
 
 namespace pf::cli {
 
@@ -16,6 +17,7 @@ CliSettingsTarget::CliSettingsTarget(std::filesystem::path appFolder,
     : appFolder_(std::move(appFolder)),
       scan_(std::move(scan)),
       storeSynFileName_(std::move(storeSynFileName)) {
+    settings_ = FreshWindowJobSettings(WordNetInstalled());
     settings_.SynonymListPath = startingSynonymListPath.empty()
                                     ? (appFolder_ / "synonyms.syn").string()
                                     : startingSynonymListPath;

@@ -25,9 +25,10 @@ public:
     // Records the current synonym list for the next start; the command line passes none.
     using StoreSynFileNameFunction = std::function<void(const std::string& path)>;
 
-    // The options of a freshly started program: the synonym list that the branding file names
-    // (startingSynonymListPath; empty means the app folder's synonyms.syn), level 1, counts 1,
-    // everything else empty or false.
+    // The options of a freshly started window on this machine (FreshWindowJobSettings): the
+    // synonym list that the branding file names (startingSynonymListPath; empty means the app
+    // folder's synonyms.syn), level 1, counts 1, capitals kept, synonyms from the dictionary
+    // when it is installed, everything else empty or false.
     CliSettingsTarget(std::filesystem::path appFolder, const std::string& startingSynonymListPath,
                       ScanFunction scan = {}, StoreSynFileNameFunction storeSynFileName = {});
 

@@ -19,6 +19,7 @@
 // bound to live in objects the actions share (std::make_shared), never in statics.
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -84,6 +85,34 @@ const std::vector<CommandInfo>& RegisteredCommands();
 
 // --app-folder DIR: the folder of the program's own files in place of the executable's.
 CLI::Option* AddAppFolderOption(CLI::App& app, std::string& folder);
+
+// The checks below read as words in the help: each option names its value with a placeholder
+// of its own (->type_name("COUNT")), and their messages say what the value should have been.
+
+// A whole number from min to max: "'2x' is not a number" or "0 is not from 1 to 1000000", each
+// with what to give instead.
+CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max);
+
+// One of the words: "'dictonary' is not one of list|dictionary|both".
+CLI::Validator OneOf(std::vector<std::string> words);
+
+// CLI11's check without its label in the help, where the placeholder already says it
+// ("--input DIR" rather than "--input DIR:DIR").
+inline CLI::Validator WithoutLabel(CLI::Validator validator) {
+    validator.description("");
+    return validator;
+}
+
+// A file or folder named on the command line that is not there is a usage error (exit 2), as
+// CLI11's checks make it: these throw CLI::ValidationError naming the argument. One that is
+// there but cannot be read is a failure (exit 1) when the command reads it.
+void RequireExistingFile(const std::string& argument, const std::string& path);
+void RequireExistingFolder(const std::string& argument, const std::string& path);
+void RequireExistingPath(const std::string& argument, const std::string& path);
+
+// The commands that show how they are used: "Example:" (or "Examples:") and one command line
+// a line, after what the help already says below the options.
+void AddExamples(CLI::App& app, const std::vector<std::string>& commandLines);
 
 // The folders of the program's own files: the given one (made absolute) for everything, else
 // those of this copy, portable or installed (an installed copy's user folder is made and given

@@ -104,6 +104,10 @@ std::vector<std::string> ShownNames(const std::vector<std::filesystem::path>& fi
 
 int Diff(const std::string& output, const std::vector<std::string>& given, bool json,
          CommandContext& context) {
+    RequireExistingFile("OUTPUT", output);
+    for (const std::string& source : given) {
+        RequireExistingPath("SOURCE", source);
+    }
     std::vector<DiffSource> sources;
     std::string outputBytes;
     try {
@@ -154,6 +158,8 @@ void DefineDiff(CommandDefinition& command) {
         "article each paragraph follows [[from NAME, paragraph N]]. Colours only on a terminal, "
         "and "
         "not with NO_COLOR set.");
+    AddExamples(command.App(), {"parafold-cli diff \"out/dogs copy 1.txt\" articles/dogs.txt",
+                                "parafold-cli diff out/pets1.txt articles --json"});
     command.Runs([options](CommandContext& context) {
         return Diff(options->output, options->sources, options->json, context);
     });

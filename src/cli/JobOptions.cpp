@@ -66,14 +66,26 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-// The word of each source, for its value in the settings.
-std::map<std::string, int> SynonymSourceNames() {
-    std::map<std::string, int> names;
-    for (const SynonymSource source :
-         {SynonymSource::List, SynonymSource::Dictionary, SynonymSource::Both}) {
-        names.emplace(SynonymSourceName(source), static_cast<int>(source));
+constexpr SynonymSource kSynonymSources[] = {SynonymSource::List, SynonymSource::Dictionary,
+                                             SynonymSource::Both};
+
+// The words of the sources, in the order the help gives them.
+std::vector<std::string> SynonymSourceWords() {
+    std::vector<std::string> words;
+    for (const SynonymSource source : kSynonymSources) {
+        words.emplace_back(SynonymSourceName(source));
     }
-    return names;
+    return words;
+}
+
+// The settings' value of a source's word (checked by the flag already).
+int SynonymSourceValueOf(const std::string& word) {
+    for (const SynonymSource source : kSynonymSources) {
+        if (word == SynonymSourceName(source)) {
+            return static_cast<int>(source);
+        }
+    }
+    return 0;
 }
 
 CLI::Validator CountsValidator() {
@@ -137,21 +149,21 @@ void JobOptions::AddTo(CLI::App& app, Use use) {
                        "where synonyms come from: the list, the English dictionary, or both (the "
                        "list first); replaces synonyms")
             ->type_name("list|dictionary|both")
-            ->transform(WithoutLabel(CLI::CheckedTransformer(SynonymSourceNames())))
+            ->check(OneOf(SynonymSourceWords()))
             ->group(job);
     levelFlag_ = app.add_option("--level", values_.level,
                                 "the share of words replaced: 15 % times the level (0 replaces "
                                 "none and writes no copy)")
                      ->type_name("0-5")
-                     ->check(WithoutLabel(CLI::Range(0, 5)))
+                     ->check(WholeNumber(0, 5))
                      ->group(job);
     copiesFlag_ = app.add_option("--copies", values_.copies, "copies made of each article")
-                      ->type_name("N")
-                      ->check(CLI::Range(kMinCount, kMaxCount))
+                      ->type_name("COUNT")
+                      ->check(WholeNumber(kMinCount, kMaxCount))
                       ->group(job);
-    keepCaseFlag_ = app.add_flag("--keep-case", values_.keepCase,
-                                 "a synonym takes the capitals of the word it "
-                                 "replaces")
+    keepCaseFlag_ = app.add_flag("--keep-case,!--no-keep-case", values_.keepCase,
+                                 "a synonym takes the capitals of the word it replaces (or, with "
+                                 "--no-keep-case, is written as listed)")
                         ->group(job);
     spintaxFlag_ = app.add_flag("--spintax", values_.spintax,
                                 "also write each article as spintax (\"name spintax.txt\"): "
@@ -237,9 +249,14 @@ void JobOptions::ApplyTo(CliSettingsTarget& target) const {
         target.SetText(SettingsText::SynonymList, list);
         target.SwitchSynonymList(list);
         target.SetCheckBox(SettingsCheckBox::Synonym, true);
+        // A list named is a list used: the dictionary alone would leave it aside.
+        if (!Given(sourceFlag_) &&
+            target.SynonymSourceValue() == static_cast<int>(SynonymSource::Dictionary)) {
+            target.SetSynonymSourceValue(static_cast<int>(SynonymSource::List));
+        }
     }
     if (Given(sourceFlag_)) {
-        target.SetSynonymSourceValue(values_.synonymSource);
+        target.SetSynonymSourceValue(SynonymSourceValueOf(values_.synonymSource));
         target.SetCheckBox(SettingsCheckBox::Synonym, true);
     }
     if (Given(levelFlag_)) {
@@ -249,7 +266,7 @@ void JobOptions::ApplyTo(CliSettingsTarget& target) const {
         target.SetCount(SettingsCount::Copies, values_.copies);
     }
     if (Given(keepCaseFlag_)) {
-        target.SetCheckBox(SettingsCheckBox::KeepCase, true);
+        target.SetCheckBox(SettingsCheckBox::KeepCase, values_.keepCase);
     }
     if (Given(spintaxFlag_)) {
         target.SetCheckBox(SettingsCheckBox::Spintax, true);

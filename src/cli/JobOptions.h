@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "cli/CliSettingsTarget.h"
+#include "cli/Command.h"
 
 namespace pf::cli {
-
-// The check without its label in the help, where the option's type name already says it
-// ("--input DIR" rather than "--input DIR:DIR").
-inline CLI::Validator WithoutLabel(CLI::Validator validator) {
-    validator.description("");
-    return validator;
-}
 
 class JobOptions {
 public:
@@ -51,7 +45,7 @@ private:
         std::string swap;  // ARTICLES:PARAGRAPHS
         std::string keyword;
         std::string synonymList;
-        int synonymSource = 0;
+        std::string synonymSource;  // a word of SynonymSourceName
         int level = 1;
         int copies = 1;
         bool keepCase = false;

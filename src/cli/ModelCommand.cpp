@@ -25,6 +25,7 @@ void DefineModel(CommandDefinition& command) {
     command.App().footer(
         "Models are kept in the Hugging Face cache ($HF_HUB_CACHE, else $HF_HOME/hub, else "
         "~/.cache/huggingface/hub) and shared with the hub's own tools.");
+    AddExamples(command.App(), {"parafold-cli model list"});
 }
 
 const CommandRegistration registration{{

@@ -92,17 +92,20 @@ void DefineNews(CommandDefinition& command) {
     };
     // Taken before the subcommand as well as after it.
     AddAppFolderOption(command.App(), options->appFolder);
-    AddAppFolderOption(command.AddSubcommand("list", "prints the news list, one raw record a line",
-                                             ask(NewsQuestion::List)),
-                       options->appFolder);
-    AddAppFolderOption(
-        command.AddSubcommand("latest", "prints the id and title of the latest news item",
-                              ask(NewsQuestion::Latest)),
-        options->appFolder);
+    CLI::App& list = command.AddSubcommand("list", "prints the news list, one raw record a line",
+                                           ask(NewsQuestion::List));
+    AddAppFolderOption(list, options->appFolder);
+    AddExamples(list, {"parafold-cli news list"});
+    CLI::App& latest = command.AddSubcommand(
+        "latest", "prints the id and title of the latest news item", ask(NewsQuestion::Latest));
+    AddAppFolderOption(latest, options->appFolder);
+    AddExamples(latest, {"parafold-cli news latest"});
     CLI::App& show =
         command.AddSubcommand("show", "prints the text of one news item", ask(NewsQuestion::Show));
     show.add_option("ID", options->newsId, "the news item's id")->required();
     AddAppFolderOption(show, options->appFolder);
+    AddExamples(show, {"parafold-cli news show 57"});
+    AddExamples(command.App(), {"parafold-cli news latest", "parafold-cli news show 57"});
 }
 
 const CommandRegistration registration{{

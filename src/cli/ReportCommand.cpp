@@ -110,20 +110,10 @@ std::string ReportJson(const UniquenessReport& report, const std::filesystem::pa
     return json.dump(2) + "\n";
 }
 
-bool IsFolder(const std::string& folder) {
-    std::error_code error;
-    return std::filesystem::is_directory(folder, error);
-}
-
 int Report(const std::string& outputFolder, const std::string& sourceFolder,
            const std::string& format, CommandContext& context) {
-    for (const std::string* folder : {&outputFolder, &sourceFolder}) {
-        if (!IsFolder(*folder)) {
-            context.err << "parafold-cli report: \"" << ToValidUtf8(*folder)
-                        << "\" is not a folder that can be read\n";
-            return kExitFailure;
-        }
-    }
+    // Not there: a usage error, as for the folders of run.
+    RequireExistingFolder("OUTPUT_FOLDER", outputFolder);
     const bool onTerminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     std::optional<UniquenessReport> report;
     try {
@@ -161,10 +151,16 @@ void DefineReport(CommandDefinition& command) {
         ->required();
     command.App()
         .add_option("--sources", options->sources, "the folder of the source articles")
-        ->required();
+        ->type_name("FOLDER")
+        ->required()
+        ->check(WithoutLabel(CLI::ExistingDirectory));
     command.App()
         .add_option("--format", options->format, "table (the default), json or csv")
-        ->check(CLI::IsMember({"table", "json", "csv"}));
+        ->type_name("table|json|csv")
+        ->check(OneOf({"table", "json", "csv"}));
+    AddExamples(command.App(),
+                {"parafold-cli report out --sources articles",
+                 "parafold-cli report out --sources articles --format csv > report.csv"});
     command.Runs([options](CommandContext& context) {
         return Report(options->outputs, options->sources, options->format, context);
     });

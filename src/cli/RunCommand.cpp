@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -212,7 +213,8 @@ struct RunChoices {
 };
 
 // The job of the settings file with the flags on top, in the target; an exit code when it does
-// not load or the flags do not apply.
+// not load or the flags do not apply. A file named that does not exist is a usage error; a file
+// whose content does not load, or that cannot be read, is a failure.
 std::optional<int> LoadJob(const std::string& file, const JobOptions& job,
                            CliSettingsTarget& target, CommandContext& context) {
     try {
@@ -223,12 +225,11 @@ std::optional<int> LoadJob(const std::string& file, const JobOptions& job,
         job.ApplyTo(target);
     } catch (const SettingsValueError& error) {
         context.err << "parafold-cli run: " << SettingsValueErrorText(file, error) << "\n";
-        return kExitUsage;
+        return kExitFailure;
     } catch (const FileError& error) {
-        // The settings file itself does not load: bad input. An article of the input folder
-        // that cannot be read while it is listed: a file error.
+        // The settings file, or an article of the input folder it names, cannot be read.
         context.err << error.what() << "\n";
-        return std::filesystem::path(file) == error.path() ? kExitUsage : kExitFailure;
+        return kExitFailure;
     }
     return std::nullopt;
 }
@@ -253,9 +254,11 @@ int Run(const AppFolders& folders, const JobOptions& job, const RunChoices& choi
     if (fromFlags) {
         RequireActionFromFlags(job);
     }
+    // The flags' folders and actions are checked as the flags are read: what fails here is what
+    // the settings file gives, its content.
     if (const std::string failed = FirstPageCheck(target.Settings()); !failed.empty()) {
         context.err << failed << "\n";
-        return kExitUsage;
+        return kExitFailure;
     }
     if (target.Settings().Swap || target.Settings().Synonym || target.Settings().Insert) {
         // An output folder that is not there yet is made, as a script expects.
@@ -320,9 +323,9 @@ void DefineRun(CommandDefinition& command) {
         JobOptions job;
     };
     auto options = std::make_shared<Options>();
-    command.App().add_option("FILE", options->file,
-                             "the settings file (optional: the flags below can give the whole "
-                             "job)");
+    command.App().add_option(
+        "FILE", options->file,
+        "the settings file (optional: the flags below can give the whole job)");
     AddAppFolderOption(command.App(), options->appFolder);
     options->job.AddTo(command.App(), JobOptions::Use::Run);
     command.App()
@@ -336,11 +339,18 @@ void DefineRun(CommandDefinition& command) {
             .add_option(
                 "--seed", options->seed,
                 "draw from this seed instead of a fresh one: the same seed writes the same files")
-            ->check(CLI::NonNegativeNumber);
+            ->type_name("SEED")
+            ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
     command.App()
         .add_option("--workers", options->workers,
                     "threads that work on the articles (default: one for every core)")
-        ->check(CLI::Range(std::size_t{1}, std::size_t{1024}));
+        ->type_name("COUNT")
+        ->check(WholeNumber(1, 1024));
+    AddExamples(command.App(),
+                {"parafold-cli run pets.set",
+                 "parafold-cli run --input articles --output out --swap 4:3 --keyword pets",
+                 "parafold-cli run --input articles --output out --synonyms thesaurus.syn "
+                 "--level 2 --copies 3 --seed 7"});
     command.Runs([options, seed](CommandContext& context) {
         RunChoices choices;
         choices.settingsFile = options->file;

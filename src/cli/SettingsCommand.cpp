@@ -75,6 +75,7 @@ void DefineSettings(CommandDefinition& command) {
             return Show(AppFoldersFor(options->appFolder), options->file, context);
         });
     show.add_option("FILE", options->file, "the settings file")->required();
+    AddExamples(show, {"parafold-cli settings show pets.set"});
     AddAppFolderOption(show, options->appFolder);
 
     CLI::App& made = command.AddSubcommand(
@@ -89,6 +90,11 @@ void DefineSettings(CommandDefinition& command) {
     made.add_flag("--force", options->force, "replace the file if it exists");
     AddAppFolderOption(made, options->appFolder);
     options->job.AddTo(made, JobOptions::Use::SettingsFile);
+    const std::string example =
+        "parafold-cli settings new pets.set --input articles --output out --swap 4:3 --keyword "
+        "pets";
+    AddExamples(made, {example});
+    AddExamples(command.App(), {example, "parafold-cli settings show pets.set"});
 }
 
 const CommandRegistration registration{{

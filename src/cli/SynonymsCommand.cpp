@@ -22,6 +22,7 @@ struct ImportOptions {
 };
 
 int Import(const ImportOptions& options, CommandContext& context) {
+    RequireExistingFile("THESAURUS", options.thesaurus);
     ThesaurusImportRequest request;
     request.thesaurus = options.thesaurus;
     request.list = options.into;
@@ -58,9 +59,18 @@ void DefineSynonyms(CommandDefinition& command) {
         "creating it when missing; prints the groups added and skipped as JSON",
         [options](CommandContext& context) { return Import(*options, context); });
     import.add_option("THESAURUS", options->thesaurus, "the thesaurus file")->required();
-    import.add_option("--into", options->into, "the synonym list to create or extend")->required();
-    import.add_option("--stop-words", options->stopWords,
-                      "a file of more function words to leave out, one a line");
+    import.add_option("--into", options->into, "the synonym list to create or extend")
+        ->type_name("LIST")
+        ->required();
+    import
+        .add_option("--stop-words", options->stopWords,
+                    "a file of more function words to leave out, one a line")
+        ->type_name("FILE")
+        ->check(WithoutLabel(CLI::ExistingFile));
+    const std::string example =
+        "parafold-cli synonyms import /usr/share/mythes/th_en_US_v2.dat --into thesaurus.syn";
+    AddExamples(import, {example});
+    AddExamples(command.App(), {example});
 }
 
 const CommandRegistration registration{{

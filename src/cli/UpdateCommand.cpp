@@ -85,6 +85,10 @@ void DefineUpdate(CommandDefinition& command) {
             return Check(AppFoldersFor(options->appFolder), options->baseUrl, context);
         });
     AddOptions(check, *options);
+    const std::string example =
+        "parafold-cli update check --base-url https://updates.example.org/liveupdate/parafold/";
+    AddExamples(check, {"parafold-cli update check", example});
+    AddExamples(command.App(), {"parafold-cli update check"});
 }
 
 const CommandRegistration registration{{

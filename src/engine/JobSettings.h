@@ -49,6 +49,17 @@ struct JobSettings {
     std::array<std::string, 5> TextBlocks;  // the entries TB1 to TB5
 };
 
+// The options a freshly started window shows before the user changes any: the plain defaults
+// above, with the capitals of replaced words kept, and synonyms from the English dictionary
+// when it is installed (wordNetInstalled), else from the list. "settings new" starts from the
+// same.
+inline JobSettings FreshWindowJobSettings(bool wordNetInstalled) {
+    JobSettings settings;
+    settings.KeepCase = true;
+    settings.Source = wordNetInstalled ? SynonymSource::Dictionary : SynonymSource::List;
+    return settings;
+}
+
 inline constexpr int kMinCount = 1;
 inline constexpr int kMaxCount = 1000000;
 

@@ -74,7 +74,7 @@ ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, LanguageModelP
     // A fresh window keeps capitals; a settings file written before the box existed unticks it.
     keepCaseBox_ = new QCheckBox(Q("&Keep capitals of replaced words"), this);
     keepCaseBox_->setObjectName(QStringLiteral("chkKeepCase"));
-    keepCaseBox_->setChecked(true);
+    keepCaseBox_->setChecked(FreshWindowJobSettings(wordNetInstalled).KeepCase);
     layout->addWidget(keepCaseBox_);
     spintaxBox_ = new QCheckBox(Q("Also &write each article as spintax"), this);
     spintaxBox_->setObjectName(QStringLiteral("chkSpintax"));
@@ -89,7 +89,7 @@ ReplacementLevelPage::ReplacementLevelPage(bool wordNetInstalled, LanguageModelP
         synonymSourceCombo_->addItem(Q(caption));
     }
     synonymSourceCombo_->setCurrentIndex(
-        static_cast<int>(wordNetInstalled ? SynonymSource::Dictionary : SynonymSource::List));
+        static_cast<int>(FreshWindowJobSettings(wordNetInstalled).Source));
     source->addWidget(LabelFor("Synonyms from:", synonymSourceCombo_, this));
     source->addWidget(synonymSourceCombo_);
     source->addStretch(1);

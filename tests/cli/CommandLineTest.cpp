@@ -41,19 +41,19 @@ TEST(CommandHelp, EveryCommandAndSubcommandPrintsItsOwnUsage) {
     } cases[] = {
         {{"articles"}, "articles [OPTIONS] FOLDER", "FOLDER"},
         {{"run"}, "run [OPTIONS] [FILE]", "--synonym-source"},
-        {{"settings"}, "settings [OPTIONS] SUBCOMMAND", "show"},
+        {{"settings"}, "settings [OPTIONS] COMMAND", "show"},
         {{"settings", "show"}, "settings show [OPTIONS] FILE", "--app-folder"},
         {{"settings", "new"}, "settings new [OPTIONS] FILE", "--insert-header"},
-        {{"brand"}, "brand [OPTIONS] SUBCOMMAND", "decrypt"},
+        {{"brand"}, "brand [OPTIONS] COMMAND", "decrypt"},
         {{"brand", "encrypt"}, "brand encrypt [OPTIONS] PLAIN CONTAINER", "--pass-phrase"},
         {{"brand", "decrypt"}, "brand decrypt [OPTIONS] CONTAINER PLAIN", "--pass-phrase"},
         {{"brand", "show"}, "brand show [OPTIONS]", "--seed"},
         {{"brand", "set"}, "brand set [OPTIONS] TAG VALUE", "--app-folder"},
-        {{"news"}, "news [OPTIONS] SUBCOMMAND", "latest"},
+        {{"news"}, "news [OPTIONS] COMMAND", "latest"},
         {{"news", "list"}, "news list [OPTIONS]", "--app-folder"},
         {{"news", "latest"}, "news latest [OPTIONS]", "--app-folder"},
         {{"news", "show"}, "news show [OPTIONS] ID", "ID"},
-        {{"update"}, "update [OPTIONS] SUBCOMMAND", "check"},
+        {{"update"}, "update [OPTIONS] COMMAND", "check"},
         {{"update", "check"}, "update check [OPTIONS]", "--base-url"},
     };
     for (const auto& c : cases) {
@@ -119,8 +119,8 @@ TEST(CommandUsage, ErrorsExitTwoAndNameTheOptionOrWord) {
         {{"brand", "show", "--seed", "-1"}, "--seed", "brand show [OPTIONS]"},
         {{"brand", "show", "--seed", "18446744073709551616"}, "--seed", "brand show [OPTIONS]"},
         {{"brand", "set", "LastNewsId"}, "VALUE is required", "brand set [OPTIONS] TAG VALUE"},
-        {{"brand"}, "missing subcommand", "brand [OPTIONS] SUBCOMMAND"},
-        {{"brand", "paint"}, "unknown subcommand 'paint'", "brand [OPTIONS] SUBCOMMAND"},
+        {{"brand"}, "missing subcommand", "brand [OPTIONS] COMMAND"},
+        {{"brand", "paint"}, "unknown subcommand 'paint'", "brand [OPTIONS] COMMAND"},
         // One subcommand a command: a second one is an extra word, never run as well.
         {{"brand", "show", "set"}, "not expected: set", "brand show [OPTIONS]"},
         {{"settings", "show", "a.set", "show"},
@@ -128,7 +128,7 @@ TEST(CommandUsage, ErrorsExitTwoAndNameTheOptionOrWord) {
          "settings show [OPTIONS] FILE"},
         {{"news", "show"}, "ID is required", "news show [OPTIONS] ID"},
         {{"news", "--when", "list"}, "--when", "news list [OPTIONS]"},
-        {{"settings", "--verbose"}, "--verbose", "settings [OPTIONS] SUBCOMMAND"},
+        {{"settings", "--verbose"}, "--verbose", "settings [OPTIONS] COMMAND"},
         {{"update", "check", "--base-url"}, "--base-url", "update check [OPTIONS]"},
         {{"frobnicate"}, "unknown command 'frobnicate'", "[OPTIONS] COMMAND"},
         {{"--bogus"}, "--bogus", "[OPTIONS] COMMAND"},
@@ -152,6 +152,157 @@ TEST(CommandUsage, AnArgumentSpelledLikeACommandIsStillAnArgument) {
             RunCliWith({"brand", "set", "LastNewsId", value, "--app-folder", dir.path().string()});
         EXPECT_EQ(result.exit, 0) << result.err;
         EXPECT_EQ(ReadLastNewsId(dir.path()), value);
+    }
+}
+
+// Every command and subcommand reached through the registry, as its help lists them.
+std::vector<Args> EveryCommand() {
+    std::vector<Args> commands;
+    for (const CommandInfo& command : RegisteredCommands()) {
+        commands.push_back({command.name});
+        const std::string help = RunCliWith({command.name, "--help"}).out;
+        const auto listed = help.find("\nCommands:\n");
+        if (listed == std::string::npos) {
+            continue;
+        }
+        std::size_t line = listed + 11;
+        while (line < help.size() && help.compare(line, 2, "  ") == 0) {
+            const std::size_t start = line + 2;
+            const std::size_t end = help.find(' ', start);
+            commands.push_back({command.name, help.substr(start, end - start)});
+            line = help.find('\n', line) + 1;
+        }
+    }
+    return commands;
+}
+
+// The help reads as words: placeholders of their own ("--copies COUNT"), none of CLI11's types
+// and checks, and an example of the command.
+TEST(CommandHelp, PlaceholdersAreWordsAndEveryCommandShowsAnExample) {
+    const std::vector<Args> commands = EveryCommand();
+    EXPECT_GT(commands.size(), 20u) << "the subcommands were found";
+    for (const Args& command : commands) {
+        SCOPED_TRACE(Joined(command));
+        Args args = command;
+        args.emplace_back("--help");
+        const std::string help = RunCliWith(args).out;
+        for (const std::string cli11 :
+             {" TEXT", " INT", " UINT", "FLOAT", "REQUIRED", "NONNEGATIVE", " in [", ":{", "->"}) {
+            EXPECT_FALSE(Contains(help, cli11)) << cli11 << " in\n" << help;
+        }
+        EXPECT_TRUE(Contains(help, "Example:\n  parafold-cli ") ||
+                    Contains(help, "Examples:\n  parafold-cli "))
+            << help;
+    }
+    const std::string run = RunCliWith({"run", "--help"}).out;
+    for (const std::string placeholder :
+         {"--copies COUNT", "--seed SEED", "--workers COUNT", "--input DIR", "--ignore FILE",
+          "--synonym-source list|dictionary|both"}) {
+        EXPECT_TRUE(Contains(run, "  " + placeholder + " ") ||
+                    Contains(run, "  " + placeholder + "\n"))
+            << placeholder << " in\n"
+            << run;
+    }
+    EXPECT_TRUE(Contains(RunCliWith({"report", "--help"}).out, "--sources FOLDER (required)"));
+}
+
+// One kind of mistake, one exit code, whichever command meets it: a bad argument (a value the
+// option does not take, a file or folder named that is not there) is a usage error, 2; a file
+// whose content does not load is a failure, 1. The messages say what was wrong.
+TEST(CommandUsage, EachKindOfMistakeHasOneExitCodeInEveryCommand) {
+    test::TempDir dir;
+    dir.Write("in/a.txt", "Dogs run.\r\n");
+    std::filesystem::create_directories(dir / "out");
+    const std::string in = (dir / "in").string();
+    const std::string out = (dir / "out").string();
+    const std::string none = (dir / "none").string();
+    const std::string bad =
+        dir.Write("bad.set", TagEntry("InputFolder", in) + "\r\n" + TagEntry("OutputFolder", out) +
+                                 "\r\n" + TagEntry("Swap", "yes") + "\r\n")
+            .string();
+    const std::string noFolder =
+        dir.Write(
+               "nofolder.set",
+               FileWith(
+                   {{"InputFolder", none}, {"OutputFolder", out}, {"Swap", "-1"}, {"Perc1", "-1"}}))
+            .string();
+    const std::string app = (dir / "app").string();
+    const Args job = {"--input", in, "--output", out, "--app-folder", app};
+    const auto with = [](Args args, const Args& more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const struct {
+        const char* kind;
+        Args args;
+        int exit;
+        std::string message;
+    } cases[] = {
+        {"not a number", with({"run", "--swap", "1:1", "--synonyms", bad, "--copies", "2x"}, job),
+         2, "--copies: '2x' is not a number; give a whole number from 1 to 1000000"},
+        {"not a number", with({"run", "--swap", "1:1", "--seed", "7s"}, job), 2,
+         "--seed: '7s' is not a number"},
+        {"not a number",
+         {"settings", "new", (dir / "n.set").string(), "--copies", "x", "--synonyms", bad,
+          "--app-folder", app},
+         2,
+         "--copies: 'x' is not a number"},
+        {"out of range", with({"run", "--synonyms", bad, "--level", "9"}, job), 2,
+         "--level: 9 is out of range; give a whole number from 0 to 5"},
+        {"out of range", with({"run", "--swap", "1:1", "--workers", "0"}, job), 2,
+         "--workers: 0 is out of range; give a whole number from 1 to 1024"},
+        {"not a word it takes", with({"run", "--synonym-source", "dictonary"}, job), 2,
+         "--synonym-source: 'dictonary' is not one of list|dictionary|both"},
+        {"not a word it takes",
+         {"report", out, "--sources", in, "--format", "xml"},
+         2,
+         "--format: 'xml' is not one of table|json|csv"},
+        {"a folder named is not there",
+         {"run", "--input", none, "--output", out, "--swap", "1:1", "--app-folder", app},
+         2,
+         "--input: Directory does not exist: " + none},
+        {"a folder named is not there",
+         {"report", none, "--sources", in},
+         2,
+         "OUTPUT_FOLDER: Directory does not exist: " + none},
+        {"a folder named is not there",
+         {"report", out, "--sources", none},
+         2,
+         "--sources: Directory does not exist: " + none},
+        {"a folder named is not there", {"articles", none}, 2, "is not an existing folder"},
+        {"a file named is not there", {"run", none, "--app-folder", app}, 2, "does not exist"},
+        {"a file named is not there",
+         {"settings", "show", none, "--app-folder", app},
+         2,
+         "does not exist"},
+        {"a file named is not there", {"diff", none, in}, 2, "OUTPUT: File does not exist"},
+        {"a file named is not there",
+         {"synonyms", "import", none, "--into", bad},
+         2,
+         "THESAURUS: File does not exist"},
+        {"a file named is not there",
+         {"brand", "encrypt", none, out + "/x.dat"},
+         2,
+         "PLAIN: File does not exist"},
+        {"a settings value that does not load",
+         {"run", bad},
+         1,
+         "line 3, entry Swap: 'yes' is not a valid boolean value"},
+        {"a settings value that does not load",
+         {"settings", "show", bad},
+         1,
+         "line 3, entry Swap: 'yes' is not a valid boolean value"},
+        {"a folder the settings file names is not there",
+         {"run", noFolder},
+         1,
+         "Please select a valid Input Folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + ": " + Joined(c.args));
+        const Result result = RunCliWith(c.args);
+        EXPECT_EQ(result.exit, c.exit) << result.err;
+        EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+        EXPECT_EQ(result.out, "");
     }
 }
 

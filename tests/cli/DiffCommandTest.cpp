@@ -115,7 +115,7 @@ TEST_F(DiffCommandTest, InsertedTextIsMarked) {
 
 TEST_F(DiffCommandTest, MissingFilesAndEmptyFoldersAreNamed) {
     const Result missing = RunCliWith({"diff", Path("out/none.txt"), Path("in/dogs.txt")});
-    EXPECT_EQ(missing.exit, 1);
+    EXPECT_EQ(missing.exit, 2) << "a file named that is not there is a usage error";
     EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
     EXPECT_EQ(missing.out, "");
 

@@ -62,15 +62,16 @@ TEST_F(ReportCommandTest, TableAndCsv) {
     EXPECT_NE(csv.out.find("\r\nnew.txt,7,100.00,,\r\n"), std::string::npos) << csv.out;
 }
 
+// A folder named that is not there is a usage error, as for run's folders.
 TEST_F(ReportCommandTest, AFolderThatCannotBeReadOrABadOptionIsAnError) {
     const struct {
         std::vector<std::string> args;
         int code;
         const char* named;
     } cases[] = {
-        {{"report", (dir / "none").string(), "--sources", In()}, 1, "none"},
-        {{"report", Out(), "--sources", (dir / "gone").string()}, 1, "gone"},
-        {{"report", Out(), "--sources", (dir / "in" / "dogs.txt").string()}, 1, "dogs.txt"},
+        {{"report", (dir / "none").string(), "--sources", In()}, 2, "none"},
+        {{"report", Out(), "--sources", (dir / "gone").string()}, 2, "gone"},
+        {{"report", Out(), "--sources", (dir / "in" / "dogs.txt").string()}, 2, "dogs.txt"},
         {{"report", Out(), "--sources", In(), "--format", "xml"}, 2, "xml"},
         {{"report", Out()}, 2, "--sources"},
     };

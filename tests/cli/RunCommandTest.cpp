@@ -124,14 +124,16 @@ TEST_F(RunCommandTest, ASeedWritesTheSameFilesWithOneWorkerOrTwo) {
     EXPECT_EQ(RunCliWith({"run", settings, "--workers", "0"}).exit, 2);
 }
 
-TEST_F(RunCommandTest, SettingsThatDoNotLoadOrPassTheChecksExitWith2) {
+// What a settings file gives is its content: a job that fails the checks is a failure (1); a
+// file named that is not there is a usage error (2).
+TEST_F(RunCommandTest, SettingsThatDoNotLoadOrPassTheChecksExitWith1) {
     const struct {
         const char* what;
         std::map<std::string, std::string> values;
         std::string message;
     } cases[] = {
         {"no input folder",
-         {{"Swap", "-1"}, {"InputFolder", "/no/such/folder"}, {"OutputFolder", ""}},
+         {{"Swap", "-1"}, {"InputFolder", (dir / "no such folder").string()}, {"OutputFolder", ""}},
          "Please select a valid Input Folder"},
         {"a file as the output folder",
          {{"Swap", "-1"}, {"OutputFolder", "/dev/null"}},
@@ -140,7 +142,7 @@ TEST_F(RunCommandTest, SettingsThatDoNotLoadOrPassTheChecksExitWith2) {
     };
     for (const auto& c : cases) {
         const Result result = RunJob(Settings(c.values));
-        EXPECT_EQ(result.exit, 2) << c.what;
+        EXPECT_EQ(result.exit, 1) << c.what;
         EXPECT_EQ(result.err, c.message + "\n") << c.what;
         EXPECT_EQ(result.out, "") << c.what;
     }
@@ -219,7 +221,7 @@ TEST_F(RunCommandTest, FifosAndDevicesAreRefusedOrPassedOverWithoutBlocking) {
     for (const std::filesystem::path& path :
          {dir / "fifo.set", std::filesystem::path("/dev/zero")}) {
         result = RunJob(path.string());
-        EXPECT_EQ(result.exit, 2) << path;
+        EXPECT_EQ(result.exit, 1) << path;
         EXPECT_NE(result.err.find(path.string() + "\": it is not a regular file"),
                   std::string::npos)
             << result.err;
@@ -304,7 +306,7 @@ TEST_F(RunCommandTest, ASettingsFileErrorNamesTheEntryAndItsLine) {
     for (const auto& c : cases) {
         const std::string file = Settings(c.values);
         const Result result = RunJob(file);
-        EXPECT_EQ(result.exit, 2) << c.where;
+        EXPECT_EQ(result.exit, 1) << c.where;
         EXPECT_EQ(result.err, "parafold-cli run: settings file \"" + file + "\", " + c.where +
                                   ": " + c.message + "\n");
         EXPECT_EQ(result.out, "");
@@ -312,7 +314,7 @@ TEST_F(RunCommandTest, ASettingsFileErrorNamesTheEntryAndItsLine) {
     // A file cut short: the first entry it lacks that must hold a value.
     const auto cut = dir.Write("cut.set", FileWith({{"Swap", "-1"}}, "Insert"));
     const Result result = RunJob(cut.string());
-    EXPECT_EQ(result.exit, 2);
+    EXPECT_EQ(result.exit, 1);
     EXPECT_EQ(result.err, "parafold-cli run: settings file \"" + cut.string() +
                               "\", entry NumParag missing (or out of its order): '' is not a "
                               "valid integer value\n");

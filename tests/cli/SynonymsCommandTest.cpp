@@ -121,7 +121,7 @@ TEST(SynonymsCommandTest, ABadThesaurusOrAMissingListIsRefused) {
     EXPECT_EQ(RunCliWith({"synonyms", "import", unknown.string()}).exit, 2);
     const Result missing =
         RunCliWith({"synonyms", "import", (dir / "none.dat").string(), "--into", list});
-    EXPECT_EQ(missing.exit, 1);
+    EXPECT_EQ(missing.exit, 2) << "a file named that is not there is a usage error";
     EXPECT_NE(missing.err.find("none.dat"), std::string::npos) << missing.err;
 }
 

@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <sstream>
+
+#include "cli/Cli.h"
 #include "common/TextFile.h"
 #include "engine/JobSettings.h"
 #include "helpers/WindowFixture.h"
@@ -74,6 +77,27 @@ TEST_F(SynonymSourceChoice, FreshWindowStartsOnTheDictionaryOnlyWhereWordNetIsIn
             EXPECT_EQ(window->CurrentJobSettings().Source, SynonymSource::List);
         }
     }
+}
+
+// "parafold-cli settings new" without flags writes what a fresh window on the same machine
+// saves, byte for byte: the same list, level, counts, capitals kept, and synonyms from the
+// dictionary exactly where WordNet is installed.
+TEST_F(SynonymSourceChoice, AFreshWindowSavesWhatSettingsNewWrites) {
+    CreateWindowWithWordNet(WordNetInstalled());
+    const std::filesystem::path saved = data / "window.set";
+    fakes.dialogs->saveAnswers.push_back(saved.string());
+    Click("btnSave");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+
+    const std::filesystem::path written = data / "cli.set";
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(cli::RunCli(
+                  {"settings", "new", written.string(), "--app-folder", appFolder.path().string()},
+                  out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(ReadBytes(written), ReadBytes(saved));
 }
 
 TEST_F(SynonymSourceChoice, ChoiceReachesTheRunIsSavedAndALoadedFileSetsIt) {
