@@ -70,6 +70,9 @@ UserEnvironment UserEnvironment::FromProcess() {
     if (const char* dataHome = std::getenv("XDG_DATA_HOME")) {
         environment.xdgDataHome = dataHome;
     }
+    if (const char* cacheHome = std::getenv("XDG_CACHE_HOME")) {
+        environment.xdgCacheHome = cacheHome;
+    }
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         environment.home = home;
     } else {
@@ -90,6 +93,22 @@ std::filesystem::path UserDataFolder(const UserEnvironment& environment) {
             "absolute folder");
     }
     return home / ".local" / "share" / kProgramFolderName;
+}
+
+std::filesystem::path UserCacheFolder(const UserEnvironment& environment) {
+    const std::filesystem::path cacheHome(environment.xdgCacheHome);
+    if (cacheHome.is_absolute()) {
+        return cacheHome / kProgramFolderName;
+    }
+    const std::filesystem::path home(environment.home);
+    if (!home.is_absolute()) {
+        return {};
+    }
+    return home / ".cache" / kProgramFolderName;
+}
+
+std::filesystem::path UserCacheFolder() {
+    return UserCacheFolder(UserEnvironment::FromProcess());
 }
 
 AppFolders ResolveAppFolders(const std::filesystem::path& executableFolder,

@@ -43,8 +43,9 @@ std::filesystem::path InstalledDataFolder(const std::filesystem::path& executabl
 
 // The variables that decide the user's data folder, as the process sees them.
 struct UserEnvironment {
-    std::string xdgDataHome;  // XDG_DATA_HOME, empty when unset
-    std::string home;         // HOME, else the password database's home folder
+    std::string xdgDataHome;   // XDG_DATA_HOME, empty when unset
+    std::string home;          // HOME, else the password database's home folder
+    std::string xdgCacheHome;  // XDG_CACHE_HOME, empty when unset
 
     static UserEnvironment FromProcess();
 };
@@ -53,6 +54,13 @@ struct UserEnvironment {
 // or relative (relative values are to be ignored). Throws std::runtime_error when neither
 // gives an absolute folder.
 std::filesystem::path UserDataFolder(const UserEnvironment& environment);
+
+// Where the program keeps what it can always make again (the parsed synonym lists, the
+// dictionary's tables): $XDG_CACHE_HOME/parafold, or $HOME/.cache/parafold when XDG_CACHE_HOME
+// is unset, empty or relative. Empty when neither gives an absolute folder: then nothing is
+// kept, since any other place (the system's temporary folder) is shared with other users.
+std::filesystem::path UserCacheFolder(const UserEnvironment& environment);
+std::filesystem::path UserCacheFolder();  // of this process's environment
 
 // The folders of a copy whose executable lies in executableFolder.
 AppFolders ResolveAppFolders(const std::filesystem::path& executableFolder,

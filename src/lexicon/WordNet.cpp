@@ -644,6 +644,9 @@ std::shared_ptr<const WordNet> WordNet::ReadFolder(const std::filesystem::path& 
 
 std::shared_ptr<const WordNet> WordNet::Open(const std::filesystem::path& folder,
                                              const std::filesystem::path& cacheFolder) {
+    if (cacheFolder.empty()) {
+        return ReadFolder(folder);  // no cache folder of the user's: nothing is kept
+    }
     const auto cacheFile = cacheFolder / "wordnet.bin";
     if (auto cached = LoadCache(cacheFile, folder)) {
         return cached;

@@ -1,5 +1,7 @@
 #include "lexicon/WordNetFiles.h"
 
+#include "common/AppFolder.h"
+
 #include <cstdlib>
 #include <system_error>
 
@@ -23,12 +25,7 @@ std::filesystem::path DefaultWordNetFolder() {
 }
 
 std::filesystem::path DefaultLexiconCacheFolder() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache == '/') {
-        return std::filesystem::path(cache) / "parafold";
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr && *home != '\0' ? home : "/tmp") / ".cache" /
-           "parafold";
+    return UserCacheFolder();
 }
 
 bool WordNetInstalled(const std::filesystem::path& folder) {

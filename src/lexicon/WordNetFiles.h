@@ -23,7 +23,8 @@ public:
 // /usr/share/wordnet.
 std::filesystem::path DefaultWordNetFolder();
 
-// $XDG_CACHE_HOME/parafold, or ~/.cache/parafold when that is not set.
+// The user's cache folder (UserCacheFolder): $XDG_CACHE_HOME/parafold, or ~/.cache/parafold;
+// empty when there is none, and then the tables are not kept.
 std::filesystem::path DefaultLexiconCacheFolder();
 
 // The files of the folder the dictionary reads; the rest of the packages (cntlist, the verb

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/AppFolder.h"
 #include "common/AtomicFileWriter.h"
 #include "common/TextFile.h"
 #include "wordlists/TableFile.h"
@@ -93,12 +94,7 @@ void Touch(const std::filesystem::path& file) {
 }  // namespace
 
 std::filesystem::path DefaultCacheFolder() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache == '/') {
-        return std::filesystem::path(cache) / "parafold";
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr && *home != '\0' ? home : "/tmp") / ".cache" /
-           "parafold";
+    return UserCacheFolder();
 }
 
 ListCacheSettings DefaultListCache() {

@@ -27,7 +27,8 @@ struct ListCacheSettings {
     std::size_t listsKept = 4;
 };
 
-// $XDG_CACHE_HOME/parafold, or ~/.cache/parafold.
+// The user's cache folder (UserCacheFolder): $XDG_CACHE_HOME/parafold, or ~/.cache/parafold;
+// empty when there is none, and then no list is kept.
 std::filesystem::path DefaultCacheFolder();
 
 ListCacheSettings DefaultListCache();

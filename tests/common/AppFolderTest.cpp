@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "common/AppFolder.h"
 #include "common/FileError.h"
@@ -167,6 +171,57 @@ TEST(PrepareUserFolder, APortableCopyCopiesNothing) {
 
     EXPECT_EQ(ReadBytes(copy / "synonyms.syn"), "big/large\r\n");
     EXPECT_EQ(folders.Find("synonyms.syn"), copy / "synonyms.syn");
+}
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+// The caches lie where XDG says, else in the home folder, else nowhere: never in a folder other
+// users share, whose files could be planted there before the program reads them back.
+TEST(UserCacheFolder, FollowsXdgCacheHomeElseHomeElseNone) {
+    const struct {
+        const char* xdgCacheHome;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/cache", "/home/ann", "/cache/parafold"},
+        {"", "/home/ann", "/home/ann/.cache/parafold"},
+        {"relative/cache", "/home/ann", "/home/ann/.cache/parafold"},
+        {"/cache", "", "/cache/parafold"},
+        {"", "", ""},
+        {"cache", "home", ""},
+    };
+    for (const auto& c : cases) {
+        UserEnvironment environment;
+        environment.xdgCacheHome = c.xdgCacheHome;
+        environment.home = c.home;
+        EXPECT_EQ(UserCacheFolder(environment), std::filesystem::path(c.expected))
+            << "XDG_CACHE_HOME=" << c.xdgCacheHome << " HOME=" << c.home;
+    }
+}
+
+TEST(UserCacheFolder, WithoutHomeInTheEnvironmentItIsTheUsersOwnNeverTheTemporaryFolder) {
+    const auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto home = saved("HOME");
+    const auto cache = saved("XDG_CACHE_HOME");
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CACHE_HOME");
+    const std::filesystem::path folder = UserCacheFolder();
+    if (home) {
+        ::setenv("HOME", home->c_str(), 1);
+    }
+    if (cache) {
+        ::setenv("XDG_CACHE_HOME", cache->c_str(), 1);
+    }
+    const std::string temporary = std::filesystem::temp_directory_path().string();
+    EXPECT_NE(folder.string().rfind(temporary, 0), 0u) << folder;
+    EXPECT_TRUE(folder.empty() || folder.is_absolute()) << folder;
 }
 
 }  // namespace
