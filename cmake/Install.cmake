@@ -63,9 +63,11 @@ install(FILES "${parafold_data_dir}/icons/parafold.svg"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${PARAFOLD_APP_ID}.svg)
 
-# Manual pages, compressed as Debian keeps them (-n: no name or time stamp inside).
-set(parafold_man_pages)
-foreach(page parafold.1 parafold-cli.1)
+# Manual pages, compressed as Debian keeps them (-n: no name or time stamp inside), each in the
+# folder of its section (parafold.set.5 in man5).
+set(parafold_man_pages parafold.1 parafold-cli.1 parafold.set.5)
+set(parafold_compressed_man_pages)
+foreach(page ${parafold_man_pages})
     # The version in the page's title is the project's.
     set(filled "${PROJECT_BINARY_DIR}/man-pages/${page}")
     configure_file("${parafold_data_dir}/man/${page}" "${filled}" @ONLY)
@@ -77,10 +79,11 @@ foreach(page parafold.1 parafold-cli.1)
         DEPENDS "${filled}"
         COMMENT "Compressing manual page ${page}"
         VERBATIM)
-    list(APPEND parafold_man_pages "${compressed}")
+    list(APPEND parafold_compressed_man_pages "${compressed}")
+    string(REGEX REPLACE "^.*\\." "" section "${page}")
+    install(FILES "${compressed}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
-add_custom_target(parafold_man ALL DEPENDS ${parafold_man_pages})
-install(FILES ${parafold_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(parafold_man ALL DEPENDS ${parafold_compressed_man_pages})
 
 install(FILES "${parafold_data_dir}/copyright" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/parafold)
 
@@ -96,3 +99,6 @@ add_custom_command(OUTPUT "${parafold_changelog}"
     VERBATIM)
 add_custom_target(parafold_changelog ALL DEPENDS "${parafold_changelog}")
 install(FILES "${parafold_changelog}" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/parafold)
+# What lintian is told of the package's own circumstances (data/lintian-overrides says why).
+install(FILES "${parafold_data_dir}/lintian-overrides"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME parafold)

@@ -10,6 +10,8 @@ packages=(
     libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
     desktop-file-utils appstream dpkg-dev file
+    # The install test checks the Debian package with it.
+    lintian
     # The English dictionary's data, read at run time (and by the tests and benchmarks).
     wordnet-base wordnet-sense-index
 )

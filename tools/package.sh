@@ -13,7 +13,7 @@ tools/install-deps.sh
 # The package holds what the install rules name, nothing else: no tests, no benchmarks.
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DPARAFOLD_BUILD_TESTS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "$@"
-cmake --build "$build_dir" --target parafold parafold-cli parafold_man
+cmake --build "$build_dir" --target parafold parafold-cli parafold_man parafold_changelog
 rm -f "$build_dir"/parafold_*.deb
 (cd "$build_dir" && cpack -G DEB)
 

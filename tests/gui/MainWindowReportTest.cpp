@@ -119,9 +119,9 @@ TEST_F(WindowReport, LongTextsAreCutSoNeitherWindowGrowsWider) {
 
     RunAndMeasure();
     ASSERT_TRUE(Summary().contains(keyword)) << Summary().toStdString();
+    // Every request waits at once, each with its Cancel.
     window->findChild<RequestStatus*>()->ShowWaiting(
-        QStringLiteral("Checking for news and updates...  Waiting for the update server...  ") +
-        keyword);
+        {WorkKind::StartupCheck, WorkKind::NewsRequest, WorkKind::UpdateCheck});
     QApplication::processEvents();
     EXPECT_LE(window->minimumSizeHint().width(), minimumWidth);
     EXPECT_EQ(window->width(), width);

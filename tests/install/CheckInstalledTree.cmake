@@ -31,6 +31,8 @@ foreach(file
         share/icons/hicolor/scalable/apps/${APP_ID}.svg
         share/man/man1/parafold.1.gz
         share/man/man1/parafold-cli.1.gz
+        share/man/man5/parafold.set.5.gz
+        share/doc/parafold/changelog.Debian.gz
         share/doc/parafold/copyright)
     if(NOT EXISTS "${prefix}/${file}")
         fail("missing: ${file}")
@@ -89,6 +91,24 @@ if(NOT result EQUAL 0 OR NOT output MATCHES "${VERSION}")
     fail("parafold-cli --version: exit ${result}, output: ${output}")
 endif()
 
+# The desktop program answers --help and --version on standard output and exits, without a
+# window: no display is there to open one on.
+set(no_display ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+               --unset=QT_QPA_PLATFORM "HOME=${home}")
+foreach(option --help --version)
+    execute_process(COMMAND ${no_display} "${prefix}/bin/parafold" ${option}
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors
+                    TIMEOUT 30)
+    if(option STREQUAL "--help")
+        set(expected "^Usage: parafold ")
+    else()
+        set(expected "^parafold ${VERSION}\n$")
+    endif()
+    if(NOT result EQUAL 0 OR NOT output MATCHES "${expected}" OR NOT errors STREQUAL "")
+        fail("parafold ${option} without a display: exit ${result}, output: ${output}${errors}")
+    endif()
+endforeach()
+
 # A publisher's branding file shipped in share/parafold: storing a value leaves it alone and
 # writes the user's copy into ~/.local/share/parafold, which is read from then on.
 set(shipped "${share}/parafold/dbsettings.dat")
@@ -114,6 +134,38 @@ else()
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT output MATCHES "Example Writer" OR NOT output MATCHES "/srv/lists/mine.syn")
         fail("parafold-cli brand show does not read the user's copy (exit ${result}):\n${output}")
+    endif()
+endif()
+
+# The same tree as the Debian package, checked by lintian as Debian checks its own packages:
+# not an error nor a warning, pedantic tags included.
+find_program(lintian lintian)
+if(NOT lintian)
+    message(STATUS "lintian is not installed (tools/install-deps.sh installs it): the package is not checked")
+else()
+    set(package_dir "${WORK_DIR}/package")
+    execute_process(COMMAND cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${package_dir}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    file(GLOB packages "${package_dir}/parafold_*.deb")
+    if(NOT result EQUAL 0 OR NOT packages)
+        fail("cpack -G DEB failed (${result}):\n${output}")
+    else()
+        execute_process(COMMAND ${lintian} --pedantic --info ${packages}
+                        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+        message(STATUS "lintian --pedantic: exit ${result}\n${output}")
+        if(NOT result EQUAL 0 OR output MATCHES "(^|\n)[EW]: ")
+            fail("lintian --pedantic finds errors or warnings (exit ${result}):\n${output}")
+        endif()
+        execute_process(COMMAND dpkg-deb -f ${packages} Maintainer Homepage Recommends
+                        OUTPUT_VARIABLE fields)
+        if(fields MATCHES "@localhost" OR NOT fields MATCHES "Homepage: https://"
+           OR NOT fields MATCHES "xdg-utils")
+            fail("the package's control fields lack the project's address, Homepage or xdg-utils:\n${fields}")
+        endif()
+        execute_process(COMMAND dpkg-deb -f ${packages} Description OUTPUT_VARIABLE description)
+        if(NOT description MATCHES "leads through it; parafold-cli")
+            fail("the long description lost its own punctuation:\n${description}")
+        endif()
     endif()
 endif()
 
