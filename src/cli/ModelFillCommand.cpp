@@ -151,8 +151,8 @@ void DefineFill(CommandDefinition& model) {
     fill.add_option("TEXT", options->text, "a sentence holding the model's mask token ([MASK])");
     fill.add_option("--file", options->file, "a file of sentences, one a line")->type_name("FILE");
     fill.add_option("--top", options->top, "how many words for each mask (default 5)")
-        ->type_name("K")
-        ->check(CLI::Range(1, 1000000));
+        ->type_name("COUNT")
+        ->check(WholeNumber(1, 1000000));
     fill.add_flag("--json", options->json, "print the words as JSON");
     fill.add_option("--model", options->model,
                     "a model named as on the Hugging Face hub, or its folder (default " +

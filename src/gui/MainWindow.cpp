@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include "branding/Branding.h"
 #include "common/FileError.h"
@@ -607,7 +608,8 @@ void MainWindow::onScanEnded(const std::optional<std::string>& error) {
     scanning_ = false;
     scanUnderWay_.reset();
     if (loadUnderWay_) {
-        FinishSettingsLoad(error);
+        loadScanError_ = error;
+        FinishSettingsLoadWhenDone();
     } else if (error) {
         Messages().Error(*error);
     }
@@ -620,6 +622,11 @@ void MainWindow::onScanEnded(const std::optional<std::string>& error) {
 void MainWindow::onProcessClicked() {
     Guarded([this] {
         if (Refuse(WorkKind::Run)) {
+            return;
+        }
+        // A run takes the list in force when it starts: not one half switched.
+        if (Pages().synonymManager->Switching()) {
+            Messages().Warning(*Pages().synonymManager->SwitchRefusal());
             return;
         }
         // One snapshot: options changed while the run goes on apply to the next run.
@@ -712,11 +719,41 @@ void MainWindow::onLoadClicked() {
                 throw FileError::FromErrno(*path, "open", ENOENT);
             }
         });
-        // The folder it names is read beside the window; the load ends with that scan.
-        if (!scanning_) {
-            FinishSettingsLoad(std::nullopt);
+        // The folder and the list it names are read beside the window; the load ends with
+        // the later of the two.
+        if (loadListToSwitch_) {
+            const std::string list = *std::exchange(loadListToSwitch_, std::nullopt);
+            loadSwitchingList_ = true;
+            Pages().synonymManager->SwitchSynonymListBeside(
+                list, [this](const std::optional<std::string>& error) {
+                    loadSwitchingList_ = false;
+                    loadListError_ = error;
+                    FinishSettingsLoadWhenDone();
+                });
         }
+        FinishSettingsLoadWhenDone();
     });
+}
+
+void MainWindow::SwitchSynonymList(const std::string& path) {
+    if (!loadUnderWay_) {
+        WizardSettingsTarget::SwitchSynonymList(path);
+        return;
+    }
+    Pages().synonymManager->SynonymListEdit().SetBytes(path);
+    loadListToSwitch_ = path;
+}
+
+void MainWindow::FinishSettingsLoadWhenDone() {
+    if (!loadUnderWay_ || scanning_ || loadSwitchingList_) {
+        return;
+    }
+    const std::optional<std::string> scanError = std::exchange(loadScanError_, std::nullopt);
+    if (const std::optional<std::string> listError = std::exchange(loadListError_, std::nullopt);
+        listError && !loadError_) {
+        loadError_ = listError;
+    }
+    FinishSettingsLoad(scanError);
 }
 
 void MainWindow::FinishSettingsLoad(const std::optional<std::string>& scanError) {

@@ -90,6 +90,8 @@ public:
 
     // True while a run, a folder scan, a settings load or a request is under way.
     bool LongWorkUnderWay() const { return work_.Any(); }
+    // A load reads the list it names beside the window; otherwise the list switches at once.
+    void SwitchSynonymList(const std::string& path) override;
     const WorkUnderWay& Work() const { return work_; }
     // The run in progress, or nullptr.
     RunContext* CurrentRun() const { return currentRun_.get(); }
@@ -165,7 +167,8 @@ private:
 
     // Settings files.
     void onLoadClicked();
-    // The load's last word, once the scan it started (if any) has ended.
+    // The load's last word, once the scan and the list switch it started (if any) have ended.
+    void FinishSettingsLoadWhenDone();
     void FinishSettingsLoad(const std::optional<std::string>& scanError);
     void onSaveClicked();
 
@@ -197,6 +200,12 @@ private:
     // A settings load under way, and what it found wrong after it started a scan.
     std::unique_ptr<WorkUnderWay::Scope> loadUnderWay_;
     std::optional<std::string> loadError_;
+    // The list the load names, read beside the window once the file is read; the load ends
+    // when both it and the scan have ended.
+    std::optional<std::string> loadListToSwitch_;
+    bool loadSwitchingList_ = false;
+    std::optional<std::string> loadListError_;
+    std::optional<std::string> loadScanError_;
     std::unique_ptr<WorkUnderWay::Scope> scanUnderWay_;
     bool scanning_ = false;
     // The folder whose articles the list holds (the last one scanned).

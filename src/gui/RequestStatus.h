@@ -1,10 +1,10 @@
 #pragma once
 
-// The status line of the waiting requests: for each kind of request that waits, what it waits
-// for and a Cancel that ends that request alone.
+// The status line of the waiting requests: what the request in front waits for, how many more
+// wait behind it, and a Cancel that ends that request alone. The line then turns to the next.
 
 #include <QWidget>
-#include <array>
+#include <optional>
 #include <vector>
 
 #include "gui/WorkUnderWay.h"
@@ -19,20 +19,18 @@ class RequestStatus : public QWidget {
 public:
     explicit RequestStatus(QWidget* parent = nullptr);
 
-    // One part for each request among the kinds; none hides the line.
+    // The requests among the kinds that wait; none hides the line. The one in front is the
+    // user's own before the start-up check: the update check, then the news list.
     void ShowWaiting(const std::vector<WorkKind>& waiting);
 
 signals:
+    // Cancel for the request in front, of this kind.
     void cancelClicked(WorkKind kind);
 
 private:
-    struct Part {
-        WorkKind kind;
-        QLabel* label = nullptr;
-        QPushButton* cancel = nullptr;
-    };
-    std::array<Part, 3> parts_{
-        {{WorkKind::StartupCheck}, {WorkKind::NewsRequest}, {WorkKind::UpdateCheck}}};
+    QLabel* waitingLabel_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    std::optional<WorkKind> inFront_;
 };
 
 }  // namespace pf

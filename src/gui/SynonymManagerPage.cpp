@@ -46,6 +46,7 @@ SynonymManagerPage::SynonymManagerPage(SynonymList& list, UserMessages& messages
     : QWidget(parent), list_(list), messages_(messages), dialogs_(dialogs), modal_(modal) {
     setObjectName(QStringLiteral("SynonymManagerPage"));
     importThread_ = new WorkThread(this);
+    switchThread_ = new WorkThread(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -118,6 +119,43 @@ void SynonymManagerPage::SwitchSynonymList(const std::string& path) {
     binding_->Reload();
 }
 
+void SynonymManagerPage::SwitchSynonymListBeside(const std::string& path, SwitchDone done) {
+    synonymListEdit_->SetBytes(path);
+    SetEditingEnabled(false);
+    switching_ = true;
+    auto finish = [this, done](std::optional<std::string> error) {
+        switchThread_->Join();
+        switching_ = false;
+        SetEditingEnabled(!importing_);
+        if (done) {
+            done(error);
+        }
+    };
+    const bool started = switchThread_->Start([this, path, finish](std::stop_token) {
+        auto prepared = std::make_shared<SynonymList::PreparedSwitch>();
+        std::optional<std::string> error;
+        try {
+            *prepared = list_.PrepareSwitch(path);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+        switchThread_->Post([this, prepared, error, finish]() mutable {
+            if (!error) {
+                try {
+                    list_.AdoptSwitch(std::move(*prepared));
+                } catch (const std::exception& failure) {
+                    error = failure.what();  // the list switched; recording its path failed
+                }
+            }
+            binding_->Reload();
+            finish(error);
+        });
+    });
+    if (!started) {
+        finish("The synonym list could not be read: the system has no thread to spare.");
+    }
+}
+
 template <typename Body>
 void SynonymManagerPage::ReportingErrors(Body body) {
     try {
@@ -140,7 +178,11 @@ void SynonymManagerPage::onBrowseClicked() {
     if (!chosen) {
         return;
     }
-    ReportingErrors([&] { SwitchSynonymList(*chosen); });
+    SwitchSynonymListBeside(*chosen, [this](const std::optional<std::string>& error) {
+        if (error) {
+            messages_.Error(*error);
+        }
+    });
 }
 
 void SynonymManagerPage::onNewGroupClicked() {
@@ -204,9 +246,13 @@ void SynonymManagerPage::onUnselectAllClicked() {
 SynonymManagerPage::~SynonymManagerPage() {
     importThread_->RequestStop();
     importThread_->Join();
+    switchThread_->Join();
 }
 
 std::optional<std::string> SynonymManagerPage::SwitchRefusal() const {
+    if (switching_) {
+        return "The synonym list is still being read.";
+    }
     if (importing_) {
         // The import writes the list file and switches to it when done.
         return "A thesaurus is still being imported into the synonym list.";

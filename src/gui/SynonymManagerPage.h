@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,14 @@ public:
     // list switches and the groups show. Throws what the switch throws (FileError), with the
     // page showing the list's state.
     void SwitchSynonymList(const std::string& path);
+
+    // The same with the file read and sorted beside the window (a list of 400,000 groups
+    // takes a quarter of a second): the field shows path at once, the controls that change the
+    // list are off meanwhile, and done runs on the GUI thread once the groups show, with the
+    // error that ended the switch, if any (the current list then stays in force).
+    using SwitchDone = std::function<void(const std::optional<std::string>& error)>;
+    void SwitchSynonymListBeside(const std::string& path, SwitchDone done);
+    bool Switching() const { return switching_; }
 
     // The synonym list field: the settings files store and restore its text.
     ByteLineEdit& SynonymListEdit() { return *synonymListEdit_; }
@@ -98,6 +107,8 @@ private:
     QProgressBar* importProgress_ = nullptr;
     WorkThread* importThread_ = nullptr;
     bool importing_ = false;
+    WorkThread* switchThread_ = nullptr;
+    bool switching_ = false;
 };
 
 }  // namespace pf

@@ -31,18 +31,26 @@ void SynonymList::StartupLoad(const std::string& synFileNameFromBranding) {
 }
 
 void SynonymList::SwitchSynonymList(const std::string& path) {
+    AdoptSwitch(PrepareSwitch(path));
+}
+
+SynonymList::PreparedSwitch SynonymList::PrepareSwitch(const std::string& path) const {
     // The new file is read before anything changes: if it cannot be read, the current list
-    // stays in force. Recording the path for the next start comes last, so a failure there
-    // still leaves path and groups of the same file, and no later save can write one file's
-    // groups over another.
-    const std::string newPath = path.empty() ? DefaultPath() : path;
+    // stays in force.
+    PreparedSwitch prepared;
+    prepared.path = path.empty() ? DefaultPath() : path;
     ByteOrderMark mark = ByteOrderMark::None;
-    std::vector<std::string> lines = ReadTextLinesIfExists(newPath, &mark);
-    synonymListPath_ = newPath;
+    prepared.groups.Assign(ReadTextLinesIfExists(prepared.path, &mark));
+    prepared.groups.SetFileMark(mark);
+    return prepared;
+}
+
+void SynonymList::AdoptSwitch(PreparedSwitch prepared) {
+    // Recording the path for the next start comes last, so a failure there still leaves path
+    // and groups of the same file, and no later save can write one file's groups over another.
+    synonymListPath_ = std::move(prepared.path);
     unread_ = false;
-    groups_.Clear();
-    groups_.Assign(std::move(lines));
-    groups_.SetFileMark(mark);
+    groups_ = std::move(prepared.groups);
     if (storeSynFileName_) {
         storeSynFileName_(synonymListPath_);
     }

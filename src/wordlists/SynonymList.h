@@ -41,6 +41,18 @@ public:
     // FileError when an existing file cannot be read (the groups are then empty).
     void SwitchSynonymList(const std::string& path);
 
+    // SwitchSynonymList in two halves, so that the reading and sorting of a large list runs
+    // beside the window. PrepareSwitch reads and sorts the file (the default one for an empty
+    // path) and touches nothing of this list, so it may run on any thread; it throws FileError
+    // when an existing file cannot be read. AdoptSwitch then makes the prepared list the
+    // current one and records its path, on the thread that owns this list.
+    struct PreparedSwitch {
+        std::string path;
+        SortedCheckList groups;
+    };
+    PreparedSwitch PrepareSwitch(const std::string& path) const;
+    void AdoptSwitch(PreparedSwitch prepared);
+
     // Writes the groups in list order to SynonymListPath, replacing the file whole or not at
     // all. Throws FileError naming the file; the groups keep their state. A file that could
     // not be read at start-up is never written over.

@@ -91,7 +91,7 @@ TEST(BrandCommand, DecryptSaysWhichCheckFailedAndWritesNothing) {
 
     const CliRun missing =
         Brand({"decrypt", (dir / "none.dat").string(), (dir / "o.txt").string()});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 2) << "a file named that is not there is a usage error";
     EXPECT_TRUE(Contains(missing.err, "none.dat")) << missing.err;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,9 +187,20 @@ TEST(CommandHelp, PlaceholdersAreWordsAndEveryCommandShowsAnExample) {
         Args args = command;
         args.emplace_back("--help");
         const std::string help = RunCliWith(args).out;
-        for (const std::string cli11 :
-             {" TEXT", " INT", " UINT", "FLOAT", "REQUIRED", "NONNEGATIVE", " in [", ":{", "->"}) {
+        for (const std::string cli11 : {"REQUIRED", "NONNEGATIVE", " in [", ":{", "->"}) {
             EXPECT_FALSE(Contains(help, cli11)) << cli11 << " in\n" << help;
+        }
+        // CLI11's type names after an option (an argument may be called TEXT).
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("  -", 0) != 0) {
+                continue;
+            }
+            const std::string left = line.substr(0, line.find("  ", 2));
+            for (const std::string type : {" TEXT", " INT", " UINT", " FLOAT", ":"}) {
+                EXPECT_FALSE(Contains(left, type) && !Contains(left, "ARTICLES:PARAGRAPHS"))
+                    << type << " in " << line;
+            }
         }
         EXPECT_TRUE(Contains(help, "Example:\n  parafold-cli ") ||
                     Contains(help, "Examples:\n  parafold-cli "))

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QTreeView>
 
 #include "common/TextFile.h"
+#include "config/TagDocument.h"
 #include "gui/ByteTextWidgets.h"
 #include "gui/SynonymManagerPage.h"
 #include "gui/WizardFlow.h"
@@ -527,6 +529,50 @@ TEST_F(WindowWork, SaveThenLoadRestoresEveryControl) {
               "NOTE: The input files for synonym replacement will be the output files of the "
               "swap process.");
     EXPECT_EQ(PageIndex(), kPageWelcomeActions);  // loading does not move the wizard
+}
+
+// The list a settings file names is read and sorted beside the window: when the click returns,
+// the window still shows the old groups and the load is under way; a run is refused until the
+// list shows, and the load then ends with its message.
+TEST_F(WindowWork, ALoadReadsItsSynonymListBesideTheWindow) {
+    const fs::path list = data.path() / "lists" / "big.syn";
+    std::string groups;
+    for (int i = 0; i < 50000; ++i) {
+        groups += "word" + std::to_string(i) + "/other" + std::to_string(i) + "\r\n";
+    }
+    data.Write("lists/big.syn", groups);
+    data.Write("in/a.txt", "a");
+    const fs::path file = data.path() / "big.set";
+    std::string settings;
+    for (const auto& [tag, value] : std::vector<std::pair<std::string, std::string>>{
+             {"InputFolder", ""}, {"OutputFolder", ""},  {"Swap", "0"},
+             {"Synonym", "-1"},   {"Insert", "0"},       {"Keyword", ""},
+             {"NumParag", "1"},   {"NumArt", "1"},       {"SynonymList", list.string()},
+             {"Copies", "1"},     {"Perc0", "0"},        {"Perc1", "-1"},
+             {"Perc2", "0"},      {"Perc3", "0"},        {"Perc4", "0"},
+             {"Perc5", "0"},      {"InsertHeader", "0"}, {"PlaceHeader", "0"},
+             {"chkMiddle", "0"},  {"chkFooter", "0"}}) {
+        settings += TagEntry(tag, value) + "\r\n";
+    }
+    data.Write("big.set", settings);
+    auto* view = Find<QListView>("lbxSynonyms");
+    const int before = view->model()->rowCount();
+    fakes.dialogs->openAnswers.push_back(file.string());
+    Click("btnLoad");
+    EXPECT_TRUE(window->LongWorkUnderWay());
+    EXPECT_EQ(view->model()->rowCount(), before) << "the list was read on the window's thread";
+    EXPECT_EQ(Find<ByteLineEdit>("edtSynonymList")->Bytes(), list.string());
+    EXPECT_TRUE(fakes.messages->messages.empty());
+    Click("btnFinish");
+    EXPECT_EQ(fakes.messages->Texts(),
+              std::vector<std::string>{"A settings file is still being loaded."});
+
+    test::WaitUntilIdle(*window);
+    EXPECT_EQ(fakes.messages->Texts(),
+              (std::vector<std::string>{"A settings file is still being loaded.",
+                                        "Configuration loaded successfully!"}));
+    EXPECT_EQ(view->model()->rowCount(), 50000);
+    EXPECT_EQ(window->CurrentJobSettings().SynonymListPath, list.string());
 }
 
 // The Load dialog lists .set files only: a name saved without an extension gets that one, and

@@ -190,11 +190,10 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
 
     window->NewsTimer()->start(0);
     WaitForWaitingRequests(1);
-    auto* status = Find<QLabel>("lblWaitingStartupCheck");
+    auto* status = Find<QLabel>("lblWaiting");
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(status->text().toStdString(), "Checking for news and updates...");
-    EXPECT_TRUE(Find<QPushButton>("btnCancelStartupCheck")->isVisible());
-    EXPECT_FALSE(Find<QPushButton>("btnCancelNewsRequest")->isVisible());
+    EXPECT_TRUE(Find<QPushButton>("btnCancelRequest")->isVisible());
 
     // A scan.
     fakes.dialogs->folderAnswers.push_back((data.path() / "in").string());
@@ -228,7 +227,7 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
               (std::vector<std::string>{"Configuration loaded successfully!",
                                         "There's no new updates for this application!"}));
     EXPECT_EQ(updates.RequestsFor(kUpdateFile).size(), 2u);
-    EXPECT_FALSE(Find<QLabel>("lblWaitingStartupCheck")->isVisible());
+    EXPECT_FALSE(Find<QLabel>("lblWaiting")->isVisible());
 }
 
 // A request that never gets its answer takes nothing from a run: the run writes its files
@@ -256,7 +255,7 @@ TEST_F(SilentNewsServer, ARunGoesOnWhileARequestNeverAnswersAndStopEndsIt) {
     EXPECT_LT(OutputFiles().size(), 1000000u);
     EXPECT_EQ(window->Http().activeRequests(), 1) << "the request is still waiting";
 
-    Click("btnCancelNewsRequest");
+    Click("btnCancelRequest");
     test::WaitUntilIdle(*window);
     EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
 }
@@ -265,8 +264,7 @@ TEST_F(SilentNewsServer, CheckNewsEndsWithTheTroubleMessageAndIsNotStartedTwice)
     StartWindow();
     Click("btnNews");
     WaitForWaitingRequests(1);
-    EXPECT_EQ(Find<QLabel>("lblWaitingNewsRequest")->text().toStdString(),
-              "Waiting for the news server...");
+    EXPECT_EQ(Find<QLabel>("lblWaiting")->text().toStdString(), "Waiting for the news server...");
     Click("btnNews");
     EXPECT_EQ(fakes.messages->messages,
               (std::vector<test::RecordingMessages::Message>{
@@ -283,22 +281,22 @@ TEST_F(SilentNewsServer, CancelEndsTheWaitWithoutAMessage) {
     StartWindow(std::chrono::minutes(1));
     Click("btnNews");
     WaitForWaitingRequests(1);
-    Click("btnCancelNewsRequest");
+    Click("btnCancelRequest");
     test::WaitUntilIdle(*window);
     EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
-    EXPECT_FALSE(Find<QLabel>("lblWaitingNewsRequest")->isVisible());
+    EXPECT_FALSE(Find<QLabel>("lblWaiting")->isVisible());
 
     // The start-up check cancelled in its news request goes on to its update check.
     window->NewsTimer()->start(0);
     WaitForWaitingRequests(1);
-    Click("btnCancelStartupCheck");
+    Click("btnCancelRequest");
     test::WaitUntilIdle(*window);
     EXPECT_EQ(updates.RequestsFor(kUpdateFile).size(), 1u);
     EXPECT_TRUE(fakes.messages->messages.empty());
 }
 
-// The news list and the update check wait side by side, each with its own Cancel: one ends
-// the news request and leaves the update check waiting.
+// The news list and the update check wait side by side: the Cancel ends the one it names and
+// leaves the other waiting, which the line then names.
 TEST_F(SilentNewsServer, EachCancelEndsOnlyItsOwnRequest) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -310,17 +308,24 @@ TEST_F(SilentNewsServer, EachCancelEndsOnlyItsOwnRequest) {
     Click("btnNews");
     Click("btnUpdate");
     WaitForWaitingRequests(2);
-    EXPECT_TRUE(Find<QPushButton>("btnCancelNewsRequest")->isVisible());
-    EXPECT_TRUE(Find<QPushButton>("btnCancelUpdateCheck")->isVisible());
-    Click("btnCancelNewsRequest");
-    auto* newsCancel = Find<QPushButton>("btnCancelNewsRequest");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !newsCancel->isVisible(); }, 60000));
-    EXPECT_EQ(window->Http().activeRequests(), 1) << "the update check still waits";
-    EXPECT_TRUE(Find<QPushButton>("btnCancelUpdateCheck")->isVisible());
+    auto* status = Find<QLabel>("lblWaiting");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return status->text() ==
+                   QStringLiteral("Waiting for the update server...  (1 more waiting)");
+        },
+        60000))
+        << status->text().toStdString();
+    Click("btnCancelRequest");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status->text() == QStringLiteral("Waiting for the news server..."); }, 60000))
+        << status->text().toStdString();
+    EXPECT_EQ(window->Http().activeRequests(), 1) << "the news request still waits";
     release.set_value();
+    Click("btnCancelRequest");
     test::WaitUntilIdle(*window);
-    EXPECT_EQ(fakes.messages->Texts(),
-              std::vector<std::string>{"There's no new updates for this application!"});
+    EXPECT_TRUE(fakes.messages->messages.empty()) << fakes.messages->Texts().front();
+    EXPECT_EQ(window->Http().activeRequests(), 0);
 }
 
 TEST_F(SilentNewsServer, ClosingTheWindowDuringTheWaitClosesItAtOnce) {

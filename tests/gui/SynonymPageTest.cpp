@@ -490,7 +490,9 @@ TEST_F(SynonymPageTest, BrowseSwitchesToTheChosenListAndRecordsIt) {
 
     fakes.dialogs->openAnswers.push_back(other.string());
     Press(*page, "btnBrowseSynonym");
+    // The list is read beside the window: the field shows it at once, the groups once read.
     EXPECT_EQ(Child<ByteLineEdit>(*page, "edtSynonymList")->Bytes(), other.string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Switching(); }));
     EXPECT_EQ(list.SynonymListPath(), other.string());
     EXPECT_EQ(stored, (Lines{other.string()}));
     EXPECT_EQ(Rows(*groups), (Lines{"w", "y/x"}));
@@ -502,12 +504,41 @@ TEST_F(SynonymPageTest, BrowseSwitchesToTheChosenListAndRecordsIt) {
     EXPECT_EQ(ListFile(), "old\r\n");
 }
 
+// Browse reads the chosen list beside the window: when the click returns the old groups still
+// show and the list's controls are off; once read, the new groups show and the controls are on.
+TEST_F(SynonymPageTest, BrowseReadsTheListBesideTheWindow) {
+    ShowPage("old\r\n");
+    const auto other = folder.Write("other.syn", "b/a\r\nc\r\n");
+    fakes.dialogs->openAnswers.push_back(other.string());
+    Press(*page, "btnBrowseSynonym");
+    EXPECT_TRUE(page->Switching());
+    EXPECT_EQ(Rows(*groups), (Lines{"old"}));
+    EXPECT_FALSE(Child<QAbstractButton>(*page, "btnNewGroup")->isEnabled());
+    EXPECT_EQ(page->SwitchRefusal(), "The synonym list is still being read.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Switching(); }));
+    EXPECT_EQ(Rows(*groups), (Lines{"b/a", "c"}));
+    EXPECT_TRUE(Child<QAbstractButton>(*page, "btnNewGroup")->isEnabled());
+
+    // A list that cannot be read leaves the current one in force and says why.
+    const auto folderAsList = folder / "a folder.syn";
+    std::filesystem::create_directories(folderAsList);
+    fakes.dialogs->openAnswers.push_back(folderAsList.string());
+    Press(*page, "btnBrowseSynonym");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Switching(); }));
+    EXPECT_EQ(Rows(*groups), (Lines{"b/a", "c"}));
+    EXPECT_EQ(list.SynonymListPath(), other.string());
+    ASSERT_EQ(fakes.messages->messages.size(), 1u);
+    EXPECT_NE(fakes.messages->messages[0].text.find("a folder.syn"), std::string::npos)
+        << fakes.messages->messages[0].text;
+}
+
 TEST_F(SynonymPageTest, AListSwitchedWhosePathCouldNotBeRecordedIsEditedWithoutLoss) {
     ShowPage("old\r\n");
     const auto other = folder.Write("other.syn", "kept/safe\r\n");
     failStore = true;
     fakes.dialogs->openAnswers.push_back(other.string());
     Press(*page, "btnBrowseSynonym");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Switching(); }));
 
     ASSERT_EQ(fakes.messages->messages.size(), 1u);
     EXPECT_NE(fakes.messages->messages[0].text.find("branding file"), std::string::npos);
