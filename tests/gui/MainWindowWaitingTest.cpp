@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -204,8 +205,16 @@ TEST_F(SilentNewsServer, TheUsersWorkGoesOnWhileTheStartUpRequestWaitsAndTheSile
 
     // A settings load.
     fakes.dialogs->openAnswers.push_back(settings);
-    Click("btnLoad");  // the settings name the input folder: the load ends with its scan
-    ASSERT_TRUE(scanEnded.wait(60000));
+    // The settings name the input folder and the synonym list: the load ends with its scan and
+    // the list's reading.
+    Click("btnLoad");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto texts = fakes.messages->Texts();
+            return std::find(texts.begin(), texts.end(), "Configuration loaded successfully!") !=
+                   texts.end();
+        },
+        60000));
     EXPECT_EQ(window->Text(SettingsText::Keyword), "saved");
 
     // A run.
