@@ -175,6 +175,13 @@ bool ScanOrderLess(std::string_view a, std::string_view b) {
 }
 
 bool LooksBinary(std::string_view bytes) {
+    const ByteOrderMark mark = MarkOf(bytes);
+    if (mark == ByteOrderMark::Utf16Le || mark == ByteOrderMark::Utf16Be) {
+        // Its zero bytes are half its letters: the text it stands for is what counts.
+        std::string text(bytes);
+        TakeByteOrderMark(text);
+        return LooksBinary(text);
+    }
     std::size_t controls = 0;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);

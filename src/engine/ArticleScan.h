@@ -25,7 +25,8 @@ std::string ReadFirstLine(const std::filesystem::path& path);
 
 // True when the bytes look like no text at all: they hold a NUL byte, or more than a third of
 // them are control characters other than the tab, the line breaks and the form feed (text
-// in any 8-bit code page or UTF-8 has next to none). Empty bytes are text.
+// in any 8-bit code page or UTF-8 has next to none). Empty bytes are text, and UTF-16 behind
+// its byte-order mark is judged by the text it holds.
 bool LooksBinary(std::string_view bytes);
 
 // LooksBinary on the file's first 16 KiB. False when the file cannot be read: whoever reads it

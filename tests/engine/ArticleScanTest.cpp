@@ -202,6 +202,12 @@ TEST(ScanRules, AttributeRuleTakesOnlyTheListedBits) {
     }
 }
 
+// The bytes of a literal, the zero bytes in it included.
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
 TEST(ScanRules, BinaryBytesAreTheOnesWithANulOrMostlyControlCharacters) {
     const struct {
         std::string bytes;
@@ -209,18 +215,16 @@ TEST(ScanRules, BinaryBytesAreTheOnesWithANulOrMostlyControlCharacters) {
     } cases[] = {
         {"", false},
         {"Plain text\r\n\tindented\fnext page\n", false},
-        {"Caf\xE9 and na\xC3\xAFve", false},   // 8-bit and UTF-8 letters are text
-        {std::string("text\0more", 9), true},  // one NUL is enough
-        {"\x01\x02\x03\x04"
-         "abcdef",
-         true},  // 4 of 10 are control characters
-        {"\x01\x02\x03"
-         "abcdef",
-         false},  // a third is not yet more than a third
+        {"Caf\xE9 and na\xC3\xAFve", false},  // 8-bit and UTF-8 letters are text
+        {Bytes("text\0more"), true},          // one NUL is enough
+        {"\1\2\3\4abcdef", true},             // 4 of 10 are control characters
+        {"\1\2\3abcdef", false},              // a third is not yet more than a third
         {"\x1B[1mbold\x1B[0m words of text", false},
-        {"\x7F\x7F\x7F\x7F\x7F"
-         "ab",
-         true},
+        {"\177\177\177\177\177ab", true},
+        // UTF-16 behind its mark is judged by its text, not by its zero bytes.
+        {Bytes("\xFF\xFEH\0i\0 \0t\0h\0e\0r\0e\0\r\0\n\0"), false},
+        {Bytes("\xFE\xFF\0H\0i\0\n"), false},
+        {Bytes("\xFF\xFE\0\0\0\0\1\0"), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LooksBinary(c.bytes), c.binary) << testing::PrintToString(c.bytes);
