@@ -154,10 +154,10 @@ QWidget* ReportWindow::BuildButtons() {
     auto* layout = new QHBoxLayout(buttons);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch(1);
-    sideBySideButton_ = new QPushButton(QStringLiteral("Side by Side"), buttons);
+    sideBySideButton_ = new QPushButton(QStringLiteral("&Side by Side"), buttons);
     sideBySideButton_->setObjectName(QStringLiteral("btnSideBySide"));
     sideBySideButton_->setToolTip(QStringLiteral("The selected output beside its source"));
-    openButton_ = new QPushButton(QStringLiteral("Open File"), buttons);
+    openButton_ = new QPushButton(QStringLiteral("&Open File"), buttons);
     openButton_->setObjectName(QStringLiteral("btnOpenFile"));
     openButton_->setToolTip(QStringLiteral("The selected output in the program for text files"));
     // Enter belongs to the table's current row, never to a default button.

@@ -21,6 +21,7 @@
 #include "gui/AboutBox.h"
 #include "gui/GroupEditor.h"
 #include "gui/NewsWindow.h"
+#include "gui/ReportWindow.h"
 #include "gui/WizardFlow.h"
 #include "helpers/WindowFixture.h"
 
@@ -129,6 +130,9 @@ TEST_F(Keyboard, EveryButtonOfEveryPageAndDialogHasAnAccessKeyOfItsOwn) {
     ExpectUniqueAccessKeys(ButtonsOf(about), "about box");
     NewsWindow news(window->Services());
     ExpectUniqueAccessKeys(ButtonsOf(news), "news window");
+    ReportWindow report(std::make_shared<UniquenessReport>(), "/out", *fakes.launcher,
+                        *fakes.messages);
+    ExpectUniqueAccessKeys(ButtonsOf(report), "report window");
 }
 
 // Alt+letter from anywhere on the page acts on its button as a click does.
