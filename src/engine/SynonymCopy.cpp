@@ -307,6 +307,27 @@ std::optional<std::string> ReplaceWordAt(const ArticleWords& article, std::size_
     return std::nullopt;
 }
 
+// With a language model, a copy never changes two neighbouring words: each word was judged
+// with its neighbours as the article has them, and two judgements made apart do not make one
+// ("shot dead" is no "killed murdered", "diplomatic sanctions" no "smooth authorities").
+class NeighbourGuard {
+public:
+    NeighbourGuard(const ArticleWords& article, std::size_t words)
+        : changed_(article.judge ? words : 0, false) {}
+    bool Allows(std::size_t position) const {
+        return changed_.empty() || ((position == 0 || !changed_[position - 1]) &&
+                                    (position + 1 >= changed_.size() || !changed_[position + 1]));
+    }
+    void Changed(std::size_t position) {
+        if (!changed_.empty()) {
+            changed_[position] = true;
+        }
+    }
+
+private:
+    std::vector<bool> changed_;
+};
+
 }  // namespace
 
 DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
@@ -322,6 +343,7 @@ DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
     }
     UndrawnPositions positions;
     positions.Reset(article.words.size());
+    NeighbourGuard neighbours(article, article.words.size());
     for (std::int64_t turn = 1; turn <= drawn.toChange; ++turn) {
         if (positions.Count() == 0) {
             drawn.shortfallTurn = turn;
@@ -333,8 +355,12 @@ DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
                 return drawn;
             }
             const std::size_t position = positions.Draw(random);
+            if (!neighbours.Allows(position)) {
+                continue;
+            }
             auto word = ReplaceWordAt(article, position, sources, rules, random);
             if (word) {
+                neighbours.Changed(position);
                 drawn.replacements.emplace_back(position, std::move(*word));
                 ++drawn.replaced;
                 if (progress != nullptr) {
@@ -440,13 +466,18 @@ DrawnCopy DrawCopyInPieces(const ArticleWords& article, int percentage, bool kee
         target = std::min(drawn.toChange, target + (k < shares.size() ? shares[k] : 0));
         positions.Reset(piece.words.size());
         replacements.clear();
+        NeighbourGuard neighbours(piece, piece.words.size());
         while (drawn.replaced < target && positions.Count() > 0) {
             if (stop.load(std::memory_order_relaxed)) {
                 drawn.abandoned = true;
                 break;
             }
             const std::size_t position = positions.Draw(random);
+            if (!neighbours.Allows(position)) {
+                continue;
+            }
             if (auto word = ReplaceWordAt(piece, position, sources, rules, random)) {
+                neighbours.Changed(position);
                 replacements.emplace_back(position, std::move(*word));
                 ++drawn.replaced;
                 if (progress != nullptr) {

@@ -31,11 +31,12 @@ constexpr double kLeastPrior = 1e-4;
 // - a candidate of more pieces than the word is not placed: the first piece alone says little
 //   of a word of several, and those are mostly rare words ("verrucose" for "rough");
 // - the candidates within kMargin of the best, kMostChoices at most, are drawn by
-//   exp(score / kTemperature); none fits when the best is below kLeastScore.
+//   exp(score / kTemperature); none fits when the best is below kLeastScore (a higher floor
+//   buys precision with coverage: -10 covered 0.88 of the trial at 0.455, -8 0.86 at 0.469).
 constexpr double kMargin = 2;
 constexpr std::size_t kMostChoices = 5;
 constexpr double kTemperature = 0.75;
-constexpr double kLeastScore = -10;
+constexpr double kLeastScore = -8;
 
 // A long sentence is read in windows of this many pieces (besides the two special ones): the
 // model's reach is 512, but a word's sense is settled by its neighbours, and a pass costs the

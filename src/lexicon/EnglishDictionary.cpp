@@ -35,7 +35,7 @@ constexpr double kContextPull = 0.35;
 constexpr double kMemberSmoothing = 0.5;
 constexpr std::size_t kSensesConsidered = 4;
 constexpr double kRelatedShare = 0.3;
-// With a language model, a sense's broader and narrower neighbours lend their members this share
+// With a language model, a sense's broader neighbours lend their members this share
 // of the sense's chance, shared as a sense's own members share it.
 constexpr double kNeighbourShare = 0.05;
 constexpr double kLeastCoveredChance = 0.1;
@@ -522,14 +522,13 @@ std::vector<Substitute> EnglishDictionary::EverySubstitute(
             total += prior * word.share;
         }
     }
-    // A noun's or verb's broader and narrower senses lend their words too, for less: "film"
-    // -> "movie" is a synonym, "examination" -> "investigation" a neighbour, and the model
-    // tells which neighbour the sentence takes.
+    // A noun's or verb's broader senses lend their words too, for less ("examination" ->
+    // "investigation"): the model tells which of them the sentence takes. A narrower word would
+    // say more than the text does ("people" -> "sick"), so those lend none.
     if (wordClass == WordClass::Noun || wordClass == WordClass::Verb) {
         for (std::size_t s = 0; s < senses.size(); ++s) {
             for (const RelatedSynset& related : net.Related(senses[s].synset)) {
-                if (related.relation != Relation::Hypernym &&
-                    related.relation != Relation::Hyponym) {
+                if (related.relation != Relation::Hypernym) {
                     continue;
                 }
                 double memberTotal = 0;

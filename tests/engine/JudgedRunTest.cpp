@@ -9,6 +9,7 @@
 
 #include "EngineTestSupport.h"
 #include "ModelTestSupport.h"
+#include "common/StringUtils.h"
 #include "engine/RunJob.h"
 #include "lexicon/WordNetFiles.h"
 #include "model/ModelError.h"
@@ -94,6 +95,33 @@ TEST_F(JudgedRunTest, AnArticleAgreesWithTheWordThatNowFollowsIt) {
         }
     }
     EXPECT_GT(replaced, 0) << "no word after an article was replaced: nothing was checked";
+}
+
+// Each word was judged with its neighbours as they stand, so a copy changes no two neighbours.
+TEST_F(JudgedRunTest, ACopyNeverChangesTwoNeighbouringWords) {
+    PF_REQUIRE_WORDNET();
+    PF_REQUIRE_REFERENCE_MODEL(model);
+    const Files files = Run(5, 2, CachedReferenceModel()->string());
+    int compared = 0;
+    int changes = 0;
+    for (const auto& [name, text] : files) {
+        const std::string source = ReadBytes(dir / "in" / (name.substr(0, 2) + ".txt"));
+        const auto before = SplitByChar(' ', source);
+        const auto after = SplitByChar(' ', text);
+        if (before.size() != after.size()) {
+            continue;  // a word became two: the words no longer line up
+        }
+        ++compared;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            changes += before[i] != after[i];
+            if (i > 0) {
+                EXPECT_FALSE(before[i] != after[i] && before[i - 1] != after[i - 1])
+                    << name << ": " << after[i - 1] << " " << after[i];
+            }
+        }
+    }
+    EXPECT_GE(compared, 6);
+    EXPECT_GT(changes, 3 * compared);  // level 5 asks for many: the rule had work to do
 }
 
 TEST_F(JudgedRunTest, ADamagedModelIsRefusedNamingItsFile) {
