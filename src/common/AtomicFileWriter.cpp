@@ -143,7 +143,8 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::
             return;
         }
         if (errno != EEXIST) {
-            throw FileError::FromErrno(target_, "write", errno);
+            systemError_ = errno;
+            throw FileError::FromErrno(target_, "write", systemError_);
         }
     }
     throw FileError::FromErrno(target_, "write", EEXIST);
@@ -191,6 +192,7 @@ void AtomicFileWriter::Flush() {
             }
             const int error = errno;
             Discard();
+            systemError_ = error;
             throw FileError::FromErrno(target_, "write", error);
         }
         data += written;
@@ -222,6 +224,11 @@ void AtomicFileWriter::CloseTemporary(bool sync) {
         ::close(fd);
         FailWith(error);
     }
+    if (!sync) {
+        // Started now, while the file waits for its batch; a file system that cannot says so,
+        // and the batch's sync writes it out then.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     if (::close(fd) != 0) {
         FailWith(errno);
     }
@@ -244,6 +251,7 @@ void AtomicFileWriter::SyncClosedTemporary() {
 }
 
 void AtomicFileWriter::FailWith(int error) {
+    systemError_ = error;
     ::unlink(temporary_.c_str());
     temporary_.clear();
     throw FileError::FromErrno(target_, "write", error);

@@ -20,7 +20,7 @@ namespace pf {
 //
 // Each of those syncs is a flush of the disk. A run that writes thousands of small files hands
 // them to a CommitQueue instead, closed with CloseWithoutSync(): it makes the bytes of many
-// files durable with one sync before it renames any of them.
+// files durable together before it renames any of them.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target);
@@ -37,12 +37,15 @@ public:
     // Writes what is buffered, puts it on the disk and closes the temporary file; only
     // Commit() may follow.
     void Close();
-    // The same without putting the bytes on the disk: a CommitQueue does that for many files
-    // at once. Commit() still may follow, and then syncs the file first.
+    // The same without waiting for the bytes to reach the disk: their write-out is started, and
+    // a CommitQueue makes many files durable at once. Commit() still may follow, and then syncs
+    // the file first.
     void CloseWithoutSync();
     void Commit();
 
     const std::filesystem::path& target() const { return target_; }
+    // The system's error of the write that failed (ENOSPC, ...); 0 while none did.
+    int SystemError() const { return systemError_; }
 
 private:
     friend class CommitQueue;
@@ -62,6 +65,7 @@ private:
     std::filesystem::path temporary_;
     int fd_ = -1;
     bool synced_ = false;
+    int systemError_ = 0;
     std::string buffer_;
     std::unique_ptr<MarkedTextEncoder> encoder_;  // a file of a mark
 };

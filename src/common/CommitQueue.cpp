@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <map>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "common/FileDescriptor.h"
@@ -16,14 +17,49 @@ namespace pf {
 
 namespace {
 
-// Files taken for one batch at most: the longer a batch, the longer its first file waits.
+// Files taken for one batch at most: the longer a batch, the longer its first file waits for
+// its line in the log. Each batch costs two journal commits, so a batch must be long enough
+// that they are a small part of writing its files.
 constexpr std::size_t kBatchFiles = 1024;
+// Bytes the queue writes itself in one batch at most, and bytes handed and not yet taken:
+// what a run holds in memory for the queue.
+constexpr std::size_t kBatchBytes = 32u << 20;
+constexpr std::size_t kWaitingBytes = 64u << 20;
 // Files handed over and not taken yet at most: a closed writer is small, but not nothing.
 constexpr std::size_t kWaitingFiles = 8192;
 
-// A folder of a batch, opened once for the sync of its file system and of its entries. A
-// folder this process may not read cannot be opened: its files are synced one by one, and
-// its entries are left to the file system.
+bool IsDiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
+// The file system type of the mount a device belongs to, from /proc/self/mountinfo ("ext4");
+// empty when it cannot be told.
+std::string FileSystemOf(dev_t device) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, numbers;
+        fields >> id >> parent >> numbers;
+        if (numbers != wanted) {
+            continue;
+        }
+        // The optional fields end at " - ", which the file system type follows.
+        const std::size_t dash = line.find(" - ");
+        if (dash == std::string::npos) {
+            return {};
+        }
+        std::istringstream rest(line.substr(dash + 3));
+        std::string type;
+        rest >> type;
+        return type;
+    }
+    return {};
+}
+
+// A folder of a batch, opened once for the sync of its entries. A folder this process may not
+// read cannot be opened: its entries are left to the file system.
 class BatchFolder {
 public:
     BatchFolder(const std::filesystem::path& folder, std::filesystem::path firstTarget)
@@ -52,32 +88,69 @@ CommitQueue::~CommitQueue() {
 }
 
 void CommitQueue::Hand(std::unique_ptr<AtomicFileWriter> writer) {
+    const std::filesystem::path target = writer->target();
+    Entry entry;
+    entry.writer = std::move(writer);
+    Enqueue(std::move(entry), target);
+}
+
+void CommitQueue::Hand(std::filesystem::path target, std::string bytes, ByteOrderMark mark) {
+    Entry entry;
+    entry.target = target;
+    entry.bytes = std::move(bytes);
+    entry.mark = mark;
+    Enqueue(std::move(entry), target);
+}
+
+void CommitQueue::Enqueue(Entry entry, const std::filesystem::path& target) {
     if (thread_.Started() == 0) {
-        writer->Commit();  // no thread of its own: each file goes in place as it comes
+        // No thread of its own: each file goes in place as it comes.
+        if (error_) {
+            std::rethrow_exception(error_);
+        }
+        ++handed_;
+        try {
+            if (!entry.writer) {
+                entry.writer = std::make_unique<AtomicFileWriter>(entry.target);
+                entry.writer->WriteTextAs(entry.mark);
+                entry.writer->Write(entry.bytes);
+            }
+            entry.writer->Commit();
+        } catch (...) {
+            error_ = std::current_exception();
+            ++done_;
+            throw;
+        }
+        ++done_;
+        ++placed_;
         return;
     }
-    std::string entry = EntryKey(writer->target());
-    std::uint64_t placed = 0;
+    std::string key = EntryKey(target);
+    std::uint64_t done = 0;
     {
         std::unique_lock lock(mutex_);
-        settled_.wait(lock, [this] { return error_ || waiting_.size() < kWaitingFiles; });
+        settled_.wait(lock, [this] {
+            return error_ || waiting_.empty() ||
+                   (waiting_.size() < kWaitingFiles && waitingBytes_ < kWaitingBytes);
+        });
         if (error_) {
             std::rethrow_exception(error_);  // the writer takes its temporary file with it
         }
-        waiting_.push_back(std::move(writer));
+        waitingBytes_ += entry.bytes.size();
+        waiting_.push_back(std::move(entry));
         ++handed_;
-        placed = placed_;
+        done = done_;
     }
     work_.notify_one();
-    while (!unplaced_.empty() && unplaced_.front().first <= placed) {
+    while (!unplaced_.empty() && unplaced_.front().first <= done) {
         const auto known = unplacedEntries_.find(unplaced_.front().second);
         if (--known->second == 0) {
             unplacedEntries_.erase(known);
         }
         unplaced_.pop_front();
     }
-    ++unplacedEntries_[entry];
-    unplaced_.emplace_back(handed_, std::move(entry));
+    ++unplacedEntries_[key];
+    unplaced_.emplace_back(handed_, std::move(key));
 }
 
 void CommitQueue::Finish() {
@@ -90,9 +163,14 @@ void CommitQueue::Finish() {
 
 void CommitQueue::Settle() noexcept {
     std::unique_lock lock(mutex_);
-    settled_.wait(lock, [this] { return placed_ == handed_; });
+    settled_.wait(lock, [this] { return done_ == handed_; });
     unplaced_.clear();
     unplacedEntries_.clear();
+}
+
+std::uint64_t CommitQueue::Placed() const {
+    const std::lock_guard lock(mutex_);
+    return placed_;
 }
 
 void CommitQueue::FinishIfPending(const std::filesystem::path& path) {
@@ -127,7 +205,11 @@ void CommitQueue::Serve(const std::stop_token& stop) {
             if (!work_.wait(lock, stop, [this] { return !waiting_.empty(); })) {
                 return;  // stopped, and nothing waits
             }
-            while (!waiting_.empty() && batch.size() < kBatchFiles) {
+            std::size_t bytes = 0;
+            while (!waiting_.empty() && batch.size() < kBatchFiles &&
+                   (batch.empty() || bytes + waiting_.front().bytes.size() <= kBatchBytes)) {
+                bytes += waiting_.front().bytes.size();
+                waitingBytes_ -= waiting_.front().bytes.size();
                 batch.push_back(std::move(waiting_.front()));
                 waiting_.pop_front();
             }
@@ -135,80 +217,162 @@ void CommitQueue::Serve(const std::stop_token& stop) {
         }
         settled_.notify_all();  // room for a handing thread that waits
         std::exception_ptr failure;
+        std::size_t placed = 0;
         if (!failedBefore) {
-            try {
-                PutInPlace(batch);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            placed = PutInPlace(batch, failure);
         }
-        const std::size_t done = batch.size();
+        const std::size_t taken = batch.size();
         batch.clear();  // a writer not put in place removes its temporary file
         {
             const std::lock_guard lock(mutex_);
-            placed_ += done;
-            if (failure && !error_) {
-                error_ = failure;
+            done_ += taken;
+            if (!error_) {
+                placed_ += placed;
+                if (failure) {
+                    error_ = failure;
+                }
             }
         }
         settled_.notify_all();
     }
 }
 
-void CommitQueue::PutInPlace(Batch& batch) {
-    std::map<std::filesystem::path, BatchFolder> folders;
-    std::vector<const BatchFolder*> folderOf;
-    folderOf.reserve(batch.size());
-    for (const auto& writer : batch) {
-        const std::filesystem::path folder = FolderOf(writer->target());
-        folderOf.push_back(&folders.try_emplace(folder, folder, writer->target()).first->second);
-    }
-
-    // Every file's bytes on the disk before any rename: one sync of each file system.
-    std::vector<dev_t> syncedDevices;
+std::size_t CommitQueue::PutInPlace(Batch& batch, std::exception_ptr& failure) {
+    // The files the queue writes itself, in order. A full disk puts the files before it in
+    // place first (freeing what they replace), then tries the file again on its own.
+    std::size_t placed = 0;
+    std::size_t begin = 0;  // the first file of the batch not in place yet
     for (std::size_t i = 0; i < batch.size(); ++i) {
-        AtomicFileWriter& writer = *batch[i];
-        if (writer.fd_ >= 0) {
-            writer.CloseWithoutSync();
+        Entry& entry = batch[i];
+        if (entry.writer) {
+            continue;  // written by a worker
         }
-        if (writer.synced_) {
-            continue;
+        for (bool retried = false;; retried = true) {
+            try {
+                entry.writer = std::make_unique<AtomicFileWriter>(entry.target);
+                entry.writer->WriteTextAs(entry.mark);
+                entry.writer->Write(entry.bytes);
+                entry.writer->CloseWithoutSync();
+                std::string().swap(entry.bytes);
+                break;
+            } catch (...) {
+                const int error = entry.writer ? entry.writer->SystemError() : 0;
+                entry.writer.reset();
+                if (retried || !IsDiskFull(error) || i == begin) {
+                    // The files before it still go in place: they were handed first.
+                    Batch before;
+                    for (std::size_t k = begin; k < i; ++k) {
+                        before.push_back(std::move(batch[k]));
+                    }
+                    std::exception_ptr earlier;
+                    const std::size_t done = SyncAndRename(before, before.size(), earlier);
+                    failure = earlier ? earlier : std::current_exception();
+                    return placed + done;
+                }
+                Batch before;
+                for (std::size_t k = begin; k < i; ++k) {
+                    before.push_back(std::move(batch[k]));
+                }
+                const std::size_t done = SyncAndRename(before, before.size(), failure);
+                placed += done;
+                if (failure) {
+                    return placed;
+                }
+                begin = i;
+            }
         }
-        struct stat info {};
-        const int fd = folderOf[i]->fd();
-        if (fd < 0 || ::fstat(fd, &info) != 0) {
-            writer.SyncClosedTemporary();
-            continue;
-        }
-        if (std::find(syncedDevices.begin(), syncedDevices.end(), info.st_dev) ==
-            syncedDevices.end()) {
-            if (::syncfs(fd) != 0) {
+    }
+    Batch rest;
+    for (std::size_t k = begin; k < batch.size(); ++k) {
+        rest.push_back(std::move(batch[k]));
+    }
+    return placed + SyncAndRename(rest, rest.size(), failure);
+}
+
+bool CommitQueue::OneSyncForAll(dev_t device) {
+    auto known = oneSyncForAll_.find(device);
+    if (known == oneSyncForAll_.end()) {
+        // ext3 and ext4 commit one journal for the whole file system, in order: the commit an
+        // fsync waits for holds the blocks and sizes of every file written out before it.
+        const std::string type = FileSystemOf(device);
+        known = oneSyncForAll_.emplace(device, type == "ext4" || type == "ext3").first;
+    }
+    return known->second;
+}
+
+std::size_t CommitQueue::SyncAndRename(Batch& batch, std::size_t count,
+                                       std::exception_ptr& failure) {
+    if (count == 0) {
+        return 0;
+    }
+    std::map<std::filesystem::path, BatchFolder> folders;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::filesystem::path& target = batch[i].writer->target();
+        folders.try_emplace(FolderOf(target), FolderOf(target), target);
+    }
+    try {
+        // Every file's bytes written out (their write-out began when each was closed), then
+        // made durable: one fsync of the last file of each device where that does it for all,
+        // else an fsync of each. All before any rename.
+        std::map<dev_t, FileDescriptor> lastOfDevice;
+        for (std::size_t i = 0; i < count; ++i) {
+            AtomicFileWriter& writer = *batch[i].writer;
+            if (writer.fd_ >= 0) {
+                writer.CloseWithoutSync();
+            }
+            if (writer.synced_) {
+                continue;
+            }
+            // fsync works on any descriptor of the file; the writer may lack the right to read.
+            FileDescriptor fd(::open(writer.temporary_.c_str(), O_WRONLY | O_CLOEXEC));
+            struct stat info {};
+            if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
                 throw FileError::FromErrno(writer.target(), "write", errno);
             }
-            syncedDevices.push_back(info.st_dev);
+            if (::sync_file_range(fd.get(), 0, 0,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+                errno != EINVAL && errno != ENOSYS && errno != ESPIPE) {
+                throw FileError::FromErrno(writer.target(), "write", errno);
+            }
+            if (!OneSyncForAll(info.st_dev)) {
+                if (::fsync(fd.get()) != 0) {
+                    throw FileError::FromErrno(writer.target(), "write", errno);
+                }
+            } else {
+                lastOfDevice.erase(info.st_dev);
+                lastOfDevice.emplace(info.st_dev, ::dup(fd.get()));
+            }
+            writer.synced_ = true;
         }
-        writer.synced_ = true;
+        for (const auto& [device, fd] : lastOfDevice) {
+            if (::fsync(fd.get()) != 0) {
+                throw FileError::FromErrno(batch[count - 1].writer->target(), "write", errno);
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+        return 0;
     }
 
     // The renames in order, then each folder's entries on the disk, also for the renames made
     // before one failed.
-    std::exception_ptr renameError;
+    std::size_t renamed = 0;
     try {
-        for (const auto& writer : batch) {
-            writer->RenameOverTarget();
+        for (; renamed < count; ++renamed) {
+            batch[renamed].writer->RenameOverTarget();
         }
     } catch (...) {
-        renameError = std::current_exception();
+        failure = std::current_exception();
     }
     for (const auto& [path, folder] : folders) {
         // Some file systems cannot sync a folder at all (EINVAL); the renames stand either way.
-        if (folder.fd() >= 0 && ::fsync(folder.fd()) != 0 && errno != EINVAL && !renameError) {
-            throw FileError::FromErrno(folder.firstTarget(), "write", errno);
+        if (folder.fd() >= 0 && ::fsync(folder.fd()) != 0 && errno != EINVAL && !failure) {
+            failure =
+                std::make_exception_ptr(FileError::FromErrno(folder.firstTarget(), "write", errno));
         }
     }
-    if (renameError) {
-        std::rethrow_exception(renameError);
-    }
+    return renamed;
 }
 
 }  // namespace pf

@@ -101,12 +101,26 @@ void WriteArticle(AtomicFileWriter& writer, const ParagraphPool& pool,
     });
 }
 
+// An article up to this long is made in memory and written by the run's queue, which then
+// holds at most its batch's files beside the files they replace; a longer one is written by
+// its worker, slice by slice, so that its memory stays small.
+constexpr std::size_t kArticleBytesInMemory = 256u << 10;
+
+// The article of the first `kept` drawn paragraphs, as one text.
+std::string RenderArticle(const ParagraphPool& pool, const std::vector<std::size_t>& drawn,
+                          std::size_t kept) {
+    std::string bytes;
+    EmitArticle(pool, drawn, kept, [&bytes](std::string_view piece) { bytes.append(piece); });
+    return bytes;
+}
+
 // One swapped article as a worker made it.
 struct DrawnArticle {
     std::vector<std::size_t> drawn;  // pool entries, in the order drawn
-    // The article with all of them, written beside the run's thread into a temporary file that
-    // Show puts in place. Null when the stop came first, or when the write failed: it is then
-    // tried again on the run's thread, where its error belongs.
+    // The article with all of them, made beside the run's thread: its bytes, or for a long
+    // one a temporary file that Show hands over. Neither when the stop came first, or when the
+    // write failed: it is then made again on the run's thread, where its error belongs.
+    std::optional<std::string> bytes;
     std::unique_ptr<AtomicFileWriter> file;
     bool abandoned = false;  // the stop came first; never shown
 };
@@ -175,14 +189,22 @@ private:
                 working.Restore(index);
             }
             if (!article.abandoned) {
-                try {
-                    auto file = std::make_unique<AtomicFileWriter>(OutputPathOf(k));
-                    file->WriteTextAs(mark_);
-                    WriteArticle(*file, pool_, article.drawn, article.drawn.size());
-                    file->CloseWithoutSync();
-                    article.file = std::move(file);
-                } catch (const std::exception&) {
-                    // Written again when shown.
+                std::size_t bytes = 0;
+                for (const std::size_t index : article.drawn) {
+                    bytes += pool_.at(index).size() + 4;
+                }
+                if (bytes <= kArticleBytesInMemory) {
+                    article.bytes = RenderArticle(pool_, article.drawn, article.drawn.size());
+                } else {
+                    try {
+                        auto file = std::make_unique<AtomicFileWriter>(OutputPathOf(k));
+                        file->WriteTextAs(mark_);
+                        WriteArticle(*file, pool_, article.drawn, article.drawn.size());
+                        file->CloseWithoutSync();
+                        article.file = std::move(file);
+                    } catch (const std::exception&) {
+                        // Written again when shown.
+                    }
                 }
             }
             return article;
@@ -213,18 +235,22 @@ private:
 
         const std::string name = FileNameOf(k);
         const std::string path = OutputPathOf(k);
-        std::unique_ptr<AtomicFileWriter> writer = std::move(article.file);
-        if (kept < article.drawn.size() || article.abandoned || !writer) {
-            // A stop cut the article short (its prepared file goes), or its write failed.
-            writer = std::make_unique<AtomicFileWriter>(path);
-            writer->WriteTextAs(mark_);
-            WriteArticle(*writer, pool_, article.drawn, kept);
-            writer->CloseWithoutSync();
+        if (kept < article.drawn.size() || article.abandoned || (!article.bytes && !article.file)) {
+            // A stop cut the article short (what was prepared goes), or its write failed.
+            article.file.reset();
+            article.bytes = RenderArticle(pool_, article.drawn, kept);
         }
-        context_.Commits().Hand(std::move(writer));
-        context_.SwapOutputs.push_back(path);
+        if (article.bytes) {
+            context_.Commits().Hand(path, std::move(*article.bytes), mark_);
+        } else {
+            context_.Commits().Hand(std::move(article.file));
+        }
+        // Said, and listed for the stages after, once the file is in place.
         context_.AddLogLine(": Saving article " + name);
-        context_.Progress().Advance();
+        context_.WhenFilesPlaced([this, path] {
+            context_.SwapOutputs.push_back(path);
+            context_.Progress().Advance();
+        });
         if (MixesEncodings(pool_, article.drawn, kept)) {
             context_.AddLogLine(MixedParagraphsInUtf8Message(name));
         }
@@ -289,7 +315,7 @@ void ArticleSwap(const JobSettings& settings, const std::vector<SourceArticle>& 
         context.ServiceUserInterface();
     }
     SwapStage(settings, pool, mark.value_or(ByteOrderMark::None), context).Run();
-    context.Commits().Finish();
+    context.FinishFiles();
 
     context.AddLogLine(context.Stopped() ? kStoppedMessage : kCompletedMessage);
     context.ServiceUserInterface();

@@ -104,21 +104,20 @@ bool ConvertTexts(const std::vector<std::string*>& texts, TextEncoding to) {
     return true;
 }
 
-// The lines, each followed by CR LF; a long line goes to the writer in slices, so that it is
-// never copied whole.
+// The lines, each followed by CR LF, handed to the run's queue to write.
 void WriteLines(const std::string& path, const std::vector<std::string_view>& lines,
                 ByteOrderMark mark, CommitQueue& commits) {
-    constexpr std::size_t kSlice = 64u << 10;
-    auto writer = std::make_unique<AtomicFileWriter>(path);
-    writer->WriteTextAs(mark);
+    std::size_t size = 0;
     for (const std::string_view line : lines) {
-        for (std::size_t at = 0; at < line.size(); at += kSlice) {
-            writer->Write(line.substr(at, kSlice));
-        }
-        writer->Write("\r\n");
+        size += line.size() + 2;
     }
-    writer->CloseWithoutSync();
-    commits.Hand(std::move(writer));
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string_view line : lines) {
+        bytes.append(line);
+        bytes.append("\r\n");
+    }
+    commits.Hand(path, std::move(bytes), mark);
 }
 
 }  // namespace
@@ -231,7 +230,7 @@ void InsertCustomText(const JobSettings& settings, const std::string& articlePat
                       RunContext& context) {
     const SettledOnExit settled(context.Commits());
     InsertInto(settings, articlePath, context, {settings.OutputFolder, {}});
-    context.Commits().Finish();
+    context.FinishFiles();
 }
 
 std::vector<std::string> InsertCustomTextOfAll(const JobSettings& settings,
@@ -249,9 +248,9 @@ std::vector<std::string> InsertCustomTextOfAll(const JobSettings& settings,
             path && seen.insert(*path).second) {
             written.push_back(std::move(*path));
         }
-        context.Progress().Advance();
+        context.WhenFilesPlaced([&context] { context.Progress().Advance(); });
     }
-    context.Commits().Finish();
+    context.FinishFiles();
     return written;
 }
 

@@ -163,7 +163,7 @@ void ReplaceSynonyms(const JobSettings& settings, const std::string& articlePath
             ShowCopy(article.Prepare(n, random, context.StopRequested), article.Name(), context);
         }
     }
-    context.Commits().Finish();
+    context.FinishFiles();
     context.AddLogLine(context.Stopped() ? kStoppedMessage : kCompletedMessage);
     context.ServiceUserInterface();
 }

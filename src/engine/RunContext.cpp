@@ -70,7 +70,46 @@ RunContext::RunContext(RunObserver& observer, std::filesystem::path appFolder)
 
 RunContext::~RunContext() = default;
 
+void RunContext::WhenFilesPlaced(std::function<void()> action) {
+    if (commits_ && (!waitingForFiles_.empty() || commits_->Handed() > commits_->Placed())) {
+        waitingForFiles_.emplace_back(commits_->Handed(), std::move(action));
+        ReleasePlaced();
+        return;
+    }
+    action();
+}
+
+void RunContext::ReleasePlaced() {
+    if (waitingForFiles_.empty() || !commits_) {
+        return;
+    }
+    const std::uint64_t placed = commits_->Placed();
+    while (!waitingForFiles_.empty() && waitingForFiles_.front().first <= placed) {
+        const std::function<void()> action = std::move(waitingForFiles_.front().second);
+        waitingForFiles_.pop_front();
+        action();
+    }
+}
+
+void RunContext::FinishFiles() {
+    try {
+        Commits().Finish();
+    } catch (...) {
+        ReleasePlaced();
+        throw;
+    }
+    ReleasePlaced();
+}
+
 void RunContext::AddLogLine(std::string_view message) {
+    if (commits_ && (!waitingForFiles_.empty() || commits_->Handed() > commits_->Placed())) {
+        WhenFilesPlaced([this, waiting = std::string(message)] { ShowLogLine(waiting); });
+        return;
+    }
+    ShowLogLine(message);
+}
+
+void RunContext::ShowLogLine(std::string_view message) {
     const auto now = clock_();
     const std::int64_t second =
         std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
@@ -92,12 +131,11 @@ void RunContext::AddLogLine(std::string_view message) {
 
 void RunContext::AddProblemLine(std::string_view message) {
     AddLogLine(message);
-    ++problems_;
-    std::string_view told = message;
-    if (told.starts_with(": ")) {
-        told.remove_prefix(2);
-    }
-    observer_.ReportProblem(EscapeControlCharacters(told));
+    WhenFilesPlaced([this, told = std::string(message)] {
+        ++problems_;
+        observer_.ReportProblem(
+            EscapeControlCharacters(std::string_view(told).substr(told.starts_with(": ") ? 2 : 0)));
+    });
 }
 
 std::filesystem::path RunContext::IgnoredKeywordsFile() const {
@@ -139,7 +177,14 @@ RunScope::RunScope(RunContext& context) : context_(context) {
 }
 
 RunScope::~RunScope() {
-    context_.commits_.reset();  // what an error left is put in place
+    if (context_.commits_) {
+        // What an error left is put in place, and the lines of what is in place shown; the
+        // rest waited for a file that failed.
+        context_.commits_->Settle();
+        context_.ReleasePlaced();
+        context_.waitingForFiles_.clear();
+    }
+    context_.commits_.reset();
     context_.progress_.End();
     context_.SwapOutputs.clear();
     context_.SynonymOutputs.clear();

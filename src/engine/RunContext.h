@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -85,8 +86,20 @@ public:
     }
 
     // Appends one line to the run log: the time stamp followed by the message (": ..."), its
-    // control characters escaped.
+    // control characters escaped. The log tells what is on the disk: while a file handed to
+    // the run's queue is not yet in place, the line waits, and every line after it, until it
+    // is; a line that waits for a file that could not be put in place is never shown (the
+    // run ends with that file's error).
     void AddLogLine(std::string_view message);
+    // Does `action` once every file handed to the queue so far is in place, in order with the
+    // log's lines: at once when none waits. Dropped when one of those files fails.
+    void WhenFilesPlaced(std::function<void()> action);
+    // Does what waits for files now in place.
+    void ReleasePlaced();
+    // Waits until every file handed over is in place and does what waited for them; throws
+    // the error of a file that could not be put in place (after doing what waited for the
+    // files before it).
+    void FinishFiles();
     // A log line that tells of something the run went on without (an article left out, a list
     // that gives nothing): logged, told to the observer as a problem, and counted.
     void AddProblemLine(std::string_view message);
@@ -94,7 +107,10 @@ public:
     std::int64_t ProblemsReported() const { return problems_; }
     void SetGaugeMaximum(std::int64_t maximum) { observer_.SetGaugeMaximum(maximum); }
     void SetGaugePosition(std::int64_t position) { observer_.SetGaugePosition(position); }
-    void ServiceUserInterface() { observer_.ServiceUserInterface(); }
+    void ServiceUserInterface() {
+        ReleasePlaced();
+        observer_.ServiceUserInterface();
+    }
     void ShowRunSummary(const std::string& summary) { observer_.ShowRunSummary(summary); }
     // The one gauge of the whole job: RunJob sets its total, each stage counts what it
     // finishes.
@@ -168,6 +184,9 @@ private:
 
     static constexpr std::int64_t kNoSecond = INT64_MIN;
 
+    // The line with its time stamp to the observer, now.
+    void ShowLogLine(std::string_view message);
+
     RunObserver& observer_;
     std::filesystem::path appFolder_;
     std::atomic<bool> stopClearedBeforeRun_{false};
@@ -191,6 +210,8 @@ private:
     std::string judgeModel_;
     std::shared_ptr<const ContextJudge> judge_;
     std::unique_ptr<CommitQueue> commits_;
+    // What waits for files to be in place: the number of files handed before it, the action.
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> waitingForFiles_;
     std::int64_t problems_ = 0;
     RunProgressMeter progress_{observer_};
 };

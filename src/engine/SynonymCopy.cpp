@@ -270,16 +270,8 @@ PreparedCopy SynonymArticle::Prepare(int n, RandomSource& random, const std::ato
     }
     copy.drawn = DrawCopy(*copy.article, percentage_, keepCase_, sources, random, stop, progress);
     if (!copy.drawn.abandoned && !copy.pathError) {
-        try {
-            auto file = std::make_unique<AtomicFileWriter>(copy.path);
-            file->WriteTextAs(copy.article->mark);
-            file->Write(
-                RenderCopy(*copy.article, copy.drawn.replacements, copy.drawn.replacements.size()));
-            file->CloseWithoutSync();
-            copy.file = std::move(file);
-        } catch (const std::exception&) {
-            // Written again on the run's thread, which shows the error in its place.
-        }
+        copy.bytes =
+            RenderCopy(*copy.article, copy.drawn.replacements, copy.drawn.replacements.size());
     }
     return copy;
 }
@@ -594,19 +586,18 @@ void FinishCopy(PreparedCopy& copy, std::int64_t shownTurns, RunContext& context
             std::rethrow_exception(copy.writeError);
         }
         context.Commits().Hand(std::move(copy.file));
-    } else if (kept < drawn.replacements.size() || drawn.abandoned || !copy.file) {
-        // A stop cut the replacements short (the prepared file, if any, goes with the copy),
-        // or the prepared write failed and is tried again here, where its error belongs.
-        auto writer = std::make_unique<AtomicFileWriter>(copy.path);
-        writer->WriteTextAs(copy.article->mark);
-        writer->Write(RenderCopy(*copy.article, drawn.replacements, kept));
-        writer->CloseWithoutSync();
-        context.Commits().Hand(std::move(writer));
+    } else if (kept < drawn.replacements.size() || drawn.abandoned || !copy.bytes) {
+        // A stop cut the replacements short: the copy holds those of the turns before it.
+        context.Commits().Hand(copy.path, RenderCopy(*copy.article, drawn.replacements, kept),
+                               copy.article->mark);
     } else {
-        context.Commits().Hand(std::move(copy.file));
+        context.Commits().Hand(copy.path, std::move(*copy.bytes), copy.article->mark);
     }
-    context.SynonymOutputs.push_back(copy.path);
-    context.Progress().Advance();
+    // Listed for the insertion, and counted, once it is in place.
+    context.WhenFilesPlaced([&context, path = copy.path] {
+        context.SynonymOutputs.push_back(path);
+        context.Progress().Advance();
+    });
 }
 
 bool ShowInvalidSpintax(const PreparedCopy& copy, const std::string& name, RunContext& context) {

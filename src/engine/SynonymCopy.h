@@ -182,9 +182,10 @@ struct PreparedCopy {
     std::optional<SpintaxError> spintaxError;
     // The article was removed since the run began: no copy of it is made, nothing is said.
     bool vanished = false;
-    // The copy with every replacement, written beside the run's thread into a temporary file
-    // that ShowCopy puts in place; a copy never shown takes its temporary file with it. Null
-    // when that write failed: ShowCopy then writes the copy itself, where its error belongs.
+    // The copy with every replacement, made beside the run's thread: its bytes, which the
+    // run's queue writes, or for a copy drawn in pieces the temporary file its worker wrote
+    // (a copy never shown takes it with it).
+    std::optional<std::string> bytes;
     std::unique_ptr<AtomicFileWriter> file;
 };
 

@@ -323,13 +323,15 @@ private:
                     return true;
                 }
                 if (step.input + 1 == inputs_.size()) {
-                    context_.Commits().Finish();  // the stage's files in place before its end
+                    context_.FinishFiles();  // the stage's files in place before its end
                 }
                 context_.AddLogLine(kCompletedMessage);
                 // An article that got fewer copies (missing, left out) still counts whole.
-                context_.Progress().CompleteThrough(progressAtStart_ +
-                                                    static_cast<std::int64_t>(step.input + 1) *
-                                                        copiesPerArticle_);
+                context_.WhenFilesPlaced(
+                    [this, through = progressAtStart_ + static_cast<std::int64_t>(step.input + 1) *
+                                                            copiesPerArticle_] {
+                        context_.Progress().CompleteThrough(through);
+                    });
                 context_.ServiceUserInterface();
                 return false;
         }
@@ -439,7 +441,7 @@ private:
     // error is the stage's last step).
     bool Open() {
         if (waitsForEarlierCopies_[next_]) {
-            context_.Commits().Finish();
+            context_.FinishFiles();
         }
         articleNumber_ = context_.NextSynonymArticle();
         // One look at each file for all the checks of this article.
@@ -554,7 +556,7 @@ void ReplaceSynonymsOfAll(const JobSettings& settings, const std::vector<std::st
         settings, inputs, context,
         outputs != nullptr ? *outputs : AllInto(settings.OutputFolder, inputs.size()));
     stage.Run();
-    context.Commits().Finish();  // after a stop, what was written before it
+    context.FinishFiles();  // after a stop, what was written before it
 }
 
 }  // namespace pf

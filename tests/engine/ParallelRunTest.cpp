@@ -98,10 +98,22 @@ TEST_F(ParallelRunTest, WithoutASeedEveryRunDrawsAfresh) {
 }
 
 TEST_F(ParallelRunTest, AStopLeavesFilesOnlyForTheCopiesTheLogShowsAsMade) {
+    // The log shows a line once the files before it are in place, so a stop is asked for at
+    // points of the run's own steps (its calls to service the window), not of the lines shown.
+    int services = 0;
+    {
+        const auto out = dir / "whole";
+        std::filesystem::create_directory(out);
+        JobSettings job = settings;
+        job.OutputFolder = out.string();
+        TestRun run(dir / "app", nullptr);
+        RunJob(job, articles, run.context);
+        services = run.observer.services;
+    }
     for (const std::size_t workers : {1u, 2u}) {
-        for (const std::size_t stopAtLine : {1u, 5u, 14u, 22u}) {
+        for (const int stopAt : {1, services / 10, services / 3, services / 2}) {
             const auto out =
-                dir / ("stop" + std::to_string(workers) + "-" + std::to_string(stopAtLine));
+                dir / ("stop" + std::to_string(workers) + "-" + std::to_string(stopAt));
             std::filesystem::create_directory(out);
             JobSettings job = settings;
             job.OutputFolder = out.string();
@@ -109,7 +121,7 @@ TEST_F(ParallelRunTest, AStopLeavesFilesOnlyForTheCopiesTheLogShowsAsMade) {
             TestRun run(dir / "app", nullptr);
             run.context.UseWorkers(workers);
             run.observer.onService = [&] {
-                if (run.observer.lines.size() >= stopAtLine) {
+                if (run.observer.services >= stopAt) {
                     run.context.StopRequested = true;
                 }
             };
@@ -137,7 +149,7 @@ TEST_F(ParallelRunTest, AStopLeavesFilesOnlyForTheCopiesTheLogShowsAsMade) {
                 written.insert(name);
             }
             const std::string what =
-                "workers " + std::to_string(workers) + ", stop at " + std::to_string(stopAtLine);
+                "workers " + std::to_string(workers) + ", stop at " + std::to_string(stopAt);
             EXPECT_EQ(written, made) << what;
             EXPECT_EQ(closings, kArticles) << what;  // one closing line per article
             EXPECT_EQ(messages.back(), ": Process was stopped by user") << what;

@@ -192,8 +192,13 @@ TEST_F(RunJobTest, ReturnsTheNewestVersionOfEveryArticle) {
 TEST_F(RunJobTest, AStopDuringTheSwapSkipsTheLaterStages) {
     settings.Swap = settings.Synonym = settings.Insert = true;
     run.context.StopRequested = true;  // a stop before the run is forgotten when it starts
+    // Stopped once the second article is begun (its gauge set), before its first paragraph:
+    // the log shows its lines once the file before it is in place, so the run's own steps tell
+    // where it is.
     run.observer.onService = [&] {
-        if (run.observer.lines.size() == 4) {  // ": Creating article 2 of 2"
+        const auto begun = std::count(run.observer.gauge.begin(), run.observer.gauge.end(),
+                                      RecordingObserver::GaugeEvent{'M', 2});
+        if (begun == 2) {
             run.context.StopRequested = true;
         }
     };
