@@ -7,12 +7,18 @@
 //
 // --small runs a tenth of every scenario (a quick check that everything works); --workers
 // sets the workers of the scenarios that do not choose their own; --part runs one part only:
-// real-text, lists (a large list against a small one, every core), swap, synonyms or log.
+// real-text, busy-disk (the real-text run while another program writes 6 GB to the same
+// file system), lists (a large list against a small one, every core), swap, synonyms or log.
 // The runs keep the parsed forms of large lists in a cache folder inside the work folder.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -470,6 +476,66 @@ void CompareLists(const std::string& self, const std::filesystem::path& work, bo
     Line("");
 }
 
+// The machine's load over the last minute: how quiet it was while a figure was measured.
+std::string LoadNow() {
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? Fixed(load[0], 1) : std::string("?");
+}
+
+// Another program writing `bytes` elsewhere on the same file system, in a process of its own,
+// until it is done or killed.
+pid_t StartOtherWriter(const std::filesystem::path& file, std::uint64_t bytes) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string block(1u << 20, 'x');
+        for (std::uint64_t written = 0; fd >= 0 && written < bytes; written += block.size()) {
+            if (::write(fd, block.data(), block.size()) < 0) {
+                break;
+            }
+        }
+        ::_exit(0);
+    }
+    return pid;
+}
+
+// The real-text run (20000 groups, two workers) on a quiet disk, then while another program
+// writes 6 GB to the same file system: the run flushes only its own files, so the other
+// program's data must not slow it down much (target: at most 1.3 times the quiet time).
+void BusyDisk(const std::string& self, const std::filesystem::path& work, bool small) {
+    constexpr int kRuns = 3;
+    const std::uint64_t otherBytes = (small ? 1ull : 6ull) << 30;
+    std::vector<double> quiet, busy, copies;
+    std::string quietLoads, busyLoads;
+    for (int i = 0; i < kRuns; ++i) {
+        ClearOutputs(work);
+        quietLoads += (i > 0 ? " " : "") + LoadNow();
+        quiet.push_back(Spawn(self, "real-20k", work, small, 2).seconds);
+        copies.push_back(CopyOutputs(work / "out", work / "copy").copySeconds);
+    }
+    const std::filesystem::path other = work / "other-program.bin";
+    for (int i = 0; i < kRuns; ++i) {
+        ClearOutputs(work);
+        const pid_t writer = StartOtherWriter(other, otherBytes);
+        // Long enough for the other program to have gigabytes waiting to be written.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        busyLoads += (i > 0 ? " " : "") + LoadNow();
+        busy.push_back(Spawn(self, "real-20k", work, small, 2).seconds);
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        std::filesystem::remove(other);
+    }
+    Line("  quiet disk, 2 workers, median of " + std::to_string(kRuns) + ": run " +
+         Fixed(Median(quiet)) + " s, plain copy of its output " + Fixed(Median(copies)) +
+         " s; run / copy = " + Fixed(Median(quiet) / Median(copies)) +
+         " (target at most 2; each run: " + Listed(quiet) + " s; load average " + quietLoads +
+         " on " + std::to_string(std::thread::hardware_concurrency()) + " cores)");
+    Line("  while another program writes " + std::to_string(otherBytes >> 30) +
+         " GiB to the same file system: run " + Fixed(Median(busy)) +
+         " s; busy / quiet = " + Fixed(Median(busy) / Median(quiet)) +
+         " (target at most 1.3; each run: " + Listed(busy) + " s; load average " + busyLoads + ")");
+}
+
 bool Wants(const std::string& part, const char* name) {
     return part.empty() || part == name;
 }
@@ -547,7 +613,7 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
              " s), plain copy of its " + std::to_string(copy.files) + " files " +
              Fixed(Median(copies)) + " s (temp file + rename " + Fixed(Median(atomicCopies)) +
              " s); run / copy = " + Fixed(Median(ratios)) +
-             " (target at most 3; each run: " + Listed(ratios) +
+             " (target at most 2; each run: " + Listed(ratios) +
              "), run / temp+rename copy = " + Fixed(Median(runs) / Median(atomicCopies)));
         Line("    peak memory " + Fixed(peak, 1) + " MiB (limit " +
              Fixed(limit(realMiB + listMiB("real-20k.syn"), workers), 1) +
@@ -593,6 +659,9 @@ int RunParent(const std::string& self, std::filesystem::path work, bool keep, bo
              (stopped.figures.stopToEnd < 0
                   ? std::string("before Stop was pressed")
                   : Fixed(stopped.figures.stopToEnd * 1000, 1) + " ms after Stop"));
+    }
+    if (Wants(part, "busy-disk")) {
+        BusyDisk(self, work, small);
     }
     Line("");
 

@@ -23,10 +23,11 @@ namespace {
 constexpr std::size_t kBatchFiles = 1024;
 // Bytes the queue writes itself in one batch at most, and bytes handed and not yet taken:
 // what a run holds in memory for the queue.
-constexpr std::size_t kBatchBytes = 32u << 20;
-constexpr std::size_t kWaitingBytes = 64u << 20;
-// Files handed over and not taken yet at most: a closed writer is small, but not nothing.
-constexpr std::size_t kWaitingFiles = 8192;
+constexpr std::size_t kBatchBytes = 8u << 20;
+constexpr std::size_t kWaitingBytes = 8u << 20;
+// Files handed over and not taken yet at most. After a Stop every file handed is still put in
+// place (its line is in the log), so this is also what a Stop waits for: two batches.
+constexpr std::size_t kWaitingFiles = 2 * kBatchFiles;
 
 bool IsDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT;
