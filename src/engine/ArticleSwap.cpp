@@ -247,9 +247,10 @@ private:
         }
         // Said, and listed for the stages after, once the file is in place.
         context_.AddLogLine(": Saving article " + name);
-        context_.WhenFilesPlaced([this, path] {
-            context_.SwapOutputs.push_back(path);
-            context_.Progress().Advance();
+        // (The stage may be gone by then: the context is not.)
+        context_.WhenFilesPlaced([&context = context_, path] {
+            context.SwapOutputs.push_back(path);
+            context.Progress().Advance();
         });
         if (MixesEncodings(pool_, article.drawn, kept)) {
             context_.AddLogLine(MixedParagraphsInUtf8Message(name));

@@ -328,9 +328,10 @@ private:
                 context_.AddLogLine(kCompletedMessage);
                 // An article that got fewer copies (missing, left out) still counts whole.
                 context_.WhenFilesPlaced(
-                    [this, through = progressAtStart_ + static_cast<std::int64_t>(step.input + 1) *
-                                                            copiesPerArticle_] {
-                        context_.Progress().CompleteThrough(through);
+                    [&context = context_,
+                     through = progressAtStart_ +
+                               static_cast<std::int64_t>(step.input + 1) * copiesPerArticle_] {
+                        context.Progress().CompleteThrough(through);
                     });
                 context_.ServiceUserInterface();
                 return false;
