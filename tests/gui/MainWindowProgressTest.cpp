@@ -126,6 +126,24 @@ TEST_F(RunProgressShown, TheGaugeFollowsTheWholeJobOverEveryStageAndStopsWhereTh
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
+// A real run of two stages: 40 swapped articles, then 3 copies of each.
+TEST_F(RunProgressShown, OverARunOfTwoStagesTheGaugeRisesOnceToFull) {
+    window->SwitchSynonymList(
+        data.Write("lists/pets.syn", "dog/hound\r\nloyal/faithful\r\nwarm/cosy\r\n").string());
+    SetUpSwap(40, true);
+    window->SetCount(SettingsCount::Copies, 3);
+    std::vector<double> shares;
+    QObject::connect(Gauge(), &QProgressBar::valueChanged, Gauge(),
+                     [&] { shares.push_back(GaugeShare()); });
+    RunToEnd();
+    ASSERT_FALSE(shares.empty());
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()))
+        << "the gauge went back during the run";
+    EXPECT_EQ(shares.back(), 1.0);
+    EXPECT_EQ(std::count(shares.begin(), shares.end(), 1.0), 1) << "full before the end";
+    EXPECT_EQ(ProgressLine(), QStringLiteral("160 of 160, done"));
+}
+
 TEST(RunProgressText, TimeLeftIsRoundedToWhatAnEstimateCanSay) {
     const std::vector<std::pair<std::chrono::seconds, const char*>> cases = {
         {0s, "about 10 s left"},
@@ -193,6 +211,10 @@ TEST_F(RunProgressShown, AStoppedRunIsLoggedAndMeasuredForWhatItWrote) {
     const QString summary = Find<QLabel>("lblUniqueness")->text();
     EXPECT_TRUE(summary.startsWith(QStringLiteral("Uniqueness: median"))) << summary.toStdString();
     EXPECT_TRUE(Find<QWidget>("btnReport")->isEnabled());
+    // The gauge and the line stay where the run stopped.
+    EXPECT_LT(GaugeShare(), 0.5);
+    EXPECT_TRUE(ProgressLine().startsWith(QStringLiteral("Stopped at ")))
+        << ProgressLine().toStdString();
 }
 
 }  // namespace
