@@ -26,6 +26,11 @@ struct BlendedRows {
 std::vector<float> EncodeSequence(const EncoderWeights& weights, std::span<const std::int32_t> ids,
                                   const BlendedRows& blended = {});
 
+// The same for several sequences at once, each sequence's states in its own array: the weights
+// are read once for all of them, which makes a batch cheaper than its sequences one by one.
+std::vector<std::vector<float>> EncodeSequences(
+    const EncoderWeights& weights, std::span<const std::vector<std::int32_t>> sequences);
+
 // The head's logits for the given vocabulary ids (all of them when empty) at one position.
 std::vector<float> MaskedLmHead(const EncoderWeights& weights, std::span<const float> hidden,
                                 std::span<const std::int32_t> vocabularyIds);

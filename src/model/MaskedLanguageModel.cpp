@@ -78,6 +78,11 @@ std::vector<float> MaskedLanguageModel::HiddenStates(std::span<const std::int32_
     return EncodeSequence(*weights_, ids, {blendedRows, MaskId(), wordShare});
 }
 
+std::vector<std::vector<float>> MaskedLanguageModel::HiddenStatesOfBatch(
+    std::span<const std::vector<std::int32_t>> sequences) const {
+    return EncodeSequences(*weights_, sequences);
+}
+
 std::vector<float> MaskedLanguageModel::MaskedLmLogits(
     std::span<const float> hidden, std::span<const std::int32_t> vocabularyIds) const {
     return MaskedLmHead(*weights_, hidden, vocabularyIds);

@@ -58,6 +58,10 @@ public:
     std::vector<float> HiddenStates(std::span<const std::int32_t> ids,
                                     std::span<const std::size_t> blendedRows,
                                     float wordShare) const;
+    // HiddenStates of each sequence, computed together: the weights are read once for the
+    // whole batch, so a few sequences at a time cost less than one by one. Same threading.
+    std::vector<std::vector<float>> HiddenStatesOfBatch(
+        std::span<const std::vector<std::int32_t>> sequences) const;
     // The masked-LM head's logits at one position (its transform, then the decoder and bias),
     // for `vocabularyIds` only, in their order; every id of the vocabulary when empty.
     std::vector<float> MaskedLmLogits(std::span<const float> hidden,

@@ -90,6 +90,26 @@ TEST(EncoderReferenceTest, ConcurrentPassesGiveTheSameStates) {
     }
 }
 
+// A batch of sequences of different lengths gives each the states it gets alone.
+TEST(EncoderReferenceTest, ABatchGivesEachSequenceItsOwnStates) {
+    PF_REQUIRE_REFERENCE_MODEL(model);
+    std::vector<std::vector<std::int32_t>> sequences;
+    for (const auto& sentence : test::ReferenceFixture()["sentences"]) {
+        sequences.push_back(sentence["ids"].get<std::vector<std::int32_t>>());
+    }
+    sequences.push_back({model->ClsId(), model->SepId()});
+    const auto batch = model->HiddenStatesOfBatch(sequences);
+    ASSERT_EQ(batch.size(), sequences.size());
+    for (std::size_t s = 0; s < sequences.size(); ++s) {
+        const std::vector<float> alone = model->HiddenStates(sequences[s]);
+        ASSERT_EQ(batch[s].size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            ASSERT_NEAR(batch[s][i], alone[i], 1e-4 * std::max(1.0f, std::abs(alone[i]))) << s << "," << i;
+        }
+    }
+    EXPECT_TRUE(model->HiddenStatesOfBatch({}).empty());
+}
+
 TEST(EncoderReferenceTest, RefusesWhatItCannotRun) {
     PF_REQUIRE_REFERENCE_MODEL(model);
     const std::vector<std::int32_t> tooLong(model->MaxPositions() + 1, model->MaskId());
