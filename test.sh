@@ -6,7 +6,7 @@
 #                          under AddressSanitizer and UndefinedBehaviorSanitizer: any memory
 #                          fault, leak or undefined behaviour fails the test that meets it
 #   ./test.sh --thread     the tests of the libraries beside the window (common, word lists,
-#                          lexicon, engine, report, services) in a third build (build/tsan)
+#                          model, lexicon, engine, report, services) in a third build (build/tsan)
 #                          under ThreadSanitizer: any data race or lock-order inversion fails
 #                          the test that meets it
 #
@@ -45,11 +45,12 @@ case "${1:-}" in
             "-DCMAKE_SHARED_LINKER_FLAGS=$sanitizers"
             "-DPARAFOLD_BUILD_GUI=OFF"
         )
-        test_folders=(common wordlists lexicon engine report services)
-        for folder in "${test_folders[@]}"; do
+        test_folders=(common wordlists model lexicon engine report services)
+        for folder in common wordlists lexicon engine report services; do
             targets+=("${folder}_tests")
         done
-        targets+=(services_cli_tests)
+        targets+=(services_cli_tests model_hub_tests model_encoder_tests model_download_tests
+                  model_real_hub_tests model_cli_tests)
         export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt"
         ;;
     *)
