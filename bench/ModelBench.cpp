@@ -21,9 +21,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "model/HubCache.h"
+#include "model/HubDownload.h"
 #include "model/MaskedLanguageModel.h"
 #include "model/ModelError.h"
-#include "model/ModelLocation.h"
 
 namespace pf::bench {
 
@@ -123,6 +124,19 @@ int RunOurs(const std::string& folder, const std::string& idsFile, std::size_t t
     return 0;
 }
 
+// A folder as it is; a model named as on the hub from its cache, fetched into it when missing.
+std::string ModelFolder(const std::string& name) {
+    if (std::filesystem::is_directory(name)) {
+        return name;
+    }
+    if (const auto cached = FindCachedModel(name)) {
+        return cached->string();
+    }
+    HubDownloadRequest request;
+    request.name = name;
+    return DownloadModel(request).string();
+}
+
 struct Measure {
     double passesPerSecond = 0;
     long peakKiB = 0;
@@ -189,7 +203,7 @@ int main(int argc, char** argv) {
                     "ours/s", "torch/s", "ratio", "batch8/s", "ratio", "ours MiB", "torch MiB",
                     "ratio");
         for (const std::string& name : models) {
-            const std::string folder = pf::LocateModel(name).string();
+            const std::string folder = ModelFolder(name);
             const auto model = pf::MaskedLanguageModel::Open(folder);
             for (const std::size_t length : {32u, 64u}) {
                 const std::string idsFile =

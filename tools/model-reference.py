@@ -117,7 +117,7 @@ def main():
         columns = list(range(0, hidden.shape[1], COLUMN_STEP))
         mask = ids[0].tolist().index(tokenizer.mask_token_id)
         top = torch.topk(logits[mask], 10).indices.tolist()
-        sample = sorted(set(LOGIT_SAMPLE + top))
+        sample = sorted({i for i in LOGIT_SAMPLE if i < logits.shape[-1]} | set(top))
         sentences.append({
             "text": text,
             "ids": ids[0].tolist(),

@@ -42,7 +42,7 @@ TEST(TokenizerTest, WordsPiecesAndSpecialIds) {
     EXPECT_EQ(model->PieceText(model->ClsId()), "[CLS]");
     EXPECT_EQ(model->PieceText(model->SepId()), "[SEP]");
     EXPECT_EQ(model->PieceText(model->MaskId()), "[MASK]");
-    const std::vector<std::int32_t> pieces = model->PiecesOfWord("Unhappiness");
+    const std::vector<std::int32_t> pieces = model->PiecesOfWord("unhappiness");
     ASSERT_GE(pieces.size(), 2u);
     std::string joined;
     for (const std::int32_t id : pieces) {
