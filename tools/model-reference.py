@@ -7,6 +7,7 @@ last hidden states and the logits at the mask of a few sentences, and what the f
 pipeline gives for two of them.
 
     tools/model-reference.py distilbert/distilbert-base-uncased tests/data/model/distilbert-base-uncased.json
+    tools/model-reference.py --tokenizer-only FacebookAI/roberta-base tests/data/model/roberta-base-tokenizer.json
 """
 import codecs
 import json
@@ -31,6 +32,8 @@ AWKWARD_TEXTS = [
     b"ab\xffcd \xc3( \xe2\x82 end \xed\xa0\x80 \xc0\xaf x\xf4\x90\x80\x80y trail\xe2",
     "İstanbul straße ﬁne ΟΔΥΣΣΕΥΣ Ωμέγα".encode(),
     b"The [MASK] and [SEP] in text, [MASK][MASK] x[CLS]y [mask]",
+    b"The <mask> and </s> in text,  <mask><mask> x<s>y <MASK>",
+    b"it's they're we've I'm you'll he'd 'S DON'T   three   spaces\n\nnew  lines ",
     "a\u00a0b\u3000c\u2028d\u2009e\u0085f".encode(),
     b"",
     b"   \t\n ",
@@ -40,6 +43,7 @@ AWKWARD_TEXTS = [
     "ﬀ ﬃ ² ½ Ⅻ ①".encode(),
 ]
 
+# Sentences with "[MASK]" where the model's own mask token goes.
 SENTENCES = [
     "The capital of France is [MASK].",
     "She poured the [MASK] into a tall glass and drank it slowly.",
@@ -84,7 +88,11 @@ def tokenizer_cases(tokenizer):
         encoded = tokenizer(text, add_special_tokens=False, return_offsets_mapping=True)
         offsets = []
         for begin, end in encoded["offset_mapping"]:
-            offsets.append([char_spans[begin][0], char_spans[end - 1][1]] if end > begin else [0, 0])
+            if end > begin:
+                offsets.append([char_spans[begin][0], char_spans[end - 1][1]])
+            else:  # a piece of blanks alone covers no character: where it stands
+                at = char_spans[begin][0] if begin < len(char_spans) else len(data)
+                offsets.append([at, at])
         case = {"ids": encoded["input_ids"], "offsets": offsets}
         try:
             case["text"] = data.decode("utf-8")
@@ -99,15 +107,20 @@ def rounded(values, digits=6):
 
 
 def main():
-    name, out = sys.argv[1], sys.argv[2]
+    tokenizer_only = sys.argv[1] == "--tokenizer-only"
+    name, out = sys.argv[-2], sys.argv[-1]
     folder = snapshot_download(name, allow_patterns=["*.json", "*.txt", "model.safetensors"])
     tokenizer = AutoTokenizer.from_pretrained(folder)
+    if tokenizer_only:
+        write(out, {"model": name, "tokenizer": tokenizer_cases(tokenizer)})
+        return
     model = AutoModelForMaskedLM.from_pretrained(folder)
     model.eval()
     torch.set_grad_enabled(False)
 
     sentences = []
     for text in SENTENCES:
+        text = text.replace("[MASK]", tokenizer.mask_token)
         encoded = tokenizer(text, return_tensors="pt")
         ids = encoded["input_ids"]
         outputs = model(input_ids=ids, output_hidden_states=True)
@@ -132,6 +145,7 @@ def main():
     fill = pipeline("fill-mask", model=model, tokenizer=tokenizer)
     fills = []
     for text in FILL_SENTENCES:
+        text = text.replace("[MASK]", tokenizer.mask_token)
         fills.append({
             "text": text,
             "top": [{"token": r["token"], "token_str": r["token_str"], "score": round(r["score"], 6)}
@@ -144,6 +158,10 @@ def main():
         "sentences": sentences,
         "fill_mask": fills,
     }
+    write(out, fixture)
+
+
+def write(out, fixture):
     with open(out, "w", encoding="utf-8") as file:
         json.dump(fixture, file, ensure_ascii=False, separators=(",", ":"))
         file.write("\n")

@@ -115,14 +115,17 @@ public:
         return Floats(name, {config.VocabularySize, config.HiddenSize});
     }
 
-    void LoadBert() {
+    // BERT and RoBERTa: the same layers under the checkpoint's own prefix ("bert.",
+    // "roberta.", or none for a bare encoder) and the masked-LM head's own names.
+    void LoadBertShaped(const std::string& family, const std::string& head) {
         const ModelConfig& c = weights_.Config;
         const std::string base =
-            Find("bert.embeddings.word_embeddings.weight") != nullptr ? "bert." : "";
+            Find(family + "embeddings.word_embeddings.weight") != nullptr ? family : "";
         weights_.WordEmbeddings =
             Floats(base + "embeddings.word_embeddings.weight", {c.VocabularySize, c.HiddenSize});
-        weights_.PositionEmbeddings =
-            Floats(base + "embeddings.position_embeddings.weight", {c.MaxPositions, c.HiddenSize});
+        weights_.PositionEmbeddings = Floats(base + "embeddings.position_embeddings.weight",
+                                             {c.PositionTableSize, c.HiddenSize}) +
+                                      c.PositionOffset * c.HiddenSize;
         weights_.TokenTypeEmbeddings = Floats(base + "embeddings.token_type_embeddings.weight",
                                               {c.TokenTypeCount, c.HiddenSize});
         weights_.EmbeddingNorm = Norm(base + "embeddings.LayerNorm");
@@ -139,11 +142,15 @@ public:
             w.Output = Linear(layer + "output.dense", c.HiddenSize, c.IntermediateSize);
             w.OutputNorm = Norm(layer + "output.LayerNorm");
         }
-        weights_.HeadTransform =
-            Linear("cls.predictions.transform.dense", c.HiddenSize, c.HiddenSize);
-        weights_.HeadNorm = Norm("cls.predictions.transform.LayerNorm");
-        weights_.Decoder = Decoder("cls.predictions.decoder.weight");
-        weights_.DecoderBias = Floats("cls.predictions.bias", {c.VocabularySize});
+        if (head == "cls.predictions.") {
+            weights_.HeadTransform = Linear(head + "transform.dense", c.HiddenSize, c.HiddenSize);
+            weights_.HeadNorm = Norm(head + "transform.LayerNorm");
+        } else {
+            weights_.HeadTransform = Linear(head + "dense", c.HiddenSize, c.HiddenSize);
+            weights_.HeadNorm = Norm(head + "layer_norm");
+        }
+        weights_.Decoder = Decoder(head + "decoder.weight");
+        weights_.DecoderBias = Floats(head + "bias", {c.VocabularySize});
     }
 
     void LoadDistilBert() {
@@ -151,7 +158,7 @@ public:
         weights_.WordEmbeddings = Floats("distilbert.embeddings.word_embeddings.weight",
                                          {c.VocabularySize, c.HiddenSize});
         weights_.PositionEmbeddings = Floats("distilbert.embeddings.position_embeddings.weight",
-                                             {c.MaxPositions, c.HiddenSize});
+                                             {c.PositionTableSize, c.HiddenSize});
         weights_.EmbeddingNorm = Norm("distilbert.embeddings.LayerNorm");
         for (std::size_t i = 0; i < c.LayerCount; ++i) {
             const std::string layer = "distilbert.transformer.layer." + std::to_string(i) + ".";
@@ -185,10 +192,16 @@ std::unique_ptr<EncoderWeights> EncoderWeights::Load(const ModelConfig& config,
     weights->Config = config;
     weights->file_ = std::make_unique<SafetensorsFile>(safetensors);
     EncoderWeightsLoader loader(*weights);
-    if (config.Family == EncoderFamily::Bert) {
-        loader.LoadBert();
-    } else {
-        loader.LoadDistilBert();
+    switch (config.Family) {
+        case EncoderFamily::Bert:
+            loader.LoadBertShaped("bert.", "cls.predictions.");
+            break;
+        case EncoderFamily::Roberta:
+            loader.LoadBertShaped("roberta.", "lm_head.");
+            break;
+        case EncoderFamily::DistilBert:
+            loader.LoadDistilBert();
+            break;
     }
     return weights;
 }

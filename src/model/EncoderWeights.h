@@ -38,8 +38,9 @@ struct EncoderLayerWeights {
 
 struct EncoderWeights {
     ModelConfig Config;
-    const float* WordEmbeddings = nullptr;       // VocabularySize x HiddenSize
-    const float* PositionEmbeddings = nullptr;   // MaxPositions x HiddenSize
+    const float* WordEmbeddings = nullptr;  // VocabularySize x HiddenSize
+    const float* PositionEmbeddings =
+        nullptr;  // MaxPositions x HiddenSize, from a sequence's first position
     const float* TokenTypeEmbeddings = nullptr;  // the first row is token type 0; null for none
     LayerNormWeights EmbeddingNorm;
     std::vector<EncoderLayerWeights> Layers;

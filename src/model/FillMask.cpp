@@ -6,19 +6,6 @@
 
 namespace pf {
 
-namespace {
-
-// The piece as a word on its own, as the tokenizer's decoder shows one piece: without the
-// prefix that marks a piece inside a word.
-std::string WordOfPiece(std::string_view piece) {
-    if (piece.size() > 2 && piece.starts_with("##")) {
-        piece.remove_prefix(2);
-    }
-    return std::string(piece);
-}
-
-}  // namespace
-
 std::vector<std::vector<MaskFill>> FillMasks(const MaskedLanguageModel& model,
                                              std::string_view sentence, std::size_t top) {
     std::vector<std::int32_t> ids{model.ClsId()};
@@ -59,7 +46,7 @@ std::vector<std::vector<MaskFill>> FillMasks(const MaskedLanguageModel& model,
             const std::int32_t id = order[i];
             const double probability =
                 std::exp(static_cast<double>(logits[static_cast<std::size_t>(id)]) - largest) / sum;
-            best.push_back({id, WordOfPiece(model.PieceText(id)), probability});
+            best.push_back({id, model.DecodedPiece(id), probability});
         }
     }
     return fills;

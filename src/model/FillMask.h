@@ -16,7 +16,7 @@ namespace pf {
 
 struct MaskFill {
     std::int32_t id = 0;
-    std::string text;  // the piece as a word: "paris", "s" for "##s"
+    std::string text;  // the piece as the tokenizer decodes it: "paris", "s" for "##s", " the"
     double probability = 0;
 };
 

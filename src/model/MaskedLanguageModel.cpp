@@ -6,7 +6,7 @@
 #include "model/EncoderWeights.h"
 #include "model/ModelConfig.h"
 #include "model/ModelError.h"
-#include "model/WordPieceTokenizer.h"
+#include "model/ModelTokenizer.h"
 
 namespace pf {
 
@@ -16,7 +16,7 @@ std::shared_ptr<const MaskedLanguageModel> MaskedLanguageModel::Open(
         throw ModelError(folder.string() + ": no such model folder");
     }
     const ModelConfig config = ReadModelConfig(folder / "config.json");
-    auto tokenizer = std::make_unique<WordPieceTokenizer>(WordPieceTokenizer::Load(folder));
+    auto tokenizer = ModelTokenizer::Load(folder);
     if (tokenizer->VocabularySize() != config.VocabularySize) {
         throw ModelError((folder / "config.json").string() + ": a vocabulary of " +
                          std::to_string(config.VocabularySize) + " pieces, but the tokenizer has " +
@@ -28,7 +28,7 @@ std::shared_ptr<const MaskedLanguageModel> MaskedLanguageModel::Open(
         new MaskedLanguageModel(std::move(tokenizer), std::move(weights)));
 }
 
-MaskedLanguageModel::MaskedLanguageModel(std::unique_ptr<WordPieceTokenizer> tokenizer,
+MaskedLanguageModel::MaskedLanguageModel(std::unique_ptr<ModelTokenizer> tokenizer,
                                          std::unique_ptr<EncoderWeights> weights)
     : tokenizer_(std::move(tokenizer)), weights_(std::move(weights)) {}
 
@@ -39,8 +39,10 @@ std::vector<TokenPiece> MaskedLanguageModel::Tokenize(std::string_view text) con
 }
 
 std::vector<std::int32_t> MaskedLanguageModel::PiecesOfWord(std::string_view word) const {
+    // After a blank, as inside a sentence: a byte-level tokenizer makes the blank part of the
+    // word's first piece ("Ġword"), WordPiece drops it.
     std::vector<std::int32_t> ids;
-    for (const TokenPiece& piece : tokenizer_->Tokenize(word)) {
+    for (const TokenPiece& piece : tokenizer_->Tokenize(" " + std::string(word))) {
         ids.push_back(piece.id);
     }
     return ids;
@@ -48,6 +50,9 @@ std::vector<std::int32_t> MaskedLanguageModel::PiecesOfWord(std::string_view wor
 
 std::string_view MaskedLanguageModel::PieceText(std::int32_t id) const {
     return tokenizer_->PieceText(id);
+}
+std::string MaskedLanguageModel::DecodedPiece(std::int32_t id) const {
+    return tokenizer_->DecodePiece(id);
 }
 std::int32_t MaskedLanguageModel::ClsId() const {
     return tokenizer_->ClsId();

@@ -8,12 +8,13 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace pf {
 
-class WordPieceTokenizer;
+class ModelTokenizer;
 struct EncoderWeights;
 
 // One piece of the model's vocabulary as it came from a text: its id and the bytes of the text
@@ -39,9 +40,11 @@ public:
     // The ids a word becomes inside a sentence (after a blank).
     std::vector<std::int32_t> PiecesOfWord(std::string_view word) const;
     std::string_view PieceText(std::int32_t id) const;  // "##ing", "Ġthe"
-    std::int32_t ClsId() const;                         // [CLS] or <s>
-    std::int32_t SepId() const;                         // [SEP] or </s>
-    std::int32_t MaskId() const;                        // [MASK] or <mask>
+    // The piece as the tokenizer's decoder writes it alone: "ing", " the".
+    std::string DecodedPiece(std::int32_t id) const;
+    std::int32_t ClsId() const;   // [CLS] or <s>
+    std::int32_t SepId() const;   // [SEP] or </s>
+    std::int32_t MaskId() const;  // [MASK] or <mask>
     std::size_t HiddenSize() const;
     std::size_t VocabularySize() const;
     std::size_t MaxPositions() const;  // the longest sequence, special tokens included
@@ -70,10 +73,10 @@ public:
     std::span<const float> WordEmbedding(std::int32_t id) const;
 
 private:
-    MaskedLanguageModel(std::unique_ptr<WordPieceTokenizer> tokenizer,
+    MaskedLanguageModel(std::unique_ptr<ModelTokenizer> tokenizer,
                         std::unique_ptr<EncoderWeights> weights);
 
-    std::unique_ptr<WordPieceTokenizer> tokenizer_;
+    std::unique_ptr<ModelTokenizer> tokenizer_;
     std::unique_ptr<EncoderWeights> weights_;
 };
 

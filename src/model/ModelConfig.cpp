@@ -60,8 +60,8 @@ ModelConfig ParseModelConfig(std::string_view text, std::string_view label) {
     }
     ModelConfig config;
     config.ModelType = reader.Text("model_type", "");
-    if (config.ModelType == "bert") {
-        config.Family = EncoderFamily::Bert;
+    if (config.ModelType == "bert" || config.ModelType == "roberta") {
+        config.Family = config.ModelType == "bert" ? EncoderFamily::Bert : EncoderFamily::Roberta;
         config.LayerCount = reader.Size("num_hidden_layers");
         config.HeadCount = reader.Size("num_attention_heads");
         config.HiddenSize = reader.Size("hidden_size");
@@ -79,6 +79,12 @@ ModelConfig ParseModelConfig(std::string_view text, std::string_view label) {
         if (reader.Text("position_embedding_type", "absolute") != "absolute") {
             reader.Fail("only absolute position embeddings are supported");
         }
+        if (config.Family == EncoderFamily::Roberta) {
+            // RoBERTa numbers positions from the padding id plus one.
+            const auto pad = json.find("pad_token_id");
+            config.PositionOffset =
+                pad != json.end() && pad->is_number_unsigned() ? pad->get<std::size_t>() + 1 : 2;
+        }
     } else if (config.ModelType == "distilbert") {
         config.Family = EncoderFamily::DistilBert;
         config.LayerCount = reader.Size("n_layers");
@@ -92,8 +98,13 @@ ModelConfig ParseModelConfig(std::string_view text, std::string_view label) {
         reader.RequireGelu("activation");
     } else {
         reader.Fail("the model type \"" + config.ModelType +
-                    "\" is not one this program runs (bert, distilbert)");
+                    "\" is not one this program runs (bert, roberta, distilbert)");
     }
+    config.PositionTableSize = config.MaxPositions;
+    if (config.PositionOffset >= config.MaxPositions) {
+        reader.Fail("\"max_position_embeddings\" leaves no position after the padding id");
+    }
+    config.MaxPositions -= config.PositionOffset;
     if (config.HiddenSize % config.HeadCount != 0) {
         reader.Fail("the hidden size " + std::to_string(config.HiddenSize) +
                     " does not split into " + std::to_string(config.HeadCount) + " heads");

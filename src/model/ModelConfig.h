@@ -7,9 +7,10 @@
 
 namespace pf {
 
-// The encoder families this program runs: BERT's and DistilBERT's, which name the same layers
-// differently (DistilBERT has no token types and its layer norm's epsilon is fixed).
-enum class EncoderFamily { Bert, DistilBert };
+// The encoder families this program runs: BERT's, RoBERTa's (BERT's layers under other names,
+// positions counted from after the padding id) and DistilBERT's (no token types, its layer
+// norm's epsilon fixed).
+enum class EncoderFamily { Bert, Roberta, DistilBert };
 
 // What config.json says of the model's shape.
 struct ModelConfig {
@@ -20,8 +21,10 @@ struct ModelConfig {
     std::size_t HiddenSize = 0;
     std::size_t IntermediateSize = 0;
     std::size_t VocabularySize = 0;
-    std::size_t MaxPositions = 0;
-    std::size_t TokenTypeCount = 0;  // 0: the model has no token type embeddings
+    std::size_t MaxPositions = 0;       // the longest sequence
+    std::size_t PositionTableSize = 0;  // rows of the position embeddings
+    std::size_t PositionOffset = 0;     // the row of a sequence's first position
+    std::size_t TokenTypeCount = 0;     // 0: the model has no token type embeddings
     float LayerNormEpsilon = 1e-12f;
 };
 

@@ -1,159 +1,102 @@
 #include "model/WordPieceTokenizer.h"
 
-#include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "model/ModelError.h"
+#include "model/TokenizerFiles.h"
 
 namespace pf {
 
-namespace {
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw ModelError(path.string() + ": cannot be read");
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-nlohmann::json ReadJsonObject(const std::filesystem::path& path) {
-    nlohmann::json json = nlohmann::json::parse(ReadWholeFile(path), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        throw ModelError(path.string() + ": not a JSON object");
-    }
-    return json;
-}
-
-// A special token in tokenizer_config.json: its text, or an object holding it as "content".
-std::string TokenText(const nlohmann::json& config, const char* key, const char* fallback) {
-    const auto found = config.find(key);
-    if (found != config.end()) {
-        if (found->is_string()) {
-            return found->get<std::string>();
-        }
-        if (found->is_object() && found->contains("content") && (*found)["content"].is_string()) {
-            return (*found)["content"].get<std::string>();
-        }
-    }
-    return fallback;
-}
-
-bool Flag(const nlohmann::json& object, const char* key, bool fallback) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_boolean() ? found->get<bool>() : fallback;
-}
-
-}  // namespace
-
-WordPieceTokenizer WordPieceTokenizer::Load(const std::filesystem::path& folder) {
-    WordPieceTokenizer tokenizer;
-    const auto configPath = folder / "tokenizer_config.json";
-    nlohmann::json config = nlohmann::json::object();
-    if (std::filesystem::exists(configPath)) {
-        config = ReadJsonObject(configPath);
-    }
-    const auto jsonPath = folder / "tokenizer.json";
-    const auto vocabPath = folder / "vocab.txt";
+std::unique_ptr<WordPieceTokenizer> WordPieceTokenizer::Load(const std::filesystem::path& folder,
+                                                             const nlohmann::json* json) {
+    auto tokenizer = std::make_unique<WordPieceTokenizer>();
+    const nlohmann::json config = ReadTokenizerConfig(folder);
     std::string label;
-    if (std::filesystem::exists(jsonPath)) {
-        label = jsonPath.string();
-        const nlohmann::json json = ReadJsonObject(jsonPath);
-        const auto model = json.find("model");
-        // Older files leave the type out; a WordPiece model is the one without merges.
-        if (model == json.end() || !model->is_object() || model->contains("merges") ||
-            model->value("type", "WordPiece") != "WordPiece") {
-            throw ModelError(label +
-                             ": not a WordPiece tokenizer (the only kind this program reads)");
-        }
-        const auto vocab = model->find("vocab");
-        if (vocab == model->end() || !vocab->is_object()) {
+    if (json != nullptr) {
+        label = (folder / "tokenizer.json").string();
+        const nlohmann::json& model = (*json)["model"];
+        const auto vocab = model.find("vocab");
+        if (vocab == model.end() || !vocab->is_object()) {
             throw ModelError(label + ": the tokenizer has no vocabulary");
         }
-        tokenizer.pieces_.resize(vocab->size());
+        tokenizer->pieces_.resize(vocab->size());
         for (const auto& [piece, id] : vocab->items()) {
             if (!id.is_number_unsigned() || id.get<std::uint64_t>() >= vocab->size()) {
                 throw ModelError(label + ": the piece \"" + piece +
                                  "\" has no id below the vocabulary's size");
             }
-            tokenizer.AddPiece(piece, id.get<std::int32_t>(), label);
+            tokenizer->AddPiece(piece, id.get<std::int32_t>(), label);
         }
-        if (const auto prefix = model->find("continuing_subword_prefix");
-            prefix != model->end() && prefix->is_string()) {
-            tokenizer.prefix_ = prefix->get<std::string>();
+        if (const auto prefix = model.find("continuing_subword_prefix");
+            prefix != model.end() && prefix->is_string()) {
+            tokenizer->prefix_ = prefix->get<std::string>();
         }
-        if (const auto most = model->find("max_input_chars_per_word");
-            most != model->end() && most->is_number_unsigned()) {
-            tokenizer.maxCharsPerWord_ = most->get<std::size_t>();
+        if (const auto most = model.find("max_input_chars_per_word");
+            most != model.end() && most->is_number_unsigned()) {
+            tokenizer->maxCharsPerWord_ = most->get<std::size_t>();
         }
-        const std::string unknown = model->value("unk_token", "[UNK]");
-        tokenizer.unknown_ = tokenizer.IdOf(unknown, label);
+        tokenizer->unknown_ = tokenizer->IdOf(model.value("unk_token", "[UNK]"), label);
 
-        const auto normalizer = json.find("normalizer");
-        if (normalizer != json.end() && normalizer->is_object()) {
+        const auto normalizer = json->find("normalizer");
+        if (normalizer != json->end() && normalizer->is_object()) {
             if (normalizer->value("type", "") != "BertNormalizer") {
                 throw ModelError(label + ": the normalizer \"" + normalizer->value("type", "") +
                                  "\" is not one this program reads (BertNormalizer)");
             }
-            tokenizer.rules_.CleanText = Flag(*normalizer, "clean_text", true);
-            tokenizer.rules_.SplitCjk = Flag(*normalizer, "handle_chinese_chars", true);
-            tokenizer.rules_.Lowercase = Flag(*normalizer, "lowercase", true);
-            tokenizer.rules_.StripAccents =
-                Flag(*normalizer, "strip_accents", tokenizer.rules_.Lowercase);
+            BertTextRules& rules = tokenizer->rules_;
+            rules.CleanText = JsonFlag(*normalizer, "clean_text", true);
+            rules.SplitCjk = JsonFlag(*normalizer, "handle_chinese_chars", true);
+            rules.Lowercase = JsonFlag(*normalizer, "lowercase", true);
+            rules.StripAccents = JsonFlag(*normalizer, "strip_accents", rules.Lowercase);
         }
-        if (const auto added = json.find("added_tokens");
-            added != json.end() && added->is_array()) {
+        if (const auto added = json->find("added_tokens");
+            added != json->end() && added->is_array()) {
             for (const auto& token : *added) {
+                // A token matched after the normalizer would need its text normalised too; BERT's
+                // special tokens are all matched on the input as it stands.
                 if (token.is_object() && token.contains("content") &&
                     token["content"].is_string() && token.contains("id") &&
                     token["id"].is_number_unsigned() &&
-                    token["id"].get<std::uint64_t>() < tokenizer.pieces_.size() &&
-                    !Flag(token, "normalized", false) &&
-                    !token["content"].get_ref<const std::string&>().empty()) {
-                    tokenizer.specials_.push_back(
-                        {token["content"].get<std::string>(), token["id"].get<std::int32_t>()});
+                    token["id"].get<std::uint64_t>() < tokenizer->pieces_.size() &&
+                    !JsonFlag(token, "normalized", false)) {
+                    tokenizer->specials_.Add(
+                        token["content"].get<std::string>(), token["id"].get<std::int32_t>(),
+                        JsonFlag(token, "lstrip", false), JsonFlag(token, "rstrip", false));
                 }
             }
         }
-    } else if (std::filesystem::exists(vocabPath)) {
+    } else {
+        const auto vocabPath = folder / "vocab.txt";
         label = vocabPath.string();
-        std::istringstream lines(ReadWholeFile(vocabPath));
+        std::istringstream lines(ReadTokenizerFile(vocabPath));
         std::string line;
         std::int32_t id = 0;
         while (std::getline(lines, line)) {
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
-            tokenizer.pieces_.emplace_back();
-            tokenizer.AddPiece(line, id++, label);
+            tokenizer->pieces_.emplace_back();
+            tokenizer->AddPiece(line, id++, label);
         }
-        if (tokenizer.pieces_.empty()) {
+        if (tokenizer->pieces_.empty()) {
             throw ModelError(label + ": the vocabulary is empty");
         }
-        tokenizer.rules_.Lowercase = Flag(config, "do_lower_case", true);
-        tokenizer.rules_.StripAccents = Flag(config, "strip_accents", tokenizer.rules_.Lowercase);
-        tokenizer.rules_.SplitCjk = Flag(config, "tokenize_chinese_chars", true);
-        tokenizer.unknown_ = tokenizer.IdOf(TokenText(config, "unk_token", "[UNK]"), label);
+        BertTextRules& rules = tokenizer->rules_;
+        rules.Lowercase = JsonFlag(config, "do_lower_case", true);
+        rules.StripAccents = JsonFlag(config, "strip_accents", rules.Lowercase);
+        rules.SplitCjk = JsonFlag(config, "tokenize_chinese_chars", true);
+        tokenizer->unknown_ =
+            tokenizer->IdOf(SpecialTokenText(config, "unk_token", "[UNK]"), label);
         for (const char* key : {"unk_token", "sep_token", "pad_token", "cls_token", "mask_token"}) {
-            const std::string text = TokenText(config, key, "");
-            if (const auto found = tokenizer.ids_.find(text);
-                !text.empty() && found != tokenizer.ids_.end()) {
-                tokenizer.specials_.push_back({text, found->second});
+            const std::string text = SpecialTokenText(config, key, "");
+            if (const auto found = tokenizer->ids_.find(text); found != tokenizer->ids_.end()) {
+                tokenizer->specials_.Add(text, found->second);
             }
         }
-    } else {
-        throw ModelError(folder.string() + ": holds neither tokenizer.json nor vocab.txt");
     }
-    tokenizer.cls_ = tokenizer.IdOf(TokenText(config, "cls_token", "[CLS]"), label);
-    tokenizer.sep_ = tokenizer.IdOf(TokenText(config, "sep_token", "[SEP]"), label);
-    tokenizer.mask_ = tokenizer.IdOf(TokenText(config, "mask_token", "[MASK]"), label);
-    std::stable_sort(
-        tokenizer.specials_.begin(), tokenizer.specials_.end(),
-        [](const SpecialToken& a, const SpecialToken& b) { return a.text.size() > b.text.size(); });
+    tokenizer->cls_ = tokenizer->IdOf(SpecialTokenText(config, "cls_token", "[CLS]"), label);
+    tokenizer->sep_ = tokenizer->IdOf(SpecialTokenText(config, "sep_token", "[SEP]"), label);
+    tokenizer->mask_ = tokenizer->IdOf(SpecialTokenText(config, "mask_token", "[MASK]"), label);
     return tokenizer;
 }
 
@@ -179,36 +122,22 @@ std::string_view WordPieceTokenizer::PieceText(std::int32_t id) const {
     return pieces_[static_cast<std::size_t>(id)];
 }
 
-std::vector<TokenPiece> WordPieceTokenizer::Tokenize(std::string_view text) const {
-    std::vector<TokenPiece> pieces;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        // The nearest special token's text, the longest where two start at one byte.
-        std::size_t nearest = std::string_view::npos;
-        const SpecialToken* special = nullptr;
-        for (const SpecialToken& candidate : specials_) {
-            const std::size_t found = text.find(candidate.text, at);
-            if (found < nearest) {
-                nearest = found;
-                special = &candidate;
-            }
-        }
-        const std::size_t end = special != nullptr ? nearest : text.size();
-        TokenizeWords(text.substr(at, end - at), at, pieces);
-        if (special == nullptr) {
-            break;
-        }
-        pieces.push_back({special->id, nearest, nearest + special->text.size()});
-        at = nearest + special->text.size();
+std::string WordPieceTokenizer::DecodePiece(std::int32_t id) const {
+    std::string_view piece = PieceText(id);
+    if (piece.size() > prefix_.size() && piece.starts_with(prefix_)) {
+        piece.remove_prefix(prefix_.size());
     }
-    return pieces;
+    return std::string(piece);
 }
 
-void WordPieceTokenizer::TokenizeWords(std::string_view text, std::size_t offset,
-                                       std::vector<TokenPiece>& out) const {
-    for (const PreTokenizedWord& word : PreTokenizeBert(text, rules_, offset)) {
-        SplitWord(word, out);
-    }
+std::vector<TokenPiece> WordPieceTokenizer::Tokenize(std::string_view text) const {
+    std::vector<TokenPiece> pieces;
+    specials_.Split(text, pieces, [&](std::string_view segment, std::size_t offset) {
+        for (const PreTokenizedWord& word : PreTokenizeBert(segment, rules_, offset)) {
+            SplitWord(word, pieces);
+        }
+    });
+    return pieces;
 }
 
 void WordPieceTokenizer::SplitWord(const PreTokenizedWord& word,

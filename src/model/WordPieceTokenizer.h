@@ -7,41 +7,36 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "model/BertPreTokenizer.h"
-#include "model/MaskedLanguageModel.h"
+#include "model/ModelTokenizer.h"
+#include "model/SpecialTokens.h"
 
 namespace pf {
 
-class WordPieceTokenizer {
+class WordPieceTokenizer : public ModelTokenizer {
 public:
-    // The tokenizer of the model in `folder`: tokenizer.json when it is there, else vocab.txt
-    // with tokenizer_config.json. Throws ModelError naming the file and what is wrong.
-    static WordPieceTokenizer Load(const std::filesystem::path& folder);
+    // From tokenizer.json's parsed text (its model a WordPiece one), or from vocab.txt when
+    // `json` is null; `label` names the file in errors.
+    static std::unique_ptr<WordPieceTokenizer> Load(const std::filesystem::path& folder,
+                                                    const nlohmann::json* json);
 
-    std::vector<TokenPiece> Tokenize(std::string_view text) const;
-    std::string_view PieceText(std::int32_t id) const;
-    std::size_t VocabularySize() const { return pieces_.size(); }
-    std::int32_t ClsId() const { return cls_; }
-    std::int32_t SepId() const { return sep_; }
-    std::int32_t MaskId() const { return mask_; }
-    std::int32_t UnknownId() const { return unknown_; }
-    std::string_view MaskText() const { return PieceText(mask_); }
+    std::vector<TokenPiece> Tokenize(std::string_view text) const override;
+    std::string_view PieceText(std::int32_t id) const override;
+    std::string DecodePiece(std::int32_t id) const override;
+    std::size_t VocabularySize() const override { return pieces_.size(); }
+    std::int32_t ClsId() const override { return cls_; }
+    std::int32_t SepId() const override { return sep_; }
+    std::int32_t MaskId() const override { return mask_; }
 
 private:
-    struct SpecialToken {
-        std::string text;
-        std::int32_t id = 0;
-    };
-
     void AddPiece(std::string piece, std::int32_t id, const std::string& label);
     std::int32_t IdOf(const std::string& piece, const std::string& label) const;
-    void TokenizeWords(std::string_view text, std::size_t offset,
-                       std::vector<TokenPiece>& out) const;
     void SplitWord(const PreTokenizedWord& word, std::vector<TokenPiece>& out) const;
 
     BertTextRules rules_;
@@ -49,7 +44,7 @@ private:
     std::size_t maxCharsPerWord_ = 100;
     std::unordered_map<std::string, std::int32_t> ids_;
     std::vector<std::string> pieces_;
-    std::vector<SpecialToken> specials_;  // the longest first
+    SpecialTokens specials_;
     std::int32_t cls_ = 0, sep_ = 0, mask_ = 0, unknown_ = 0;
 };
 

@@ -104,7 +104,8 @@ TEST(EncoderReferenceTest, ABatchGivesEachSequenceItsOwnStates) {
         const std::vector<float> alone = model->HiddenStates(sequences[s]);
         ASSERT_EQ(batch[s].size(), alone.size());
         for (std::size_t i = 0; i < alone.size(); ++i) {
-            ASSERT_NEAR(batch[s][i], alone[i], 1e-4 * std::max(1.0f, std::abs(alone[i]))) << s << "," << i;
+            ASSERT_NEAR(batch[s][i], alone[i], 1e-4 * std::max(1.0f, std::abs(alone[i])))
+                << s << "," << i;
         }
     }
     EXPECT_TRUE(model->HiddenStatesOfBatch({}).empty());

@@ -26,7 +26,8 @@ TEST(FillMaskTest, MatchesThePipeline) {
 
 TEST(FillMaskTest, EachMaskGetsItsOwnWordsAndNoMaskNone) {
     PF_REQUIRE_REFERENCE_MODEL(model);
-    const auto two = FillMasks(*model, "I [MASK] to the [MASK] yesterday.", 3);
+    const std::string mask(model->PieceText(model->MaskId()));
+    const auto two = FillMasks(*model, "I " + mask + " to the " + mask + " yesterday.", 3);
     ASSERT_EQ(two.size(), 2u);
     for (const auto& fills : two) {
         ASSERT_EQ(fills.size(), 3u);

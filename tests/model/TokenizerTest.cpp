@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ModelTestSupport.h"
+#include "model/ModelTokenizer.h"
+#include "support/TempDir.h"
 
 namespace pf {
 namespace {
@@ -16,19 +20,16 @@ std::string FromHex(const std::string& hex) {
     return bytes;
 }
 
-// Every awkward text of the fixture (accents, punctuation, numbers, long words, unknown pieces,
-// CJK, control characters, invalid UTF-8, special tokens) gives the reference tokenizer's ids,
-// and each piece the bytes the reference maps it to.
-TEST(TokenizerTest, MatchesTheReferenceOnAwkwardTexts) {
-    PF_REQUIRE_REFERENCE_MODEL(model);
-    for (const auto& entry : test::ReferenceFixture()["tokenizer"]) {
+void ExpectReferencePieces(
+    const nlohmann::json& table,
+    const std::function<std::vector<TokenPiece>(const std::string&)>& tokenize) {
+    for (const auto& entry : table) {
         const std::string text = entry.contains("text") ? entry["text"].get<std::string>()
                                                         : FromHex(entry["hex"].get<std::string>());
         SCOPED_TRACE(entry.contains("text") ? text : "hex " + entry["hex"].get<std::string>());
-        const std::vector<TokenPiece> pieces = model->Tokenize(text);
         std::vector<std::int32_t> ids;
         std::vector<std::vector<std::size_t>> offsets;
-        for (const TokenPiece& piece : pieces) {
+        for (const TokenPiece& piece : tokenize(text)) {
             ids.push_back(piece.id);
             offsets.push_back({piece.begin, piece.end});
         }
@@ -37,19 +38,51 @@ TEST(TokenizerTest, MatchesTheReferenceOnAwkwardTexts) {
     }
 }
 
+// Every awkward text of the fixture (accents, punctuation, numbers, long words, unknown pieces,
+// CJK, control characters, invalid UTF-8, special tokens) gives the reference tokenizer's ids,
+// and each piece the bytes the reference maps it to.
+TEST(TokenizerTest, MatchesTheReferenceOnAwkwardTexts) {
+    PF_REQUIRE_REFERENCE_MODEL(model);
+    ExpectReferencePieces(test::ReferenceFixture()["tokenizer"],
+                          [&](const std::string& text) { return model->Tokenize(text); });
+}
+
+// RoBERTa's byte-level BPE on the same texts: GPT-2's splits, blanks kept in the pieces and left
+// out of their spans, invalid bytes as U+FFFD, "<mask>" taking the blank before it.
+TEST(TokenizerTest, ByteLevelBpeMatchesTheReferenceOnAwkwardTexts) {
+    std::ifstream file(test::TestDataFolder() / "model" / "roberta-base-tokenizer.json");
+    const nlohmann::json fixture = nlohmann::json::parse(file);
+    std::string missing;
+    const auto folder = test::TokenizerFolder(fixture["model"].get<std::string>(), missing);
+    if (!folder) {
+        GTEST_SKIP() << missing;
+    }
+    const auto tokenizer = ModelTokenizer::Load(*folder);
+    ExpectReferencePieces(fixture["tokenizer"],
+                          [&](const std::string& text) { return tokenizer->Tokenize(text); });
+    EXPECT_EQ(tokenizer->PieceText(tokenizer->MaskId()), "<mask>");
+    const auto pieces = tokenizer->Tokenize(" the");
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(tokenizer->PieceText(pieces[0].id), "Ġthe");
+    EXPECT_EQ(tokenizer->DecodePiece(pieces[0].id), " the");
+}
+
 TEST(TokenizerTest, WordsPiecesAndSpecialIds) {
     PF_REQUIRE_REFERENCE_MODEL(model);
-    EXPECT_EQ(model->PieceText(model->ClsId()), "[CLS]");
-    EXPECT_EQ(model->PieceText(model->SepId()), "[SEP]");
-    EXPECT_EQ(model->PieceText(model->MaskId()), "[MASK]");
+    const auto sentence = test::ReferenceFixture()["sentences"][0];
+    const auto ids = sentence["ids"].get<std::vector<std::int32_t>>();
+    EXPECT_EQ(model->ClsId(), ids.front());
+    EXPECT_EQ(model->SepId(), ids.back());
+    EXPECT_EQ(model->MaskId(), ids[sentence["mask_position"].get<std::size_t>()]);
+    // A word's pieces, decoded one by one, spell the word (after the blank that stands before it
+    // in a sentence, for a tokenizer that keeps blanks).
     const std::vector<std::int32_t> pieces = model->PiecesOfWord("unhappiness");
     ASSERT_GE(pieces.size(), 2u);
     std::string joined;
     for (const std::int32_t id : pieces) {
-        const std::string_view text = model->PieceText(id);
-        joined += text.starts_with("##") ? text.substr(2) : text;
+        joined += model->DecodedPiece(id);
     }
-    EXPECT_EQ(joined, "unhappiness");
+    EXPECT_EQ(joined.substr(joined.find_first_not_of(' ')), "unhappiness");
     EXPECT_EQ(model->PieceText(-1), "");
     EXPECT_EQ(model->PieceText(static_cast<std::int32_t>(model->VocabularySize())), "");
 }
@@ -66,7 +99,7 @@ TEST(TokenizerTest, NeverThrowsOnAnyBytes) {
     std::size_t last = 0;
     for (const TokenPiece& piece : pieces) {
         EXPECT_LE(last, piece.begin);
-        EXPECT_LT(piece.begin, piece.end);
+        EXPECT_LE(piece.begin, piece.end);  // a piece of blanks alone may cover none
         EXPECT_LE(piece.end, bytes.size());
         last = piece.begin;
     }
