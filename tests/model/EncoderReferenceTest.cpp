@@ -11,18 +11,28 @@
 namespace pf {
 namespace {
 
-// |ours - reference| within `relative` of the reference's size (and of 1 near zero).
-void ExpectClose(float ours, double reference, double relative, const std::string& what) {
-    EXPECT_LE(std::abs(ours - reference), relative * std::max(1.0, std::abs(reference)))
-        << what << ": " << ours << " against " << reference;
-}
+// The largest difference between ours and the reference's values, relative to the largest of
+// the reference's values in size: a logit near zero is as exact as the large ones around it.
+class Comparison {
+public:
+    void Add(float ours, double reference) {
+        largestError_ = std::max(largestError_, std::abs(ours - reference));
+        scale_ = std::max(scale_, std::abs(reference));
+    }
+    double RelativeError() const { return scale_ > 0 ? largestError_ / scale_ : largestError_; }
+
+private:
+    double largestError_ = 0;
+    double scale_ = 0;
+};
 
 // The last hidden states and the masked-LM logits of each fixture sentence, on the ids the
 // reference tokenizer gave, against transformers' values; and our own tokenizer gives the
 // same ids.
 TEST(EncoderReferenceTest, HiddenStatesAndLogitsMatchTheReference) {
     PF_REQUIRE_REFERENCE_MODEL(model);
-    for (const auto& sentence : test::ReferenceFixture()["sentences"]) {
+    const nlohmann::json fixture = test::ReferenceFixture();
+    for (const auto& sentence : fixture["sentences"]) {
         SCOPED_TRACE(sentence["text"].get<std::string>());
         const auto ids = sentence["ids"].get<std::vector<std::int32_t>>();
         std::vector<std::int32_t> ours{model->ClsId()};
@@ -38,11 +48,12 @@ TEST(EncoderReferenceTest, HiddenStatesAndLogitsMatchTheReference) {
         const auto rows = sentence["hidden_rows"].get<std::vector<std::size_t>>();
         const auto columns = sentence["hidden_columns"].get<std::vector<std::size_t>>();
         for (std::size_t r = 0; r < rows.size(); ++r) {
+            Comparison row;
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                ExpectClose(hidden[rows[r] * width + columns[c]],
-                            sentence["hidden"][r][c].get<double>(), 1e-4,
-                            "hidden " + std::to_string(rows[r]) + "," + std::to_string(columns[c]));
+                row.Add(hidden[rows[r] * width + columns[c]],
+                        sentence["hidden"][r][c].get<double>());
             }
+            EXPECT_LE(row.RelativeError(), 1e-4) << "hidden states of piece " << rows[r];
         }
 
         const auto mask = sentence["mask_position"].get<std::size_t>();
@@ -52,12 +63,15 @@ TEST(EncoderReferenceTest, HiddenStatesAndLogitsMatchTheReference) {
         const std::vector<float> all = model->MaskedLmLogits(atMask);
         ASSERT_EQ(some.size(), sampleIds.size());
         ASSERT_EQ(all.size(), model->VocabularySize());
+        ASSERT_EQ(sentence["logits"].size(), sampleIds.size());
+        Comparison chosen, ofAll;
         for (std::size_t i = 0; i < sampleIds.size(); ++i) {
             const double reference = sentence["logits"][i].get<double>();
-            ExpectClose(some[i], reference, 1e-4, "logit of " + std::to_string(sampleIds[i]));
-            ExpectClose(all[static_cast<std::size_t>(sampleIds[i])], reference, 1e-4,
-                        "logit of " + std::to_string(sampleIds[i]) + " among all");
+            chosen.Add(some[i], reference);
+            ofAll.Add(all[static_cast<std::size_t>(sampleIds[i])], reference);
         }
+        EXPECT_LE(chosen.RelativeError(), 1e-4) << "logits of the chosen ids";
+        EXPECT_LE(ofAll.RelativeError(), 1e-4) << "logits among the whole vocabulary's";
     }
 }
 
@@ -94,7 +108,8 @@ TEST(EncoderReferenceTest, ConcurrentPassesGiveTheSameStates) {
 TEST(EncoderReferenceTest, ABatchGivesEachSequenceItsOwnStates) {
     PF_REQUIRE_REFERENCE_MODEL(model);
     std::vector<std::vector<std::int32_t>> sequences;
-    for (const auto& sentence : test::ReferenceFixture()["sentences"]) {
+    const nlohmann::json fixture = test::ReferenceFixture();
+    for (const auto& sentence : fixture["sentences"]) {
         sequences.push_back(sentence["ids"].get<std::vector<std::int32_t>>());
     }
     sequences.push_back({model->ClsId(), model->SepId()});

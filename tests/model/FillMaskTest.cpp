@@ -10,7 +10,8 @@ namespace {
 // pipeline gives them.
 TEST(FillMaskTest, MatchesThePipeline) {
     PF_REQUIRE_REFERENCE_MODEL(model);
-    for (const auto& entry : test::ReferenceFixture()["fill_mask"]) {
+    const nlohmann::json fixture = test::ReferenceFixture();
+    for (const auto& entry : fixture["fill_mask"]) {
         SCOPED_TRACE(entry["text"].get<std::string>());
         const auto masks = FillMasks(*model, entry["text"].get<std::string>(), 5);
         ASSERT_EQ(masks.size(), 1u);
