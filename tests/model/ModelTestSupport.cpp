@@ -58,29 +58,6 @@ std::optional<std::filesystem::path> CachedReferenceModel() {
     return folder;
 }
 
-std::optional<std::filesystem::path> TokenizerFolder(const std::string& name,
-                                                     std::string& missing) {
-    if (auto cached = FindCachedModel(name)) {
-        return cached;
-    }
-    HubDownloadRequest request;
-    request.name = name;
-    request.cache = PF_TEST_TOKENIZER_CACHE;
-    static constexpr ModelFileSpec kTokenizerFiles[] = {
-        {"config.json", true}, {"tokenizer.json", true}, {"tokenizer_config.json", false}};
-    request.files = kTokenizerFiles;
-    if (request.hub.offline) {
-        missing = name + " is not in the Hugging Face cache and HF_HUB_OFFLINE is set";
-        return std::nullopt;
-    }
-    try {
-        return DownloadModel(request);
-    } catch (const ModelError& error) {
-        missing = name + "'s tokenizer cannot be downloaded: " + error.what();
-        return std::nullopt;
-    }
-}
-
 std::string ReferenceModelMissingReason() {
     return MissingReason();
 }

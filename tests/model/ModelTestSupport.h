@@ -17,11 +17,6 @@ nlohmann::json ReferenceFixture();
 // The model's folder in the hub cache, looked up at the first call and downloaded into the
 // cache when it is not there; nullopt when it cannot be had (offline, no hub).
 std::optional<std::filesystem::path> CachedReferenceModel();
-// A folder holding the tokenizer of the model named: its snapshot in the cache when the whole
-// model is there, else its tokenizer's files fetched into a cache of the tests' own. Nullopt,
-// saying why in `missing`, when neither can be had.
-std::optional<std::filesystem::path> TokenizerFolder(const std::string& name, std::string& missing);
-
 // Why CachedReferenceModel() gave none.
 std::string ReferenceModelMissingReason();
 

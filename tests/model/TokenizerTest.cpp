@@ -6,11 +6,40 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
+#include "model/HubCache.h"
+#include "model/HubDownload.h"
+#include "model/ModelError.h"
 #include "model/ModelTokenizer.h"
 #include "support/TempDir.h"
 
 namespace pf {
 namespace {
+
+// A folder holding the tokenizer of the model named: its snapshot in the cache when the whole
+// model is there, else its tokenizer's files fetched once into a cache of this test's own.
+// Nullopt, saying why in `missing`, when neither can be had.
+std::optional<std::filesystem::path> TokenizerFolder(const std::string& name,
+                                                     std::string& missing) {
+    if (auto cached = FindCachedModel(name)) {
+        return cached;
+    }
+    HubDownloadRequest request;
+    request.name = name;
+    request.cache = PF_TEST_TOKENIZER_CACHE;
+    static constexpr ModelFileSpec kTokenizerFiles[] = {
+        {"config.json", true}, {"tokenizer.json", true}, {"tokenizer_config.json", false}};
+    request.files = kTokenizerFiles;
+    if (request.hub.offline) {
+        missing = name + " is not in the Hugging Face cache and HF_HUB_OFFLINE is set";
+        return std::nullopt;
+    }
+    try {
+        return DownloadModel(request);
+    } catch (const ModelError& error) {
+        missing = name + "'s tokenizer cannot be downloaded: " + error.what();
+        return std::nullopt;
+    }
+}
 
 std::string FromHex(const std::string& hex) {
     std::string bytes;
@@ -53,7 +82,7 @@ TEST(TokenizerTest, ByteLevelBpeMatchesTheReferenceOnAwkwardTexts) {
     std::ifstream file(test::TestDataFolder() / "model" / "roberta-base-tokenizer.json");
     const nlohmann::json fixture = nlohmann::json::parse(file);
     std::string missing;
-    const auto folder = test::TokenizerFolder(fixture["model"].get<std::string>(), missing);
+    const auto folder = TokenizerFolder(fixture["model"].get<std::string>(), missing);
     if (!folder) {
         GTEST_SKIP() << missing;
     }
