@@ -280,9 +280,11 @@ namespace {
 
 // A new word for the word at `position`, or nothing: from the list by its rules, then from
 // the dictionary, as the sources say.
+// A stop that comes while the language model reads the word's sentence throws JudgeStopped.
 std::optional<std::string> ReplaceWordAt(const ArticleWords& article, std::size_t position,
                                          const ReplacementSources& sources, const WordRules& rules,
-                                         RandomSource& random) {
+                                         RandomSource& random,
+                                         const std::atomic<bool>* stop = nullptr) {
     if (sources.groups != nullptr) {
         auto word =
             ReplaceWord(article.words[position], *sources.groups, *sources.ignored, random, rules);
@@ -291,7 +293,7 @@ std::optional<std::string> ReplaceWordAt(const ArticleWords& article, std::size_
         }
     }
     if (article.language) {
-        const auto choices = article.language->At(position);
+        const auto choices = article.language->At(position, stop);
         if (!choices.empty()) {
             return choices[DrawReplacement(choices, random)].text;
         }
@@ -350,7 +352,13 @@ DrawnCopy DrawCopy(const ArticleWords& article, int percentage, bool keepCase,
             if (!neighbours.Allows(position)) {
                 continue;
             }
-            auto word = ReplaceWordAt(article, position, sources, rules, random);
+            std::optional<std::string> word;
+            try {
+                word = ReplaceWordAt(article, position, sources, rules, random, &stop);
+            } catch (const JudgeStopped&) {
+                drawn.abandoned = true;
+                return drawn;
+            }
             if (word) {
                 neighbours.Changed(position);
                 drawn.replacements.emplace_back(position, std::move(*word));
@@ -468,7 +476,14 @@ DrawnCopy DrawCopyInPieces(const ArticleWords& article, int percentage, bool kee
             if (!neighbours.Allows(position)) {
                 continue;
             }
-            if (auto word = ReplaceWordAt(piece, position, sources, rules, random)) {
+            std::optional<std::string> word;
+            try {
+                word = ReplaceWordAt(piece, position, sources, rules, random, &stop);
+            } catch (const JudgeStopped&) {
+                drawn.abandoned = true;
+                break;
+            }
+            if (word) {
                 neighbours.Changed(position);
                 replacements.emplace_back(position, std::move(*word));
                 ++drawn.replaced;

@@ -1,9 +1,11 @@
 #include "lexicon/ContextJudge.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numeric>
 
+#include "lexicon/PassThreads.h"
 #include "model/MaskedLanguageModel.h"
 #include "model/ModelLocation.h"
 
@@ -42,6 +44,9 @@ constexpr double kLeastScore = -8;
 // model's reach is 512, but a word's sense is settled by its neighbours, and a pass costs the
 // square of its length.
 constexpr std::size_t kWindowPieces = 126;
+
+// How often a caller with a stop flag looks at it while its pass runs.
+constexpr std::chrono::milliseconds kStopLook{5};
 
 double Cosine(std::span<const float> a, std::span<const float> b) {
     double dot = 0, aa = 0, bb = 0;
@@ -125,7 +130,7 @@ void ScoreWord(const MaskedLanguageModel& model, const JudgedWord& word, const P
 }  // namespace
 
 ContextJudge::ContextJudge(std::shared_ptr<const MaskedLanguageModel> model)
-    : model_(std::move(model)) {}
+    : model_(std::move(model)), passes_(std::make_unique<PassThreads>()) {}
 
 ContextJudge::~ContextJudge() = default;
 
@@ -135,7 +140,8 @@ std::shared_ptr<const ContextJudge> ContextJudge::Open(std::string_view nameOrFo
 }
 
 std::vector<std::vector<double>> ContextJudge::Scores(std::string_view sentence,
-                                                      std::span<const JudgedWord> words) const {
+                                                      std::span<const JudgedWord> words,
+                                                      const std::atomic<bool>* stop) const {
     const MaskedLanguageModel& model = *model_;
     std::vector<std::vector<double>> scores(words.size());
     for (std::size_t w = 0; w < words.size(); ++w) {
@@ -186,7 +192,24 @@ std::vector<std::vector<double>> ContextJudge::Scores(std::string_view sentence,
                     blended.push_back(p - windowStart + 1);
                 }
             }
-            const std::vector<float> hidden = model.HiddenStates(ids, blended, kWordShare);
+            std::vector<float> hidden;
+            if (stop == nullptr) {
+                hidden = model.HiddenStates(ids, blended, kWordShare);
+            } else {
+                if (stop->load(std::memory_order_relaxed)) {
+                    throw JudgeStopped();
+                }
+                // The pass holds its own ids and the model, so that a stop can leave it.
+                auto pass = passes_->Start([model = model_, ids, blended] {
+                    return model->HiddenStates(ids, blended, kWordShare);
+                });
+                while (pass.wait_for(kStopLook) != std::future_status::ready) {
+                    if (stop->load(std::memory_order_relaxed)) {
+                        throw JudgeStopped();
+                    }
+                }
+                hidden = pass.get();
+            }
             for (const std::size_t w : judgedHere) {
                 ScoreWord(model, words[w], ranges[w], pieces, hidden,
                           ranges[w].first - windowStart + 1, scores[w]);
@@ -226,8 +249,9 @@ std::vector<double> ContextJudge::WeightsFromScores(std::span<const double> scor
 }
 
 std::vector<std::vector<double>> ContextJudge::Judge(std::string_view sentence,
-                                                     std::span<const JudgedWord> words) const {
-    auto weights = Scores(sentence, words);
+                                                     std::span<const JudgedWord> words,
+                                                     const std::atomic<bool>* stop) const {
+    auto weights = Scores(sentence, words, stop);
     for (auto& word : weights) {
         word = WeightsFromScores(word);
     }

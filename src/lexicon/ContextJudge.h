@@ -10,7 +10,9 @@
 // where several fit; a word none of whose candidates comes near what the model expects there
 // stays as it is.
 
+#include <atomic>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,6 +22,12 @@
 namespace pf {
 
 class MaskedLanguageModel;
+class PassThreads;
+
+// Thrown by a judgement given a stop flag when the flag is set before it ends.
+struct JudgeStopped : std::exception {
+    const char* what() const noexcept override { return "the judgement was stopped"; }
+};
 
 // A word of a sentence to be judged, and the words that might take its place.
 struct JudgedWord {
@@ -42,21 +50,27 @@ public:
     const MaskedLanguageModel& Model() const { return *model_; }
 
     // For each word, its candidates' draw weights in their order, adding up to 1 over those
-    // that fit; all 0 when none does. Safe to call from several threads at once.
+    // that fit; all 0 when none does. Safe to call from several threads at once. With `stop`,
+    // throws JudgeStopped within a few milliseconds of the flag being set, even in the middle
+    // of the model's pass (which then ends on a thread of the judge's own, unread).
     std::vector<std::vector<double>> Judge(std::string_view sentence,
-                                           std::span<const JudgedWord> words) const;
+                                           std::span<const JudgedWord> words,
+                                           const std::atomic<bool>* stop = nullptr) const;
 
     // The scores as Judge weighs them (higher fits better), for benchmarks and tests: a
     // candidate the model cannot place scores kUnplaced.
     static constexpr double kUnplaced = -1e30;
     std::vector<std::vector<double>> Scores(std::string_view sentence,
-                                            std::span<const JudgedWord> words) const;
+                                            std::span<const JudgedWord> words,
+                                            const std::atomic<bool>* stop = nullptr) const;
 
     // The draw weights of one word's candidates from their scores.
     static std::vector<double> WeightsFromScores(std::span<const double> scores);
 
 private:
     std::shared_ptr<const MaskedLanguageModel> model_;
+    // After the model: its passes end before it goes.
+    std::unique_ptr<PassThreads> passes_;
 };
 
 }  // namespace pf

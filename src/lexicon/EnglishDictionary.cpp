@@ -901,11 +901,14 @@ void TextReplacements::ReadTextStretches() {
     }
 }
 
-std::span<const Replacement> TextReplacements::At(std::size_t i) const {
+std::span<const Replacement> TextReplacements::At(std::size_t i,
+                                                  const std::atomic<bool>* stop) const {
     if (judge_ != nullptr) {
         // A sentence is read by the model once, for all its words, by the first copy that
-        // draws one of them; a copy drawing another of them meanwhile waits for that reading.
-        std::call_once(sentenceJudged_[sentenceOf_[i]], [&] { JudgeSentence(sentenceOf_[i]); });
+        // draws one of them; a copy drawing another of them meanwhile waits for that reading
+        // (a reading stopped midway throws, and leaves the sentence to the next who asks).
+        std::call_once(sentenceJudged_[sentenceOf_[i]],
+                       [&] { JudgeSentence(sentenceOf_[i], stop); });
         return choices_[i];
     }
     // Worked out when a copy first draws the word; copies on other threads may ask at the
@@ -1115,7 +1118,7 @@ std::vector<Replacement> TextReplacements::Written(std::size_t i, const WordPlan
     return choices;
 }
 
-void TextReplacements::JudgeSentence(std::size_t sentence) const {
+void TextReplacements::JudgeSentence(std::size_t sentence, const std::atomic<bool>* stop) const {
     const std::size_t first = sentenceStarts_[sentence];
     const std::size_t end = sentenceStarts_[sentence + 1];
     const std::size_t sentenceStart = tokens_[first].start;
@@ -1155,7 +1158,7 @@ void TextReplacements::JudgeSentence(std::size_t sentence) const {
     if (judged.empty()) {
         return;
     }
-    const auto weights = judge_->Judge(sentenceText, judged);
+    const auto weights = judge_->Judge(sentenceText, judged, stop);
     for (std::size_t w = 0; w < judged.size(); ++w) {
         std::vector<Replacement> fitting;
         for (std::size_t c = 0; c < candidates[w].size(); ++c) {

@@ -190,8 +190,10 @@ public:
     TextReplacements& operator=(const TextReplacements&) = delete;
 
     const std::vector<TextToken>& Tokens() const { return tokens_; }
-    // The replacements of word i, the likeliest first; empty when it is not replaceable.
-    std::span<const Replacement> At(std::size_t i) const;
+    // The replacements of word i, the likeliest first; empty when it is not replaceable. With
+    // a judge and `stop`, throws JudgeStopped when the flag is set while the model reads the
+    // word's sentence (the sentence is read again when next asked).
+    std::span<const Replacement> At(std::size_t i, const std::atomic<bool>* stop = nullptr) const;
     // The part of speech the sentence gives word i.
     Tag TagAt(std::size_t i) const { return tags_[i]; }
 
@@ -224,7 +226,7 @@ private:
     std::vector<Replacement> Written(std::size_t i, const WordPlan& plan,
                                      std::span<const Substitute> substitutes) const;
     // With a judge: every replaceable word of the sentence weighed in one reading of it.
-    void JudgeSentence(std::size_t sentence) const;
+    void JudgeSentence(std::size_t sentence, const std::atomic<bool>* stop) const;
     bool StartsTerm(std::size_t first) const;
     bool LooksUpTerm(std::size_t first) const;
     bool AfterAuxiliary(std::size_t i) const;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,34 @@ TEST(JudgedReplacements, TheSameTextIsJudgedTheSameWay) {
         "The quick decision saved the company. Workers praised the brave manager.";
     EXPECT_EQ(JudgedChoices(judge, text, "saved"), JudgedChoices(judge, text, "saved"));
     EXPECT_EQ(JudgedChoices(judge, text, "brave"), JudgedChoices(judge, text, "brave"));
+}
+
+// A run's worker gives the judgement its stop flag: the pass then runs on the judge's own
+// thread. Unset, the choices are those of the worker's own pass; set, the reading gives up,
+// and the sentence is read when next asked.
+TEST(JudgedReplacements, AStopFlagLeavesTheChoicesAsTheyAreAndEndsTheReading) {
+    PF_REQUIRE_WORDNET();
+    PF_REQUIRE_REFERENCE_MODEL(model);
+    const ContextJudge judge(model);
+    const std::string text = "The storm destroyed several houses along the coast.";
+    const TextReplacements plain(InstalledDictionary(), text, {}, false, &judge);
+    const TextReplacements watched(InstalledDictionary(), text, {}, false, &judge);
+    const TextReplacements stopped(InstalledDictionary(), text, {}, false, &judge);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> stopNow{true};
+    const auto texts = [](std::span<const Replacement> choices) {
+        std::vector<std::pair<std::string, double>> all;
+        for (const Replacement& choice : choices) {
+            all.emplace_back(choice.text, choice.weight);
+        }
+        return all;
+    };
+    const std::size_t destroyed = 2;
+    ASSERT_EQ(plain.Tokens()[destroyed].Core(text), "destroyed");
+    ASSERT_FALSE(plain.At(destroyed).empty());
+    EXPECT_EQ(texts(watched.At(destroyed, &stop)), texts(plain.At(destroyed)));
+    EXPECT_THROW(stopped.At(destroyed, &stopNow), JudgeStopped);
+    EXPECT_EQ(texts(stopped.At(destroyed, &stop)), texts(plain.At(destroyed)));
 }
 
 TEST(JudgedReplacements, ScoresAreWeightsThatAddUpToOne) {
