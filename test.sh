@@ -50,7 +50,7 @@ case "${1:-}" in
             targets+=("${folder}_tests")
         done
         targets+=(services_cli_tests model_hub_tests model_encoder_tests model_download_tests
-                  model_real_hub_tests model_cli_tests)
+                  model_real_hub_tests model_cli_tests lexicon_judged_tests engine_judged_tests)
         export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt"
         ;;
     *)
