@@ -103,6 +103,30 @@ std::optional<std::string> ReplaceWord(std::string_view word, const SynonymGroup
     return result;
 }
 
+WordCandidates ListCandidates(std::string_view word, const SynonymGroups& groups,
+                              const IgnoredKeywords& ignored, WordRules rules) {
+    WordCandidates candidates;
+    const std::string w = CleanWord(word, rules.encoding);
+    if (w.empty() || ignored.IsIgnoredWord(w, rules.encoding)) {
+        return candidates;
+    }
+    // Where the cleaned word does not stand whole in the word ("e-mail"), the list's
+    // replacement leaves the word as it is: nothing to judge.
+    const std::size_t at = FindIgnoringAsciiCase(word, w);
+    if (at == std::string_view::npos) {
+        return candidates;
+    }
+    const CasePattern pattern = rules.keepCase
+                                    ? CasePatternOf(word.substr(at, w.size()), rules.encoding)
+                                    : CasePattern::AsListed;
+    candidates.lettersStart = at;
+    candidates.lettersEnd = at + w.size();
+    for (const std::string& member : groups.MembersOtherThan(w, rules.encoding)) {
+        candidates.letters.push_back(ApplyCasePattern(member, pattern, rules.encoding));
+    }
+    return candidates;
+}
+
 std::int64_t WordsToChange(std::int64_t words, int percentage) {
     const std::int64_t product = words * percentage;
     std::int64_t quotient = product / 100;

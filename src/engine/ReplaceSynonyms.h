@@ -10,6 +10,7 @@
 #include "common/Random.h"
 #include "engine/JobSettings.h"
 #include "engine/RunContext.h"
+#include "lexicon/JudgedChoices.h"
 #include "wordlists/IgnoredKeywords.h"
 #include "wordlists/SynonymGroups.h"
 
@@ -38,6 +39,12 @@ struct WordRules {
 std::optional<std::string> ReplaceWord(std::string_view word, const SynonymGroups& groups,
                                        const IgnoredKeywords& ignored, RandomSource& random,
                                        WordRules rules = {});
+
+// What the list may put in the word's place, as ReplaceWord would write each: the members of
+// the word's group other than the word, in the capitals of the word with keepCase, in place
+// of the same letters. None for a keyword to ignore or a word the list has no group for.
+WordCandidates ListCandidates(std::string_view word, const SynonymGroups& groups,
+                              const IgnoredKeywords& ignored, WordRules rules = {});
 
 // words * percentage / 100, rounded to the nearest whole number, a half to the even one.
 std::int64_t WordsToChange(std::int64_t words, int percentage);

@@ -48,6 +48,22 @@ void ReadLanguage(ArticleWords& article, std::shared_ptr<const EnglishDictionary
     }
 }
 
+// With a model, what the list may put in each word's place is judged in the word's sentence
+// (the words as the article's reading made them: the list's, or the dictionary's with both).
+void JudgeListWords(ArticleWords& article, std::shared_ptr<const SynonymGroups> groups,
+                    std::shared_ptr<const ContextJudge> judge,
+                    std::shared_ptr<const IgnoredKeywords> ignored, bool keepCase) {
+    article.groups = groups;
+    article.judge = std::move(judge);
+    article.listChoices.reset();
+    article.listChoices = std::make_shared<const JudgedChoices>(
+        *article.judge, article.text, article.encoding, article.words,
+        [groups = std::move(groups), ignored = std::move(ignored),
+         rules = WordRules{article.encoding, keepCase}](std::string_view word) {
+            return ListCandidates(word, *groups, *ignored, rules);
+        });
+}
+
 }  // namespace
 
 void ReadPiece(ArticleWords& piece, const ArticleWords& article, bool keepCase) {
@@ -55,6 +71,9 @@ void ReadPiece(ArticleWords& piece, const ArticleWords& article, bool keepCase) 
         ReadLanguage(piece, article.dictionary, article.judge, article.ignored, keepCase);
     } else {
         piece.words = SplitWords(piece.text);
+    }
+    if (article.judge && article.groups) {
+        JudgeListWords(piece, article.groups, article.judge, article.ignored, keepCase);
     }
 }
 
@@ -118,9 +137,9 @@ SynonymArticle::SynonymArticle(const JobSettings& settings, std::string path, Ru
         ignored_ = context.WordLists().Ignored(lists.ignored);
         if (dictionaryUsed) {
             dictionary_ = context.Dictionary();
-            if (!settings.LanguageModel.empty()) {
-                judge_ = context.Judge(settings.LanguageModel);
-            }
+        }
+        if (!settings.LanguageModel.empty()) {
+            judge_ = context.Judge(settings.LanguageModel);
         }
     }
 }
@@ -132,25 +151,30 @@ std::shared_ptr<const ArticleWords> SynonymArticle::MakeWords(std::string bytes,
     article->text = std::move(bytes);
     ToCrLfLineEnds(article->text);  // in place: the article may be large
     article->encoding = DetectEncoding(article->text);
-    if (dictionary_ && article->text.size() > kPieceBytes) {
+    // A piece's reading judges the list's words when the article's has a judge and the list.
+    const bool judgesList = judge_ && groups_;
+    if (article->text.size() > kPieceBytes) {
         article->dictionary = dictionary_;
         article->judge = judge_;
         article->ignored = ignored_;
+        if (judgesList) {
+            article->groups = groups_;
+        }
         article->pieceEnds = PieceEnds(article->text);
-        article->wordCount = static_cast<std::int64_t>(CountTokens(article->text));
+        article->wordCount = dictionary_ ? static_cast<std::int64_t>(CountTokens(article->text))
+                                         : CountWords(article->text);
         CountReplaceableInPieces(*article, keepCase_, Sources());
-    } else if (dictionary_) {
+        return article;
+    }
+    if (dictionary_) {
         ReadLanguage(*article, dictionary_, judge_, ignored_, keepCase_);
-        article->wordCount = static_cast<std::int64_t>(article->words.size());
-    } else if (article->text.size() > kPieceBytes) {
-        article->ignored = ignored_;
-        article->pieceEnds = PieceEnds(article->text);
-        article->wordCount = CountWords(article->text);
-        CountReplaceableInPieces(*article, keepCase_, Sources());
     } else {
         article->words = SplitWords(article->text);
-        article->wordCount = static_cast<std::int64_t>(article->words.size());
     }
+    if (judgesList) {
+        JudgeListWords(*article, groups_, judge_, ignored_, keepCase_);
+    }
+    article->wordCount = static_cast<std::int64_t>(article->words.size());
     return article;
 }
 
@@ -286,8 +310,17 @@ std::optional<std::string> ReplaceWordAt(const ArticleWords& article, std::size_
                                          RandomSource& random,
                                          const std::atomic<bool>* stop = nullptr) {
     if (sources.groups != nullptr) {
-        auto word =
-            ReplaceWord(article.words[position], *sources.groups, *sources.ignored, random, rules);
+        std::optional<std::string> word;
+        if (article.listChoices) {
+            // Judged in its sentence: only the group's members that fit, by their weights.
+            const auto choices = article.listChoices->At(position);
+            if (!choices.empty()) {
+                word = choices[DrawReplacement(choices, random)].text;
+            }
+        } else {
+            word = ReplaceWord(article.words[position], *sources.groups, *sources.ignored, random,
+                               rules);
+        }
         if (word || sources.source == SynonymSource::List) {
             return word;
         }

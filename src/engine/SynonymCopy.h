@@ -28,6 +28,7 @@
 #include "engine/Spintax.h"
 #include "engine/WordListCache.h"
 #include "lexicon/EnglishDictionary.h"
+#include "lexicon/JudgedChoices.h"
 #include "wordlists/IgnoredKeywords.h"
 #include "wordlists/SynonymGroups.h"
 
@@ -69,13 +70,18 @@ struct ArticleWords {
     // more memory than a piece's.
     std::shared_ptr<const EnglishDictionary> dictionary;
     std::shared_ptr<const TextReplacements> language;
-    // The language model's judge of the dictionary's candidates; null when none is used.
+    // The language model's judge of the candidates; null when none is used.
     std::shared_ptr<const ContextJudge> judge;
     std::shared_ptr<const IgnoredKeywords> ignored;  // what a piece's reading leaves alone
+    // With a judge, the list a piece's reading asks, and what it may put in place of each
+    // word as judged in the word's sentence (null without a judge or without the list).
+    std::shared_ptr<const SynonymGroups> groups;
+    std::shared_ptr<const JudgedChoices> listChoices;
 };
 
 // The words of `piece` (its text a piece of `article`'s), read as the article's are: the
-// list's words, or the dictionary's with their replacements.
+// list's words, or the dictionary's with their replacements; with a judge, the list's
+// candidates judged in their sentences.
 void ReadPiece(ArticleWords& piece, const ArticleWords& article, bool keepCase);
 
 // Where a copy's replacements come from.

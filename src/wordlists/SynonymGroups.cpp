@@ -520,4 +520,23 @@ std::optional<std::string> SynonymGroups::PickSynonym(std::string_view w,
     return std::string(members[static_cast<std::size_t>(random.Below(members.size()))]);
 }
 
+std::vector<std::string> SynonymGroups::MembersOtherThan(std::string_view w,
+                                                         TextEncoding articleEncoding) const {
+    std::vector<std::string> others;
+    const std::optional<std::size_t> found = FindGroup(w, articleEncoding);
+    if (!found) {
+        return others;
+    }
+    const std::string key = AsciiCaseKey(w, articleEncoding);
+    for (const std::string& member : Members(*found)) {
+        auto converted = ConvertMember(member, encoding_, articleEncoding);
+        if (!converted || converted->empty() || AsciiCaseKey(*converted, articleEncoding) == key ||
+            std::find(others.begin(), others.end(), *converted) != others.end()) {
+            continue;
+        }
+        others.push_back(std::move(*converted));
+    }
+    return others;
+}
+
 }  // namespace pf

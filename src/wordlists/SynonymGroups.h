@@ -74,6 +74,12 @@ public:
         return PickSynonym(w, TextEncoding::Utf8, random);
     }
 
+    // The members PickSynonym draws from for w, in the article's encoding and in the line's
+    // order, each once, without empty ones and without w itself: what a language model
+    // chooses among. Empty when no line matches.
+    std::vector<std::string> MembersOtherThan(std::string_view w,
+                                              TextEncoding articleEncoding) const;
+
     // The index of the first line in file order that holds w as a whole member, compared by
     // look-up keys, or nullopt.
     std::optional<std::size_t> FindGroup(std::string_view w,
