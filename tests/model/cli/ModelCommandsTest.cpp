@@ -113,8 +113,12 @@ TEST(JobModelOption, NamesTheModelOfARunAndOfASettingsFile) {
 
     test::PutCachedModel(dir / "cache", "org/here", test::kCommitA);
     test::SetMainRef(dir / "cache", "org/here", test::kCommitA);
+    // A model in the cache is found, and the run reads it to judge the list's replacements:
+    // this one's files are placeholders, so the run is refused naming the file.
     run = RunCommand(with({"run"}, {"--model", "org/here"}));
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.find("model download"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("config.json"), std::string::npos) << run.err;
 
     // A settings file keeps a folder by its absolute path, a name as it is, and none as none.
     std::filesystem::create_directories(dir / "my model");
