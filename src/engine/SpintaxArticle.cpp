@@ -66,7 +66,12 @@ std::vector<std::string> ChoicesOfWord(const ArticleWords& article, std::size_t 
     const std::string_view word = article.words[position];
     std::vector<std::string> choices;
     // The list first, by its rules; the dictionary for a word the list does not replace.
-    if (sources.groups != nullptr) {
+    if (sources.groups != nullptr && article.listChoices) {
+        // Judged by the model: the members that fit the word's sentence, as a copy draws them.
+        for (const Replacement& replacement : article.listChoices->At(position)) {
+            choices.push_back(replacement.text);
+        }
+    } else if (sources.groups != nullptr) {
         choices = EveryOutcome([&](RandomSource& random) {
             return ReplaceWord(word, *sources.groups, *sources.ignored, random, rules);
         });

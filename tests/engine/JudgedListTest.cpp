@@ -150,6 +150,16 @@ TEST_F(JudgedListTest, ASeedWritesTheSameFilesWhateverTheNumberOfWorkers) {
     EXPECT_NE(Run(7, 2, ""), one);  // the model changes what is written
 }
 
+TEST_F(JudgedListTest, TheSpintaxOfAnArticleOffersWhatTheModelLetsACopyDraw) {
+    PF_REQUIRE_REFERENCE_MODEL(model);
+    settings.WriteSpintax = true;
+    const std::string judged = Run(1, 2, CachedReferenceModel()->string()).at("bank spintax.txt");
+    EXPECT_NE(judged.find("shore"), std::string::npos) << judged;
+    EXPECT_EQ(judged.find("lender"), std::string::npos) << judged;
+    const std::string listed = Run(1, 2, "").at("bank spintax.txt");
+    EXPECT_NE(listed.find("lender"), std::string::npos) << listed;
+}
+
 TEST_F(JudgedListTest, WithBothTheListsJudgedMembersComeFirstThenTheDictionarys) {
     PF_REQUIRE_WORDNET();
     PF_REQUIRE_REFERENCE_MODEL(model);
