@@ -313,7 +313,7 @@ std::optional<std::string> ReplaceWordAt(const ArticleWords& article, std::size_
         std::optional<std::string> word;
         if (article.listChoices) {
             // Judged in its sentence: only the group's members that fit, by their weights.
-            const auto choices = article.listChoices->At(position);
+            const auto choices = article.listChoices->At(position, stop);
             if (!choices.empty()) {
                 word = choices[DrawReplacement(choices, random)].text;
             }

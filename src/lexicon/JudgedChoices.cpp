@@ -149,16 +149,17 @@ JudgedChoices::JudgedChoices(const ContextJudge& judge, std::string_view text,
 
 JudgedChoices::~JudgedChoices() = default;
 
-std::span<const Replacement> JudgedChoices::At(std::size_t i) const {
+std::span<const Replacement> JudgedChoices::At(std::size_t i, const std::atomic<bool>* stop) const {
     const std::size_t sentence = sentenceOf_[i];
     if (sentence >= sentences_.size()) {
         return {};  // a text of blanks alone
     }
-    std::call_once(judged_[sentence], [&] { JudgeSentence(sentence); });
+    // A judgement stopped throws out of call_once, which leaves the sentence to be judged.
+    std::call_once(judged_[sentence], [&] { JudgeSentence(sentence, stop); });
     return choices_[i];
 }
 
-void JudgedChoices::JudgeSentence(std::size_t sentence) const {
+void JudgedChoices::JudgeSentence(std::size_t sentence, const std::atomic<bool>* stop) const {
     const SentenceSpan span = sentences_[sentence];
     // The model reads UTF-8: the sentence is put together in it, each judged word's letters
     // marked where they land.
@@ -198,7 +199,7 @@ void JudgedChoices::JudgeSentence(std::size_t sentence) const {
         return;
     }
     append(copied, span.end);
-    const auto weights = judge_.Judge(utf8, judged);
+    const auto weights = judge_.Judge(utf8, judged, stop);
     for (std::size_t j = 0; j < judged.size(); ++j) {
         const std::size_t w = wordOf[j];
         const std::string_view word = text_.substr(wordStart_[w], wordEnd_[w] - wordStart_[w]);

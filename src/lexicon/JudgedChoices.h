@@ -6,6 +6,7 @@
 // when one of them is first asked for. Only the candidates that fit stay, with their draw
 // weights; a word none of whose candidates fits gets none.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -55,12 +56,14 @@ public:
     // The replacements of word i (the whole word, its punctuation kept) that fit its sentence,
     // the likeliest first, their weights adding up to 1; empty when none fits. Any thread may
     // ask: the first to ask for a word of a sentence has it judged, the others wait for it.
-    std::span<const Replacement> At(std::size_t i) const;
+    // With `stop`, throws JudgeStopped when the flag is set while the model reads the word's
+    // sentence (the sentence is read again when next asked).
+    std::span<const Replacement> At(std::size_t i, const std::atomic<bool>* stop = nullptr) const;
 
     std::size_t SentenceCount() const { return sentences_.size(); }
 
 private:
-    void JudgeSentence(std::size_t sentence) const;
+    void JudgeSentence(std::size_t sentence, const std::atomic<bool>* stop) const;
 
     const ContextJudge& judge_;
     std::string_view text_;

@@ -114,6 +114,25 @@ TEST(JudgedChoices, EachSentenceIsJudgedOnceWhicheverThreadAsksFirst) {
     EXPECT_NEAR(total, 1.0, 1e-9);
 }
 
+TEST(JudgedChoices, AStopDuringTheReadingLeavesTheSentenceToBeReadAgain) {
+    PF_REQUIRE_REFERENCE_MODEL(model);
+    const ContextJudge judge(model);
+    const std::string text = "The old farmer sold his big house.";
+    const auto words = WordsOf(text);
+    const JudgedChoices choices(judge, text, TextEncoding::Utf8, words, [](std::string_view word) {
+        WordCandidates offered;
+        if (word == "big") {
+            offered.lettersEnd = 3;
+            offered.letters = {"large", "great"};
+        }
+        return offered;
+    });
+    const std::atomic<bool> stopNow{true};
+    const std::atomic<bool> going{false};
+    EXPECT_THROW(choices.At(5, &stopNow), JudgeStopped);
+    EXPECT_FALSE(choices.At(5, &going).empty());
+}
+
 TEST(JudgedChoices, AWindows1252TextIsJudgedAsItsCharactersAndWrittenInItsOwnBytes) {
     PF_REQUIRE_REFERENCE_MODEL(model);
     const ContextJudge judge(model);
