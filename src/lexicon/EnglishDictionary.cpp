@@ -756,7 +756,8 @@ TextReplacements::TextReplacements(const EnglishDictionary& dictionary, std::str
     }
     sentenceStarts_.push_back(n);
     if (judge_ != nullptr) {
-        sentenceJudged_ = std::make_unique<std::once_flag[]>(contexts_.size());
+        sentenceJudged_ = std::make_unique<std::atomic<bool>[]>(contexts_.size());
+        sentenceJudging_ = std::make_unique<std::mutex[]>(contexts_.size());
     }
     ReadTextStretches();
     choices_ = std::vector<std::vector<Replacement>>(n);
@@ -906,9 +907,17 @@ std::span<const Replacement> TextReplacements::At(std::size_t i,
     if (judge_ != nullptr) {
         // A sentence is read by the model once, for all its words, by the first copy that
         // draws one of them; a copy drawing another of them meanwhile waits for that reading
-        // (a reading stopped midway throws, and leaves the sentence to the next who asks).
-        std::call_once(sentenceJudged_[sentenceOf_[i]],
-                       [&] { JudgeSentence(sentenceOf_[i], stop); });
+        // (a reading stopped midway throws, and leaves the sentence to the next who asks). Not
+        // std::call_once: a callable that throws leaves pthread_once, which it may be built on,
+        // waiting for ever under ThreadSanitizer and on some platforms.
+        const std::size_t sentence = sentenceOf_[i];
+        if (!sentenceJudged_[sentence].load(std::memory_order_acquire)) {
+            const std::lock_guard lock(sentenceJudging_[sentence]);
+            if (!sentenceJudged_[sentence].load(std::memory_order_relaxed)) {
+                JudgeSentence(sentence, stop);
+                sentenceJudged_[sentence].store(true, std::memory_order_release);
+            }
+        }
         return choices_[i];
     }
     // Worked out when a copy first draws the word; copies on other threads may ask at the

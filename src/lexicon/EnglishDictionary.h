@@ -252,7 +252,8 @@ private:
     mutable std::vector<std::vector<Replacement>> choices_;
     const ContextJudge* judge_ = nullptr;
     std::vector<std::size_t> sentenceStarts_;  // the first word of each sentence, then the end
-    mutable std::unique_ptr<std::once_flag[]> sentenceJudged_;
+    mutable std::unique_ptr<std::atomic<bool>[]> sentenceJudged_;
+    mutable std::unique_ptr<std::mutex[]> sentenceJudging_;  // held while a sentence is read
 };
 
 // One of the replacements, drawn by their weights.
