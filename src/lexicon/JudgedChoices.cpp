@@ -143,7 +143,8 @@ JudgedChoices::JudgedChoices(const ContextJudge& judge, std::string_view text,
     for (std::size_t s = sentences_.size(); s-- > 0;) {
         firstWordOf_[s] = std::min(firstWordOf_[s], firstWordOf_[s + 1]);
     }
-    judged_ = std::make_unique<std::once_flag[]>(sentences_.size());
+    judged_ = std::make_unique<std::atomic<bool>[]>(sentences_.size());
+    judging_ = std::make_unique<std::mutex[]>(sentences_.size());
     choices_.resize(n);
 }
 
@@ -154,8 +155,16 @@ std::span<const Replacement> JudgedChoices::At(std::size_t i, const std::atomic<
     if (sentence >= sentences_.size()) {
         return {};  // a text of blanks alone
     }
-    // A judgement stopped throws out of call_once, which leaves the sentence to be judged.
-    std::call_once(judged_[sentence], [&] { JudgeSentence(sentence, stop); });
+    // A judgement stopped throws, which leaves the sentence to be judged. Not std::call_once: a
+    // callable that throws leaves pthread_once, which it may be built on, waiting for ever
+    // under ThreadSanitizer and on some platforms.
+    if (!judged_[sentence].load(std::memory_order_acquire)) {
+        const std::lock_guard lock(judging_[sentence]);
+        if (!judged_[sentence].load(std::memory_order_relaxed)) {
+            JudgeSentence(sentence, stop);
+            judged_[sentence].store(true, std::memory_order_release);
+        }
+    }
     return choices_[i];
 }
 

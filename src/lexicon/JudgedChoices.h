@@ -74,7 +74,8 @@ private:
     std::vector<std::size_t> wordEnd_;
     std::vector<std::size_t> sentenceOf_;   // of each word
     std::vector<std::size_t> firstWordOf_;  // of each sentence, then the number of words
-    mutable std::unique_ptr<std::once_flag[]> judged_;
+    mutable std::unique_ptr<std::atomic<bool>[]> judged_;
+    mutable std::unique_ptr<std::mutex[]> judging_;  // held while a sentence is judged
     mutable std::vector<std::vector<Replacement>> choices_;
 };
 
