@@ -472,13 +472,13 @@ int Parent(const std::string& self, const Options& options) {
             line << std::string(text.size() < width ? width - text.size() : 0, ' ') << text;
         };
         right(Fixed(row.one.front().opening), 6);
-        right(Fixed(row.OneSeconds(), 1), 7);
+        right(Fixed(row.OneSeconds(), 2), 7);
         right(Fixed(row.WordsPerSecond(words), 0), 9);
-        right(Fixed(row.FiveSeconds(), 1), 8);
+        right(Fixed(row.FiveSeconds(), 2), 8);
         right(Fixed(row.Ratio()), 10);
         right(Percent(row.five.front().replacedShare), 7);
         right(Percent(row.alike2.Share()), 7);
-        right(Fixed(row.fiveLevel3.seconds, 1), 8);
+        right(Fixed(row.fiveLevel3.seconds, 2), 8);
         right(Percent(row.fiveLevel3.replacedShare), 7);
         right(Percent(row.alike3.Share()), 7);
         right(Fixed(row.peakMiB, 0), 10);
