@@ -5,20 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "JudgedRunFixture.h"
 #include "ModelTestSupport.h"
-#include "engine/RunJob.h"
-#include "lexicon/WordNetFiles.h"
 #include "support/RequireWordNet.h"
-#include "support/TempDir.h"
 
 namespace pf::test {
 namespace {
 
-class JudgedListTest : public ::testing::Test {
+class JudgedListTest : public JudgedRunFixture {
 protected:
     JudgedListTest() {
-        std::filesystem::create_directory(dir / "app");
         dir.Write("app/ignorekwds.dat", "river\r\n");
         settings.SynonymListPath = dir.Write("lists/en.syn",
                                              "bank/lender/depository/shore\r\n"
@@ -33,30 +29,11 @@ protected:
             {"name.txt", "He worked for the New York Central for many years.\r\n"},
             {"house.txt", "Quickly the boy ran to his big house.\r\n"}};
         for (const auto& [name, text] : texts) {
-            SourceArticle row;
-            row.FileName = name;
-            row.FullPath = dir.Write(std::string("in/") + name, text).string();
-            articles.push_back(row);
+            AddArticle(name, text);
         }
-        settings.Synonym = true;
         settings.Source = SynonymSource::List;
         settings.KeepCase = true;
-        settings.ReplacementLevel = 5;
         settings.Copies = 6;
-    }
-
-    Files Run(std::uint64_t seed, std::size_t workers, const std::string& model) {
-        const auto out = dir / ("out" + std::to_string(++runs));
-        std::filesystem::create_directory(out);
-        JobSettings job = settings;
-        job.OutputFolder = out.string();
-        job.LanguageModel = model;
-        TestRun run(dir / "app", nullptr);
-        run.context.UseWordNet(DefaultWordNetFolder(), PF_TEST_LEXICON_CACHE);
-        run.context.UseSeed(seed);
-        run.context.UseWorkers(workers);
-        RunJob(job, articles, run.context);
-        return FilesIn(out);
     }
 
     // Every copy of the article, in copy order.
@@ -67,11 +44,6 @@ protected:
         }
         return copies;
     }
-
-    TempDir dir;
-    std::vector<SourceArticle> articles;
-    JobSettings settings;
-    int runs = 0;
 };
 
 TEST_F(JudgedListTest, OnlyTheMembersThatFitTheSentenceAreDrawn) {

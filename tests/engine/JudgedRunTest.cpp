@@ -7,11 +7,9 @@
 #include <regex>
 #include <set>
 
-#include "EngineTestSupport.h"
+#include "JudgedRunFixture.h"
 #include "ModelTestSupport.h"
 #include "common/StringUtils.h"
-#include "engine/RunJob.h"
-#include "lexicon/WordNetFiles.h"
 #include "model/ModelError.h"
 #include "support/RequireWordNet.h"
 #include "support/TempDir.h"
@@ -19,10 +17,9 @@
 namespace pf::test {
 namespace {
 
-class JudgedRunTest : public ::testing::Test {
+class JudgedRunTest : public JudgedRunFixture {
 protected:
     JudgedRunTest() {
-        std::filesystem::create_directory(dir / "app");
         const char* texts[] = {
             "The old farmer bought an old house near the quiet lake. He repaired the broken "
             "roof before the cold winter arrived.\r\n",
@@ -31,36 +28,11 @@ protected:
             "The storm destroyed several houses along the coast. Brave volunteers helped the "
             "frightened families rebuild their homes.\r\n"};
         for (int a = 0; a < 3; ++a) {
-            const std::string name = "a" + std::to_string(a) + ".txt";
-            SourceArticle row;
-            row.FileName = name;
-            row.FullPath = dir.Write("in/" + name, texts[a]).string();
-            articles.push_back(row);
+            AddArticle("a" + std::to_string(a) + ".txt", texts[a]);
         }
-        settings.Synonym = true;
         settings.Source = SynonymSource::Dictionary;
-        settings.ReplacementLevel = 5;
         settings.Copies = 4;
     }
-
-    Files Run(std::uint64_t seed, std::size_t workers, const std::string& model) {
-        const auto out = dir / ("out" + std::to_string(++runs));
-        std::filesystem::create_directory(out);
-        JobSettings job = settings;
-        job.OutputFolder = out.string();
-        job.LanguageModel = model;
-        TestRun run(dir / "app", nullptr);
-        run.context.UseWordNet(DefaultWordNetFolder(), PF_TEST_LEXICON_CACHE);
-        run.context.UseSeed(seed);
-        run.context.UseWorkers(workers);
-        RunJob(job, articles, run.context);
-        return FilesIn(out);
-    }
-
-    TempDir dir;
-    std::vector<SourceArticle> articles;
-    JobSettings settings;
-    int runs = 0;
 };
 
 TEST_F(JudgedRunTest, ASeedWritesTheSameFilesWhateverTheNumberOfWorkers) {
