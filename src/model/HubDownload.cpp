@@ -210,7 +210,7 @@ public:
         }
         WriteMainRef();
         const fs::path snapshot = modelFolder_ / "snapshots" / commit_;
-        if (request_.files.data() == kModelFileSpecs && !HoldsModelFiles(snapshot)) {
+        if (request_.files.data() == kModelFiles && !HoldsModelFiles(snapshot)) {
             throw ModelError("The language model " + Quoted(name) +
                              " has none of the tokenizer files Parafold reads (tokenizer.json, "
                              "vocab.txt, vocab.json, sentencepiece.bpe.model)");
@@ -236,17 +236,17 @@ private:
                              Quoted(commit_) + ")");
         }
         std::vector<PlannedFile> plan;
-        for (const ModelFileSpec& spec : request_.files) {
-            const std::string url = FileUrl(commit_, spec.name);
+        for (const WantedModelFile& wanted : request_.files) {
+            const std::string url = FileUrl(commit_, wanted.name);
             const HubReplyHead head =
-                spec.name == std::string_view("config.json") && !configHead.commit.empty()
+                wanted.name == std::string_view("config.json") && !configHead.commit.empty()
                     ? configHead
                     : transfer_.Head(url);
             if (head.status == 404) {
-                if (spec.required) {
+                if (wanted.required) {
                     throw ModelError("The language model " + Quoted(request_.name) + " has no " +
-                                     spec.name + " on the hub" +
-                                     (spec.name == std::string_view("model.safetensors")
+                                     wanted.name + " on the hub" +
+                                     (wanted.name == std::string_view("model.safetensors")
                                           ? " (Parafold reads weights in the safetensors format)"
                                           : ""));
                 }
@@ -254,10 +254,10 @@ private:
             }
             CheckModelReply(head, url);
             PlannedFile file;
-            file.name = spec.name;
+            file.name = wanted.name;
             file.size = head.size;
-            file.cap = spec.name == std::string_view("model.safetensors") ? kMaxWeightsBytes
-                                                                          : kMaxTextFileBytes;
+            file.cap = wanted.name == std::string_view("model.safetensors") ? kMaxWeightsBytes
+                                                                            : kMaxTextFileBytes;
             if (BlobHashKindOf(head.etag, file.kind)) {
                 file.etag = head.etag;
             } else {

@@ -17,11 +17,11 @@
 namespace pf {
 
 // The files a model's download fetches, and whether the model is nothing without it.
-struct ModelFileSpec {
+struct WantedModelFile {
     const char* name;
     bool required;
 };
-inline constexpr ModelFileSpec kModelFileSpecs[] = {
+inline constexpr WantedModelFile kModelFiles[] = {
     {"config.json", true},
     {"model.safetensors", true},
     {"tokenizer.json", false},
@@ -41,7 +41,7 @@ struct HubDownloadRequest {
     const std::atomic<bool>* cancel = nullptr;  // set: the download ends, DownloadCancelled
     // The files to fetch. Only the whole set makes a model; a part of it serves a check of the
     // connection, and is not asked to hold a tokenizer.
-    std::span<const ModelFileSpec> files = kModelFileSpecs;
+    std::span<const WantedModelFile> files = kModelFiles;
 };
 
 // Fetches every file of the model that the cache does not hold yet and returns the snapshot

@@ -21,7 +21,7 @@ TEST(RealHubDownload, FetchesAndChecksAModelsSmallFiles) {
     }
     test::TempDir cache;
     request.cache = cache.path();
-    static constexpr ModelFileSpec kSmallFiles[] = {
+    static constexpr WantedModelFile kSmallFiles[] = {
         {"config.json", true},
         {"tokenizer_config.json", false},
         {"vocab.txt", false},

@@ -26,7 +26,7 @@ std::optional<std::filesystem::path> TokenizerFolder(const std::string& name,
     HubDownloadRequest request;
     request.name = name;
     request.cache = PF_TEST_TOKENIZER_CACHE;
-    static constexpr ModelFileSpec kTokenizerFiles[] = {
+    static constexpr WantedModelFile kTokenizerFiles[] = {
         {"config.json", true}, {"tokenizer.json", true}, {"tokenizer_config.json", false}};
     request.files = kTokenizerFiles;
     if (request.hub.offline) {
